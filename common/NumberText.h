@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kavro {
+
+// Reads the leading number of a text: blanks (space, tab, line feed, CR and
+// the ideographic space) are skipped anywhere inside the number, then an
+// optional sign, digits, an optional decimal part and an optional exponent
+// (E or D) are read; "&H" and "&O" read a hexadecimal or octal integer.
+// Reading stops at the first character that does not fit. A text without a
+// number gives 0.
+double ReadNumber(const QString& text);
+
+// Nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double RoundHalfEven(double value);
+
+// RoundHalfEven into the 32-bit range; nothing when the value lies outside it
+// or is not a number.
+std::optional<std::int32_t> ToInt32HalfEven(double value);
+
+// ReadNumber, rounded half to even into 32 bits; 0 when outside the range.
+std::int32_t ReadInt32(const QString& text);
+
+// Formats a whole number with a number picture: every "0" is a digit position
+// filled with leading zeros (a number with more digits prints them all), a
+// backslash takes the next character literally, other characters are copied,
+// a minus sign precedes a negative number, and an empty picture gives the
+// plain decimal number. "0000" 7 -> 0007, "\[00\]" 5 -> [05], "(000)" 12 -> (012).
+QString FormatNumberPicture(std::int64_t value, const QString& picture);
+
+} // namespace kavro

@@ -1,0 +1,97 @@
+#include "KeyedList.h"
+#include "NumberText.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavro;
+
+TEST(KeyedList, KeysIgnoreCaseAndDuplicatesFail) {
+    KeyedList<int> list;
+    EXPECT_TRUE(list.Add(1, "ENTRY_12"));
+    EXPECT_FALSE(list.Add(2, "entry_12"));
+    EXPECT_EQ(list.Count(), 1);
+    ASSERT_NE(list.Find("Entry_12"), nullptr);
+    EXPECT_EQ(*list.Find("Entry_12"), 1);
+    EXPECT_EQ(list.ValueOr("missing", -5), -5);
+}
+
+TEST(KeyedList, RemovalKeepsOrderAndPositions) {
+    KeyedList<QString> list;
+    for (const char* k : {"a", "b", "c", "d"})
+        list.Add(QString::fromLatin1(k), QString::fromLatin1(k));
+    EXPECT_TRUE(list.Remove("B"));
+    EXPECT_FALSE(list.Remove("b"));
+    list.Add("b", "b"); // a removed key may enter again, at the end
+    QStringList order;
+    for (const auto& v : list)
+        order << v;
+    EXPECT_EQ(order, QStringList({"a", "c", "d", "b"}));
+    EXPECT_EQ(list.Item(2), "c");
+    EXPECT_EQ(list.KeyAt(4), "b");
+    EXPECT_THROW(list.Item(5), std::out_of_range);
+    EXPECT_THROW(list.Item(0), std::out_of_range);
+    list.Insert(1, "z", "z");
+    EXPECT_EQ(list.Item(1), "z");
+    EXPECT_EQ(*list.Find("d"), "d");
+    list.RemoveAt(1);
+    EXPECT_EQ(list.Item(1), "a");
+    EXPECT_FALSE(list.ContainsKey("z"));
+}
+
+TEST(KeyedList, ManyMovesStayConsistent) {
+    KeyedList<int> a, b;
+    for (int i = 0; i < 1000; ++i)
+        a.Add(i, QString::number(i));
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 1000; i += 3) {
+            KeyedList<int>& from = a.ContainsKey(QString::number(i)) ? a : b;
+            KeyedList<int>& to = &from == &a ? b : a;
+            ASSERT_TRUE(from.Remove(QString::number(i)));
+            ASSERT_TRUE(to.Add(i, QString::number(i)));
+        }
+    EXPECT_EQ(a.Count() + b.Count(), 1000);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_TRUE(a.ContainsKey(QString::number(i)) != b.ContainsKey(QString::number(i)));
+}
+
+struct NumberCase {
+    const char* text;
+    double value;
+};
+
+TEST(NumberText, ReadNumberTable) {
+    const NumberCase cases[] = {
+        {"12.5", 12.5}, {"  1 2", 12}, {"-3abc", -3}, {"+7", 7},  {"abc", 0},
+        {"", 0},        {"1e3x", 1000}, {"2.5E-1", 0.25}, {"&H1F", 31}, {"&o17", 15},
+        {"&Hzz", 0},    {"128 font", 128}, {".5", 0.5}, {"1e", 1}, {"\xe3\x80\x80" "42", 42},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ReadNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(NumberText, RoundsHalfToEven) {
+    EXPECT_EQ(ReadInt32("12.5"), 12);
+    EXPECT_EQ(ReadInt32("13.5"), 14);
+    EXPECT_EQ(ReadInt32("-2.5"), -2);
+    EXPECT_EQ(ReadInt32("7.5"), 8);
+    EXPECT_EQ(ReadInt32("6.5"), 6);
+    EXPECT_EQ(ReadInt32("99999999999"), 0);
+    EXPECT_FALSE(ToInt32HalfEven(3e9).has_value());
+    EXPECT_EQ(ToInt32HalfEven(-2147483648.0).value(), INT32_MIN);
+}
+
+TEST(NumberText, PictureTable) {
+    struct {
+        long long value;
+        const char* picture;
+        const char* expected;
+    } cases[] = {
+        {7, "0000", "0007"},   {12345, "0000", "12345"}, {7, "[000]", "[007]"},
+        {5, "\\[00\\]", "[05]"}, {12, "(000)", "(012)"},   {7, "", "7"},
+        {-3, "", "-3"},        {-3, "000", "-003"},      {12, "\\<0000\\>", "<0012>"},
+        {123, "\\0-0", "0-123"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatNumberPicture(c.value, QString::fromUtf8(c.picture)), QString::fromUtf8(c.expected))
+            << c.picture;
+}
