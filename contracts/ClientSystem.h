@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ForwardDeclarations.h"
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace kavro {
+
+// One connection of a program to an event. Raises its events on the window
+// thread, one at a time: Initialized after Init, then for every Connect
+// Connecting followed by Connected or ConnectFailed; Disconnected after
+// Disconnect or a lost connection.
+class ClientSystem : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kStateDisconnected = 0;
+    static constexpr int kStateConnecting = 1;
+    static constexpr int kStateConnected = 2;
+
+    using QObject::QObject;
+    ~ClientSystem() override = default;
+
+    // ownerForm: the program's main window; identity: the client identity
+    // ("RelayEntry", "CardpairFoot", "CardpairScore"). The library's further
+    // start-up arguments are all left at zero or empty by the programs.
+    virtual void Init(QWidget* ownerForm, const QString& identity, bool standardMode) = 0;
+    // server: the event to open ("" = the one configured for this identity).
+    virtual void Connect(const QString& server, int option = 0) = 0;
+    virtual void Disconnect() = 0;
+    virtual int State() const = 0;
+    // False while changes are queued but not committed.
+    virtual bool CanTerminate() const = 0;
+    virtual void PrepareTerminate() = 0;
+    // Prepares a list for the print dialog (mode, scope, list name, option, style).
+    virtual void OutputList(const QString& mode, const QString& scope, const QString& listName,
+                            const QString& option, const QString& style) = 0;
+    virtual QWidget* OwnerForm() const = 0;
+    virtual kavro::ConfigData* ConfigData() = 0;
+    virtual kavro::OperationLog* OperationLog() = 0;
+    virtual kavro::EventSystem* EventSystem() = 0;
+    virtual kavro::ExtraDataSystem* ExtraDataSystem() = 0;
+    virtual kavro::LocalData* LocalData() = 0;
+    virtual kavro::CardReaderSystem* CardReaderSystem() = 0;
+
+    // The client identity given to Init.
+    virtual QString Identity() const = 0;
+    // The latest message for the official (why a connection failed, ...).
+    virtual QString LastMessage() const = 0;
+
+signals:
+    void Initialized();
+    void Connecting();
+    void Connected();
+    void ConnectFailed();
+    void Disconnected();
+    // A new message for the message label.
+    void MessageChanged(const QString& message);
+};
+
+} // namespace kavro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+class QWidget;
+
+namespace kavro {
+
+class ctlNetworkLabel;
+class ctlMessageLabel;
+class ctlOperationView;
+class ctlDialog;
+class ctlFloatButton;
+class ctlSimpleCardReader;
+class ctlCardReader;
+class ctlCardUserInput;
+
+// Creates the control library's controls as children of `parent`.
+class ControlLibrary {
+public:
+    virtual ~ControlLibrary() = default;
+    virtual ctlNetworkLabel* NewNetworkLabel(QWidget* parent) = 0;
+    virtual ctlMessageLabel* NewMessageLabel(QWidget* parent) = 0;
+    virtual ctlOperationView* NewOperationView(QWidget* parent) = 0;
+    virtual ctlDialog* NewDialog(QWidget* parent) = 0;
+    virtual ctlFloatButton* NewFloatButton(QWidget* parent) = 0;
+    virtual ctlSimpleCardReader* NewSimpleCardReader(QWidget* parent) = 0;
+    virtual ctlCardReader* NewCardReader(QWidget* parent) = 0;
+    virtual ctlCardUserInput* NewCardUserInput(QWidget* parent) = 0;
+};
+
+ControlLibrary& Controls();
+void SetControlLibrary(ControlLibrary* library);
+ControlLibrary& DefaultControlLibrary();
+
+} // namespace kavro
