@@ -1,0 +1,89 @@
+#include "DialogLauncher.h"
+
+#include "ClientSystem.h"
+#include "ControlTexts.h"
+#include "EventSystem.h"
+#include "ModalSeam.h"
+#include "PreparedList.h"
+#include "StartListDocument.h"
+#include "StartListExport.h"
+#include "StartListPreview.h"
+#include "TeamNameDialog.h"
+#include "TextResources.h"
+
+#include <QTextDocument>
+
+namespace kavro::controls {
+
+namespace {
+
+QString Text(const QString& key) { return ResourceText(key, false); }
+
+// The text of the key with %1 filled in, when the text has a place for it.
+QString TextWith(const QString& key, const QString& value) {
+    const QString text = Text(key);
+    return text.contains(QStringLiteral("%1")) ? text.arg(value) : text;
+}
+
+} // namespace
+
+DialogLauncher::DialogLauncher(QWidget* parent) : kavro::ctlDialog(parent) { hide(); }
+
+void DialogLauncher::SetClientSystem(kavro::ClientSystem* clientSystem) {
+    clientSystem_ = clientSystem;
+}
+
+kavro::ClientSystem* DialogLauncher::ConnectedClient() {
+    if (clientSystem_ && clientSystem_->State() == ClientSystem::kStateConnected &&
+        clientSystem_->EventSystem())
+        return clientSystem_;
+    AskMessage(window(), Text(texts::kNotConnected), QString(), MessageButtons::Ok,
+               MessageIcon::Warning);
+    return nullptr;
+}
+
+void DialogLauncher::EditTeamNames() {
+    kavro::ClientSystem* client = ConnectedClient();
+    if (!client)
+        return;
+    TeamNameDialog dialog(*client, window());
+    dialog.exec();
+}
+
+void DialogLauncher::ShowExport() {
+    kavro::ClientSystem* client = ConnectedClient();
+    if (!client)
+        return;
+    const QString title = Text(texts::kExportTitle);
+    const QString path = AskSaveFileName(window(), title, Text(texts::kExportFilter),
+                                         QStringLiteral("start-list.csv"));
+    if (path.isEmpty())
+        return;
+    const StartList list = CollectStartList(*client->EventSystem());
+    QString error;
+    if (WriteStartListFile(list, path, ExportFormatForPath(path), &error)) {
+        AskMessage(window(), TextWith(texts::kExportDone, path), title, MessageButtons::Ok,
+                   MessageIcon::Information);
+        return;
+    }
+    QString message = TextWith(texts::kExportFailed, path);
+    if (!error.isEmpty())
+        message += QStringLiteral("\n") + error;
+    AskMessage(window(), message, title, MessageButtons::Ok, MessageIcon::Warning);
+}
+
+void DialogLauncher::ShowPrint(const QString& /*option*/, const QString& listName) {
+    kavro::ClientSystem* client = ConnectedClient();
+    if (!client)
+        return;
+    const std::optional<PreparedStartList> prepared = PreparedListOf(*client, listName);
+    if (!prepared) {
+        AskMessage(window(), Text(texts::kPrintNoList), Text(texts::kPrintTitle),
+                   MessageButtons::Ok, MessageIcon::Warning);
+        return;
+    }
+    StartListPreview preview(StartListDocument(prepared->list, prepared->fontFamily), window());
+    preview.exec();
+}
+
+} // namespace kavro::controls

@@ -1,0 +1,130 @@
+#include "NetworkLabel.h"
+
+#include "ClientSystem.h"
+#include "ControlTexts.h"
+#include "TextResources.h"
+#include "WindowHelpers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace kavro::controls {
+
+NetworkLabel::NetworkLabel(QWidget* parent) : kavro::ctlNetworkLabel(parent) {
+    label_ = new QLabel(this);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setAutoFillBackground(true);
+    label_->setFrameShape(QFrame::Panel);
+    label_->setFrameShadow(QFrame::Sunken);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label_);
+    ShowState();
+}
+
+QString NetworkLabel::StateTextKey(NetworkState state) {
+    switch (state) {
+    case NetworkState::Connecting:
+        return texts::kStateConnecting;
+    case NetworkState::Connected:
+        return texts::kStateConnected;
+    case NetworkState::Failed:
+        return texts::kStateFailed;
+    case NetworkState::Disconnected:
+        break;
+    }
+    return texts::kStateDisconnected;
+}
+
+quint32 NetworkLabel::StateBackColor(NetworkState state) {
+    switch (state) {
+    case NetworkState::Connecting:
+        return 0x00FFFF; // yellow
+    case NetworkState::Connected:
+        return 0x008000; // green
+    case NetworkState::Failed:
+        return 0x0000C0; // red
+    case NetworkState::Disconnected:
+        break;
+    }
+    return 0xC0C0C0; // grey
+}
+
+quint32 NetworkLabel::StateForeColor(NetworkState state) {
+    switch (state) {
+    case NetworkState::Connected:
+    case NetworkState::Failed:
+        return 0xFFFFFF;
+    case NetworkState::Connecting:
+    case NetworkState::Disconnected:
+        break;
+    }
+    return 0x000000;
+}
+
+QString NetworkLabel::Text() const { return label_->text(); }
+QColor NetworkLabel::BackgroundColor() const { return ColorFromBgr(StateBackColor(state_)); }
+QColor NetworkLabel::TextColor() const { return ColorFromBgr(StateForeColor(state_)); }
+
+void NetworkLabel::SetClientSystem(kavro::ClientSystem* clientSystem) {
+    for (const QMetaObject::Connection& connection : connections_)
+        disconnect(connection);
+    connections_.clear();
+    clientSystem_ = clientSystem;
+    if (clientSystem) {
+        connections_ = {
+            connect(clientSystem, &ClientSystem::Initialized, this, [this] { ReadClientState(); }),
+            connect(clientSystem, &ClientSystem::Connecting, this,
+                    [this] { SetState(NetworkState::Connecting); }),
+            connect(clientSystem, &ClientSystem::Connected, this,
+                    [this] { SetState(NetworkState::Connected); }),
+            connect(clientSystem, &ClientSystem::ConnectFailed, this,
+                    [this] { SetState(NetworkState::Failed); }),
+            connect(clientSystem, &ClientSystem::Disconnected, this,
+                    [this] { SetState(NetworkState::Disconnected); }),
+            connect(clientSystem, &QObject::destroyed, this,
+                    [this] { SetState(NetworkState::Disconnected); }),
+        };
+    }
+    state_ = NetworkState::Disconnected;
+    ReadClientState();
+}
+
+void NetworkLabel::ReadClientState() {
+    if (!clientSystem_) {
+        SetState(NetworkState::Disconnected);
+        return;
+    }
+    switch (clientSystem_->State()) {
+    case ClientSystem::kStateConnecting:
+        SetState(NetworkState::Connecting);
+        break;
+    case ClientSystem::kStateConnected:
+        SetState(NetworkState::Connected);
+        break;
+    default:
+        // A failed attempt ends disconnected: keep showing that it failed.
+        if (state_ != NetworkState::Failed)
+            SetState(NetworkState::Disconnected);
+        break;
+    }
+}
+
+void NetworkLabel::SetState(NetworkState state) {
+    state_ = state;
+    ShowState();
+}
+
+void NetworkLabel::ShowState() {
+    label_->setText(ResourceText(StateTextKey(state_), false));
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::Window, BackgroundColor());
+    palette.setColor(QPalette::WindowText, TextColor());
+    label_->setPalette(palette);
+    QString tip;
+    if (state_ == NetworkState::Failed && clientSystem_)
+        tip = clientSystem_->LastMessage();
+    setToolTip(tip);
+}
+
+} // namespace kavro::controls

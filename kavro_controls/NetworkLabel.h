@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ClientSystem.h"
+#include "Controls.h"
+
+#include <QColor>
+#include <QMetaObject>
+#include <QPointer>
+
+class QLabel;
+
+namespace kavro::controls {
+
+enum class NetworkState { Disconnected, Connecting, Connected, Failed };
+
+// Shows the connection state of its client system as a short text on a
+// coloured ground: grey disconnected, yellow connecting, green connected,
+// red when the last connection attempt failed. It follows the client's
+// events by itself; without a client it shows "disconnected".
+class NetworkLabel : public kavro::ctlNetworkLabel {
+public:
+    explicit NetworkLabel(QWidget* parent = nullptr);
+
+    void SetClientSystem(kavro::ClientSystem* clientSystem) override;
+
+    NetworkState State() const { return state_; }
+    QString Text() const;
+    QColor BackgroundColor() const;
+    QColor TextColor() const;
+
+    // The text resource key and the colours (0x00BBGGRR) of a state.
+    static QString StateTextKey(NetworkState state);
+    static quint32 StateBackColor(NetworkState state);
+    static quint32 StateForeColor(NetworkState state);
+
+private:
+    void SetState(NetworkState state);
+    void ShowState();
+    void ReadClientState();
+
+    QPointer<kavro::ClientSystem> clientSystem_;
+    QList<QMetaObject::Connection> connections_;
+    NetworkState state_ = NetworkState::Disconnected;
+    QLabel* label_ = nullptr;
+};
+
+} // namespace kavro::controls

@@ -1,0 +1,131 @@
+#include "OperationView.h"
+
+#include "ClientSystem.h"
+#include "ControlTexts.h"
+#include "TextResources.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kavro::controls {
+
+namespace {
+
+constexpr int kTimeColumn = 0;
+constexpr int kTextColumn = 1;
+
+QTreeWidgetItem* NewLineItem(const kavro::OperationLine& line) {
+    auto* item = new QTreeWidgetItem({OperationView::FormatTime(line.time), line.text});
+    item->setToolTip(kTextColumn, line.text);
+    return item;
+}
+
+} // namespace
+
+OperationView::OperationView(QWidget* parent) : kavro::ctlOperationView(parent) {
+    eventLabel_ = new QLabel(this);
+    eventLabel_->setTextFormat(Qt::PlainText);
+    list_ = new QTreeWidget(this);
+    list_->setColumnCount(2);
+    list_->setHeaderLabels(
+        {ResourceText(texts::kOperationTime, false), ResourceText(texts::kOperationText, false)});
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->header()->setStretchLastSection(true);
+    list_->header()->setSectionResizeMode(kTimeColumn, QHeaderView::ResizeToContents);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(eventLabel_);
+    layout->addWidget(list_);
+    ShowEventCode();
+}
+
+QString OperationView::FormatTime(const QDateTime& time) {
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+void OperationView::SetClientSystem(kavro::ClientSystem* clientSystem) {
+    for (const QMetaObject::Connection& connection : clientConnections_)
+        disconnect(connection);
+    clientConnections_.clear();
+    clientSystem_ = clientSystem;
+    if (clientSystem) {
+        // The log may be another one (or read anew) after each change of the connection.
+        const auto follow = [this] { FollowOperationLog(); };
+        clientConnections_ = {
+            connect(clientSystem, &ClientSystem::Initialized, this, follow),
+            connect(clientSystem, &ClientSystem::Connected, this, follow),
+            connect(clientSystem, &ClientSystem::Disconnected, this, follow),
+            connect(clientSystem, &QObject::destroyed, this, follow),
+        };
+    }
+    FollowOperationLog();
+}
+
+void OperationView::SetEventCode(const QString& eventCode) {
+    eventCode_ = eventCode;
+    ShowEventCode();
+}
+
+void OperationView::ShowEventCode() {
+    const QString caption = ResourceText(texts::kOperationEvent, false);
+    eventLabel_->setText(eventCode_.isEmpty() ? caption : caption + QLatin1Char(' ') + eventCode_);
+}
+
+void OperationView::FollowOperationLog() {
+    kavro::OperationLog* log = clientSystem_ ? clientSystem_->OperationLog() : nullptr;
+    if (log != operationLog_) {
+        disconnect(logConnection_);
+        operationLog_ = log;
+        if (log)
+            logConnection_ =
+                connect(log, &OperationLog::LinesChanged, this, [this] { Refresh(); });
+    }
+    Refresh();
+}
+
+void OperationView::Refresh() {
+    const QList<kavro::OperationLine> lines =
+        operationLog_ ? operationLog_->Lines() : QList<kavro::OperationLine>();
+    const qsizetype shown = shownSequences_.size();
+    const bool onlyAppended = lines.size() >= shown &&
+                              (shown == 0 || lines.at(shown - 1).sequence == shownSequences_.last());
+    if (!onlyAppended || (shown > 0 && lines.first().sequence != shownSequences_.first())) {
+        Rebuild(lines);
+        return;
+    }
+    for (qsizetype i = shown; i < lines.size(); ++i) {
+        list_->insertTopLevelItem(0, NewLineItem(lines.at(i)));
+        shownSequences_.append(lines.at(i).sequence);
+    }
+}
+
+void OperationView::Rebuild(const QList<kavro::OperationLine>& lines) {
+    list_->clear();
+    shownSequences_.clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(lines.size());
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        items.append(NewLineItem(*line));
+    for (const kavro::OperationLine& line : lines)
+        shownSequences_.append(line.sequence);
+    list_->addTopLevelItems(items);
+}
+
+int OperationView::LineCount() const { return list_->topLevelItemCount(); }
+
+QString OperationView::TimeText(int row) const {
+    const QTreeWidgetItem* item = list_->topLevelItem(row);
+    return item ? item->text(kTimeColumn) : QString();
+}
+
+QString OperationView::LineText(int row) const {
+    const QTreeWidgetItem* item = list_->topLevelItem(row);
+    return item ? item->text(kTextColumn) : QString();
+}
+
+} // namespace kavro::controls

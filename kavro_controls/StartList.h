@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ForwardDeclarations.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kavro::controls {
+
+// One runner as the start list shows it.
+struct StartListRunner {
+    QString objectId;
+    int number = 0;
+    QString name;
+    QString club;
+    QString country;
+    int sex = 0;
+    int cardNumber = 0; // 0 or less: no card
+};
+
+// One leg place of a relay team; a place may be empty.
+struct StartListLeg {
+    int leg = 0;
+    std::optional<StartListRunner> runner;
+};
+
+struct StartListTeam {
+    QString objectId;
+    int number = 0;
+    QString name;
+    QList<StartListLeg> legs;
+};
+
+// The start list: relay teams with their legs' runners, then the sprint
+// (individual) runners, each part by number.
+struct StartList {
+    QString eventName;
+    QList<StartListTeam> teams;
+    QList<StartListRunner> sprintRunners;
+};
+
+StartListRunner StartListRunnerFrom(const Runner& runner);
+StartListTeam StartListTeamFrom(const RelayTeam& team);
+
+// Reads the start list from the mirrored event: every relay team with one
+// place per leg, and every runner that runs for no relay team.
+StartList CollectStartList(kavro::EventSystem& eventSystem);
+
+} // namespace kavro::controls

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "StartList.h"
+
+#include <QString>
+
+#include <memory>
+
+class QTextDocument;
+class QPrinter;
+
+namespace kavro::controls {
+
+// The printed start list as HTML: the event and the list title, the relay
+// teams each with one line per leg place, then the sprint runners. Headings
+// and column names come from the text resources.
+QString StartListHtml(const StartList& list);
+
+// A document of StartListHtml, with the font family given (empty: the
+// application font).
+std::unique_ptr<QTextDocument> StartListDocument(const StartList& list,
+                                                 const QString& fontFamily = QString());
+
+// Writes the document as a PDF file. False when the file could not be written.
+bool WriteDocumentPdf(QTextDocument& document, const QString& path);
+
+} // namespace kavro::controls

@@ -1,0 +1,49 @@
+#include "StartListPreview.h"
+
+#include "ControlTexts.h"
+#include "ModalSeam.h"
+#include "StartListDocument.h"
+#include "TextResources.h"
+
+#include <QAction>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QToolBar>
+
+namespace kavro::controls {
+
+namespace {
+
+QString Text(const QString& key) { return ResourceText(key, false); }
+
+} // namespace
+
+StartListPreview::StartListPreview(std::unique_ptr<QTextDocument> document, QWidget* parent)
+    : QPrintPreviewDialog(parent), document_(std::move(document)) {
+    setWindowTitle(Text(texts::kPrintTitle));
+    connect(this, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* printer) { document_->print(printer); });
+    if (auto* toolBar = findChild<QToolBar*>()) {
+        toolBar->addSeparator();
+        QAction* savePdf = toolBar->addAction(Text(texts::kPrintSavePdf));
+        savePdf->setObjectName(QStringLiteral("savePdf"));
+        connect(savePdf, &QAction::triggered, this, [this] { SavePdf(); });
+    }
+}
+
+StartListPreview::~StartListPreview() = default;
+
+bool StartListPreview::SavePdf() {
+    const QString path = AskSaveFileName(this, Text(texts::kPrintSavePdf),
+                                         Text(texts::kPrintPdfFilter),
+                                         QStringLiteral("start-list.pdf"));
+    if (path.isEmpty())
+        return false;
+    if (WriteDocumentPdf(*document_, path))
+        return true;
+    AskMessage(this, Text(texts::kPrintPdfFailed), windowTitle(), MessageButtons::Ok,
+               MessageIcon::Warning);
+    return false;
+}
+
+} // namespace kavro::controls
