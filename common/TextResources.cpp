@@ -1,0 +1,221 @@
+#include "TextResources.h"
+
+#include "CclsSort.h"
+#include "CommonSettings.h"
+#include "KeyedList.h"
+#include "PathHelpers.h"
+#include "TextHelpers.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QFile>
+#include <QSet>
+
+#include <memory>
+#include <stdexcept>
+
+namespace kavro {
+
+namespace {
+
+using TextTable = KeyedList<QString>;
+
+constexpr double kMaxXmlVersion = 2.29;
+
+std::unique_ptr<TextTable>& Table() {
+    static std::unique_ptr<TextTable> table;
+    return table;
+}
+
+std::optional<QString>& ArgumentsOverride() {
+    static std::optional<QString> arguments;
+    return arguments;
+}
+
+QString LanguageFileName() {
+    return QStringLiteral("resource-") + CurrentLanguage() + QStringLiteral(".txt");
+}
+
+// Fills a table from a language text file; the first line of a key wins.
+void ReadLanguageTextFile(const QString& path, TextTable& table) {
+    const QStringList lines = ReadTextLines(path).value_or(QStringList());
+    QString key;
+    QString text;
+    for (const QString& line : lines) {
+        SplitPair(line, QStringLiteral("\t"), key, text);
+        if (!key.isEmpty())
+            table.Add(text, key);
+    }
+}
+
+// Attribute by local name; nothing when the element does not carry it.
+std::optional<QString> Attribute(const QDomElement& element, const QString& localName) {
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attr = attributes.item(i).toAttr();
+        const QString name = attr.localName().isEmpty() ? attr.name() : attr.localName();
+        if (name == localName)
+            return attr.value();
+    }
+    return std::nullopt;
+}
+
+QString LocalName(const QDomElement& element) {
+    return element.localName().isEmpty() ? element.tagName() : element.localName();
+}
+
+// Reads one "resource" block into the table; false when the block is broken
+// (a "string" element without key or value), which ends the file.
+bool ReadResourceBlock(const QDomElement& block, TextTable& table) {
+    for (QDomElement e = block.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (LocalName(e) != QStringLiteral("string"))
+            continue;
+        const std::optional<QString> key = Attribute(e, QStringLiteral("key"));
+        const std::optional<QString> value = Attribute(e, QStringLiteral("value"));
+        if (!key || !value)
+            return false;
+        if (key->isEmpty())
+            continue;
+        table.Remove(*key);
+        table.Add(*value, *key);
+    }
+    return true;
+}
+
+void ReadXmlFolder(const QString& folder, bool withEnglishPass) {
+    if (!PathExists(folder))
+        return;
+    QStringList xmlFiles;
+    for (const QString& path : SortedFileList(ListFolderFiles(folder, false, true)))
+        if (FileExtension(path) == QStringLiteral("xml"))
+            xmlFiles.append(path);
+    if (withEnglishPass)
+        for (const QString& path : xmlFiles)
+            ReadXmlTextResourceFile(path, true);
+    for (const QString& path : xmlFiles)
+        ReadXmlTextResourceFile(path, false);
+}
+
+} // namespace
+
+void LoadTextResources() {
+    if (Table())
+        return;
+    LoadCommonSettings();
+    const QString path = AppBaseFolder() + LanguageFileName();
+    if (!FileExists(path))
+        return;
+    Table() = std::make_unique<TextTable>();
+    ReadLanguageTextFile(path, *Table());
+    LoadXmlTextResources();
+    if (ProgramArguments() == QStringLiteral("/d"))
+        LoadUserTextResources();
+}
+
+QString ResourceText(const QString& key, bool expandLineBreaks) {
+    if (!Table())
+        LoadTextResources();
+    if (!Table())
+        return QString();
+    QString text = Table()->ValueOr(key, QString());
+    if (expandLineBreaks)
+        text.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+    return text;
+}
+
+void LoadXmlTextResources() {
+    if (!Table())
+        return;
+    ReadXmlFolder(AppBaseFolder() + QStringLiteral("Resource"), true);
+    ReadXmlFolder(AddPathSeparator(SpecialFolderPath(nullptr, kAppDataFolderId)) +
+                      QStringLiteral("Kavro2/Resource"),
+                  false);
+}
+
+void ReadXmlTextResourceFile(const QString& path, bool englishPass) {
+    if (!Table())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFileBytes)
+        return;
+    QDomDocument document;
+    if (!document.setContent(&file, true))
+        return;
+    const QDomElement root = document.documentElement();
+    if (root.isNull() || LocalName(root) != QStringLiteral("kavro"))
+        return;
+    const std::optional<QString> version = Attribute(root, QStringLiteral("version"));
+    const double versionValue = version ? VersionValue(*version) : 0.0;
+    if (static_cast<float>(versionValue) > kMaxXmlVersion)
+        return;
+    const QString language = CurrentLanguage();
+    for (QDomElement block = root.firstChildElement(); !block.isNull();
+         block = block.nextSiblingElement()) {
+        if (LocalName(block) != QStringLiteral("resource"))
+            continue;
+        const std::optional<QString> code = Attribute(block, QStringLiteral("languageCode"));
+        if (!code)
+            return;
+        const bool used = englishPass ? *code == QStringLiteral("en") : *code == language;
+        if (used && !ReadResourceBlock(block, *Table()))
+            return;
+    }
+}
+
+void LoadUserTextResources() {
+    LoadCommonSettings();
+    const QString path =
+        AddPathSeparator(SpecialFolderPath(nullptr, kAppDataFolderId)) + LanguageFileName();
+    if (!FileExists(path))
+        return;
+    auto table = std::make_unique<TextTable>();
+    ReadLanguageTextFile(path, *table);
+    Table() = std::move(table);
+}
+
+QStringList SortedFileList(const QStringList& paths) {
+    // The sort list's string keys ignore letter case, while file names on
+    // this platform do not: "A.xml" and "a.xml" are two files. Only exactly
+    // equal strings are refused, and the paths are added as number-less lines.
+    QSet<QString> seen;
+    CclsSort sorted;
+    for (const QString& path : paths) {
+        if (seen.contains(path))
+            throw std::invalid_argument("SortedFileList: string given twice: " +
+                                        path.toStdString());
+        seen.insert(path);
+        sorted.AddObject(path, path);
+    }
+    QStringList result;
+    result.reserve(sorted.Count());
+    for (int i = 1; i <= sorted.Count(); ++i)
+        result.append(sorted.StringItem(i));
+    return result;
+}
+
+bool TextTableExists() {
+    return Table() != nullptr;
+}
+
+QString ProgramArguments() {
+    if (ArgumentsOverride())
+        return *ArgumentsOverride();
+    if (QCoreApplication::instance() == nullptr)
+        return QString();
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    return arguments.join(u' ');
+}
+
+void SetProgramArgumentsOverride(std::optional<QString> arguments) {
+    ArgumentsOverride() = std::move(arguments);
+}
+
+void ResetTextResourcesForTest() {
+    Table().reset();
+}
+
+} // namespace kavro
