@@ -9,6 +9,7 @@
 #include "EventInfo.h"
 #include "EventSystem.h"
 #include "OperationLog.h"
+#include "QtPrinters.h"
 #include "RelayTeam.h"
 #include "RelayTeams.h"
 #include "Runner.h"
