@@ -1,0 +1,37 @@
+#include "ClientLibrary.h"
+
+#include "ClientSystemImpl.h"
+#include "CommandLineOptionsImpl.h"
+#include "EntryFieldTableImpl.h"
+#include "ScoreCardResult.h"
+#include "ScoreSystem.h"
+
+namespace kavro {
+
+namespace {
+
+class ClientLibraryImpl final : public ClientLibrary {
+public:
+    std::unique_ptr<kavro::ClientSystem> NewClientSystem(QObject* parent) override {
+        return std::make_unique<client::ClientSystemImpl>(parent);
+    }
+    std::unique_ptr<kavro::CommandLineOptions> NewCommandLineOptions() override {
+        return std::make_unique<client::CommandLineOptionsImpl>();
+    }
+    std::unique_ptr<kavro::EntryFieldTable> NewEntryFieldTable() override {
+        return std::make_unique<client::EntryFieldTableImpl>();
+    }
+    // PLACEHOLDERS: the Score-O side (score system and readout evaluation) is
+    // not built yet; nothing is created.
+    std::unique_ptr<kavro::ScoreSystem> NewScoreSystem() override { return nullptr; }
+    std::unique_ptr<kavro::ScoreCardResult> NewScoreCardResult() override { return nullptr; }
+};
+
+} // namespace
+
+ClientLibrary& DefaultClientLibrary() {
+    static ClientLibraryImpl library;
+    return library;
+}
+
+} // namespace kavro

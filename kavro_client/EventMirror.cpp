@@ -1,0 +1,115 @@
+#include "EventMirror.h"
+
+#include "ObjectKeys.h"
+#include "RelayTeamObject.h"
+#include "RunnerObject.h"
+
+#include <algorithm>
+
+namespace kavro::client {
+
+EventMirror::EventMirror() = default;
+EventMirror::~EventMirror() = default;
+
+void EventMirror::Apply(const ChangeSet& changes) {
+    // Teams first: a runner's place needs its team.
+    for (const TeamRow& team : changes.teams)
+        ApplyTeam(team);
+    for (const RunnerRow& runner : changes.runners)
+        ApplyRunner(runner);
+    if (changes.flagFieldsA)
+        flagFieldsA_ = *changes.flagFieldsA;
+    if (changes.flagFieldsB)
+        flagFieldsB_ = *changes.flagFieldsB;
+}
+
+void EventMirror::Clear() {
+    runners_.clear();
+    teams_.clear();
+    runnersByCard_.clear();
+    flagFieldsA_.clear();
+    flagFieldsB_.clear();
+}
+
+void EventMirror::ApplyTeam(const TeamRow& row) {
+    auto it = teams_.find(row.number);
+    if (it == teams_.end()) {
+        teams_.insert(row.number, std::make_shared<RelayTeamObject>(row));
+        return;
+    }
+    (*it)->SetRow(row);
+}
+
+void EventMirror::ApplyRunner(const RunnerRow& row) {
+    std::shared_ptr<RunnerObject> runner = runners_.value(row.number);
+    if (runner) {
+        const RunnerRow& old = runner->Row();
+        if (old.teamNumber != row.teamNumber || old.leg != row.leg) {
+            const auto oldTeam = teams_.value(old.teamNumber);
+            if (oldTeam && oldTeam->MemberObject(old.leg) == runner)
+                oldTeam->SetMember(old.leg, nullptr);
+        }
+        runnersByCard_.remove(old.cardNumber, row.number);
+        runner->SetRow(row);
+    } else {
+        runner = std::make_shared<RunnerObject>(row);
+        runners_.insert(row.number, runner);
+    }
+    if (row.cardNumber > 0)
+        runnersByCard_.insert(row.cardNumber, row.number);
+    const auto team = row.teamNumber > 0 ? teams_.value(row.teamNumber) : nullptr;
+    runner->SetTeam(team);
+    if (team)
+        team->SetMember(row.leg, runner);
+}
+
+std::shared_ptr<RunnerObject> EventMirror::RunnerByNumber(int number) const {
+    return runners_.value(number);
+}
+
+std::shared_ptr<RelayTeamObject> EventMirror::TeamByNumber(int number) const {
+    return teams_.value(number);
+}
+
+RunnerPtr EventMirror::Runner(const QString& key) const {
+    const auto number = ObjectNumber(key, kRunnerPrefix);
+    return number ? runners_.value(*number) : nullptr;
+}
+
+QList<RunnerPtr> EventMirror::RunnersByCardNumber(int cardNumber) const {
+    QList<int> numbers = runnersByCard_.values(cardNumber);
+    std::sort(numbers.begin(), numbers.end());
+    QList<RunnerPtr> result;
+    for (int number : numbers)
+        result.append(runners_.value(number));
+    return result;
+}
+
+// The score evaluation belongs to the card side, which this library does not
+// provide yet.
+CalcParameterPtr EventMirror::CalcParameter() const {
+    return nullptr;
+}
+
+QList<RunnerPtr> EventMirror::AllRunners() const {
+    QList<RunnerPtr> result;
+    result.reserve(runners_.size());
+    for (const auto& runner : runners_)
+        result.append(runner);
+    return result;
+}
+
+RelayTeamPtr EventMirror::RelayTeam(const QString& key) const {
+    const auto number = ObjectNumber(key, kTeamPrefix);
+    return number ? teams_.value(*number) : nullptr;
+}
+
+QList<RelayTeamPtr> EventMirror::AllTeams() const {
+    QList<RelayTeamPtr> result;
+    result.reserve(teams_.size());
+    for (const auto& team : teams_)
+        result.append(team);
+    return result;
+}
+
+} // namespace kavro::client

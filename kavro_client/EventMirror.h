@@ -1,0 +1,56 @@
+#pragma once
+
+#include "DataSystem.h"
+#include "RelayTeams.h"
+#include "StoreTypes.h"
+
+#include <QMap>
+#include <QMultiHash>
+
+#include <memory>
+
+namespace kavro::client {
+
+class RunnerObject;
+class RelayTeamObject;
+
+// The event's runners and relay teams as this client holds them in memory.
+// Change sets from the store are applied in place: an object handed out once
+// stays the same object and shows the new values.
+class EventMirror final : public DataSystem, public RelayTeams {
+public:
+    EventMirror();
+    ~EventMirror() override;
+
+    void Apply(const ChangeSet& changes);
+    void Clear();
+
+    std::shared_ptr<RunnerObject> RunnerByNumber(int number) const;
+    std::shared_ptr<RelayTeamObject> TeamByNumber(int number) const;
+    int RunnerCount() const { return static_cast<int>(runners_.size()); }
+    int TeamCount() const { return static_cast<int>(teams_.size()); }
+
+    // DataSystem
+    RunnerPtr Runner(const QString& key) const override;
+    QList<RunnerPtr> RunnersByCardNumber(int cardNumber) const override;
+    CalcParameterPtr CalcParameter() const override;
+    QList<RunnerPtr> AllRunners() const override;
+
+    // RelayTeams
+    RelayTeamPtr RelayTeam(const QString& key) const override;
+    QStringList FlagFieldsA() const override { return flagFieldsA_; }
+    QStringList FlagFieldsB() const override { return flagFieldsB_; }
+    QList<RelayTeamPtr> AllTeams() const override;
+
+private:
+    void ApplyTeam(const TeamRow& row);
+    void ApplyRunner(const RunnerRow& row);
+
+    QMap<int, std::shared_ptr<RunnerObject>> runners_;
+    QMap<int, std::shared_ptr<RelayTeamObject>> teams_;
+    QMultiHash<int, int> runnersByCard_; // card number -> runner number
+    QStringList flagFieldsA_;
+    QStringList flagFieldsB_;
+};
+
+} // namespace kavro::client

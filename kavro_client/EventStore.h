@@ -1,0 +1,60 @@
+#pragma once
+
+#include "StoreTypes.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kavro::client {
+
+// The one seam through which the client library and the event tool reach an
+// event's database. Every operation either completes or leaves the event as
+// it was; failures come back as false with a message for the official.
+// Implementations use parameterised statements only.
+class EventStore {
+public:
+    virtual ~EventStore() = default;
+
+    // Where the event lives (a file path for SQLite).
+    virtual QString Location() const = 0;
+
+    // Reading. ReadChanges gives everything after `since` in one snapshot;
+    // marks of zero give the whole event.
+    virtual bool ReadHeader(EventHeader* header, QString* error) = 0;
+    virtual bool ReadChanges(const StoreMarks& since, ChangeSet* out, QString* error) = 0;
+    // Records after `afterSequence`, of one class or of all (empty class).
+    virtual bool ReadRecords(qint64 afterSequence, const QString& className,
+                             QList<ExtraRecordRow>* out, QString* error) = 0;
+    // `content` stays empty when the event holds no such file.
+    virtual bool ReadFile(const QString& className, const QString& fileName,
+                          std::optional<QByteArray>* content, QString* error) = 0;
+    virtual bool ReadCounts(StoreCounts* counts, QString* error) = 0;
+
+    // True when another connection has committed since the previous call.
+    // Cheap enough to be asked a few times a second.
+    virtual bool OthersCommitted(bool* committed, QString* error) = 0;
+
+    // Writing, each call one transaction.
+    virtual bool Commit(const QList<StoreChange>& changes, const QString& terminal,
+                        const QDateTime& timeUtc, QString* error) = 0;
+    virtual bool AppendLog(const QList<LogRow>& lines, QString* error) = 0;
+    // Adds new teams and runners; a number already in the event fails the call.
+    virtual bool Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,
+                        QString* error) = 0;
+    // Stores a file under a class, replacing a file of the same class and name.
+    virtual bool AttachFile(const QString& className, const QString& fileName,
+                            const QByteArray& content, QString* error) = 0;
+};
+
+// Opens an existing event. `location` is a file path; a location of another
+// kind ("postgresql://...") is refused with a message until such a backend
+// exists. Missing, unreadable or foreign files and unknown schema versions
+// fail with a message; an older schema is brought up to date.
+std::unique_ptr<EventStore> OpenEventStore(const QString& location, QString* error);
+
+// Creates a new, empty event; an existing file is never overwritten.
+std::unique_ptr<EventStore> CreateEventStore(const QString& location, const QString& eventName,
+                                             const QString& eventCode, QString* error);
+
+} // namespace kavro::client

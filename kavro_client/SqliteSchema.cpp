@@ -1,0 +1,94 @@
+#include "SqliteSchema.h"
+
+namespace kavro::client {
+
+namespace {
+
+// Version 1: the event, its runners and relay teams, the team flag fields,
+// the attached files, the extra change records and the operation log.
+// Revision columns hold the event revision of the commit that last changed a
+// row, so a reader can ask for everything newer than what it has seen. The
+// card side (readouts, courses, score course) arrives in later steps.
+QStringList Version1() {
+    return {
+        QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE event ("
+                       " id INTEGER PRIMARY KEY CHECK (id = 1),"
+                       " name TEXT NOT NULL DEFAULT '',"
+                       " code TEXT NOT NULL DEFAULT '',"
+                       " revision INTEGER NOT NULL DEFAULT 1,"
+                       " flags_revision INTEGER NOT NULL DEFAULT 1,"
+                       " files_revision INTEGER NOT NULL DEFAULT 1,"
+                       " created TEXT NOT NULL DEFAULT '')"),
+        QStringLiteral("CREATE TABLE relay_teams ("
+                       " number INTEGER PRIMARY KEY CHECK (number > 0),"
+                       " name TEXT NOT NULL DEFAULT '',"
+                       " legs INTEGER NOT NULL CHECK (legs BETWEEN 1 AND 99),"
+                       " revision INTEGER NOT NULL DEFAULT 1)"),
+        QStringLiteral("CREATE INDEX relay_teams_revision ON relay_teams (revision)"),
+        QStringLiteral("CREATE TABLE runners ("
+                       " number INTEGER PRIMARY KEY CHECK (number > 0),"
+                       " name1 TEXT NOT NULL DEFAULT '', name2 TEXT NOT NULL DEFAULT '',"
+                       " club1 TEXT NOT NULL DEFAULT '', club2 TEXT NOT NULL DEFAULT '',"
+                       " country1 TEXT NOT NULL DEFAULT '', country2 TEXT NOT NULL DEFAULT '',"
+                       " age INTEGER NOT NULL DEFAULT 0, sex INTEGER NOT NULL DEFAULT 0,"
+                       " card_number INTEGER NOT NULL DEFAULT 0,"
+                       " card_memo TEXT NOT NULL DEFAULT '',"
+                       " phone TEXT NOT NULL DEFAULT '', memo TEXT NOT NULL DEFAULT '',"
+                       " team_number INTEGER REFERENCES relay_teams (number),"
+                       " leg INTEGER,"
+                       " manual_finish_time REAL,"
+                       " revision INTEGER NOT NULL DEFAULT 1,"
+                       " CHECK ((team_number IS NULL) = (leg IS NULL)),"
+                       " CHECK (leg IS NULL OR leg > 0),"
+                       " UNIQUE (team_number, leg))"),
+        QStringLiteral("CREATE INDEX runners_revision ON runners (revision)"),
+        QStringLiteral("CREATE INDEX runners_card ON runners (card_number)"),
+        QStringLiteral("CREATE TABLE flag_fields ("
+                       " field_set TEXT NOT NULL CHECK (field_set IN ('A', 'B')),"
+                       " position INTEGER NOT NULL,"
+                       " name TEXT NOT NULL,"
+                       " PRIMARY KEY (field_set, position))"),
+        QStringLiteral("CREATE TABLE team_flags ("
+                       " team_number INTEGER NOT NULL REFERENCES relay_teams (number),"
+                       " field_set TEXT NOT NULL CHECK (field_set IN ('A', 'B')),"
+                       " field_name TEXT NOT NULL,"
+                       " value INTEGER NOT NULL,"
+                       " PRIMARY KEY (team_number, field_set, field_name))"),
+        QStringLiteral("CREATE TABLE extra_files ("
+                       " class TEXT NOT NULL,"
+                       " file_name TEXT NOT NULL,"
+                       " content BLOB NOT NULL,"
+                       " attached TEXT NOT NULL,"
+                       " PRIMARY KEY (class, file_name))"),
+        QStringLiteral("CREATE TABLE extra_records ("
+                       " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " class TEXT NOT NULL,"
+                       " command TEXT NOT NULL,"
+                       " data TEXT NOT NULL,"
+                       " terminal TEXT NOT NULL,"
+                       " time TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE operation_log ("
+                       " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " terminal TEXT NOT NULL,"
+                       " time TEXT NOT NULL,"
+                       " kind INTEGER NOT NULL,"
+                       " code TEXT NOT NULL,"
+                       " text TEXT NOT NULL)"),
+    };
+}
+
+} // namespace
+
+const QList<SchemaMigration>& SqliteMigrations() {
+    static const QList<SchemaMigration> migrations = {
+        {1, Version1()},
+    };
+    return migrations;
+}
+
+int CurrentSchemaVersion() {
+    return SqliteMigrations().last().version;
+}
+
+} // namespace kavro::client

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ForwardDeclarations.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kavro::client {
+
+struct StartListRunner {
+    int number = 0;
+    QString objectId;
+    QString name1, name2;
+    QString club1, club2;
+    QString country1;
+    int age = 0;
+    int sex = 0;
+    int cardNumber = 0;
+};
+
+struct StartListLeg {
+    int leg = 0;
+    std::optional<StartListRunner> runner; // empty place: nothing
+};
+
+struct StartListTeam {
+    int number = 0;
+    QString objectId;
+    QString name;
+    QList<StartListLeg> legs;
+    QStringList flagsSet; // names of the A and B flag fields the team has set
+};
+
+// The start list that OutputList prepares for the print dialog: relay teams
+// with their legs and runners, then the sprint (individual) runners, both by
+// number, with the arguments OutputList was called with.
+class StartList {
+public:
+    QString mode, scope, listName, option, style;
+    QString eventName;
+    QDateTime prepared;
+    QList<StartListTeam> teams;
+    QList<StartListRunner> sprintRunners;
+
+    bool IsEmpty() const { return teams.isEmpty() && sprintRunners.isEmpty(); }
+
+    static StartList Build(const QString& eventName, const QList<RelayTeamPtr>& teams,
+                           const QList<RunnerPtr>& runners, const QStringList& flagFieldsA,
+                           const QStringList& flagFieldsB);
+
+    // The list as plain text lines for printing: a heading, the relay teams
+    // ("[05] North" and one indented line per leg) and the sprint runners
+    // ("(1001) Name  Club").
+    QStringList TextLines() const;
+};
+
+} // namespace kavro::client
