@@ -16,18 +16,23 @@ std::optional<QLocale::Language>& LocaleOverride() {
     return language;
 }
 
-QLatin1String ClassName(const QWidget* widget) {
-    QLatin1String name(widget->metaObject()->className());
+// Class name without its namespace.
+QLatin1String ClassName(const QMetaObject* meta) {
+    QLatin1String name(meta->className());
     const qsizetype scope = name.lastIndexOf(QLatin1String("::"));
     return scope < 0 ? name : name.sliced(scope + 2);
 }
 
+// The floating button of the control library, or a class derived from it.
 bool IsFloatButton(const QWidget* widget) {
-    return ClassName(widget) == QLatin1String("ctlFloatButton");
+    for (const QMetaObject* meta = widget->metaObject(); meta != nullptr; meta = meta->superClass())
+        if (ClassName(meta) == QLatin1String("ctlFloatButton"))
+            return true;
+    return false;
 }
 
 bool IsUserControl(const QWidget* widget) {
-    return ClassName(widget).startsWith(QLatin1String("ctl"));
+    return ClassName(widget->metaObject()).startsWith(QLatin1String("ctl"));
 }
 
 void ApplyToFontProperty(QWidget* widget, const char* property) {

@@ -27,7 +27,8 @@ void ApplyFontToControl(QWidget* control, int sizeIndex, bool bold, bool italic)
 // Gives every control of the window or panel the size-1 font. The controls
 // are its descendant widgets, except separate windows and the inner parts of
 // user controls (widgets whose class name starts with "ctl"), which get the
-// font on themselves only. A "ctlFloatButton" gets it on its QFont properties
+// font on themselves only. A "ctlFloatButton" (or a class derived from it,
+// namespace ignored) gets it on its QFont properties
 // "Font1" and then "FontOnMouse1", never on its plain font.
 void ApplyFontToControls(QWidget* target);
 // The same for each member of a control collection (no descent).

@@ -39,6 +39,13 @@ private:
     QFont fontOnMouse1_{"Serif", 31};
 };
 
+// An implementation class with a run-time type name of its own.
+class FancyFloatButton : public ctlFloatButton {
+    Q_OBJECT
+public:
+    using ctlFloatButton::ctlFloatButton;
+};
+
 // A user control whose inner label keeps its own font.
 class ctlCardPanel : public QFrame {
     Q_OBJECT
@@ -134,9 +141,10 @@ TEST_F(FontHelpersTest, ControlsOfAWindowIncludingFloatButtons) {
     auto* frame = new QFrame;
     auto* nested = new QLineEdit(frame);
     auto* button = new ctlFloatButton;
+    auto* fancy = new FancyFloatButton;
     auto* shape = new QFrame; // a control with nothing to show
     auto* panel = new ctlCardPanel(nullptr);
-    for (QWidget* w : std::initializer_list<QWidget*>{label, frame, button, shape, panel})
+    for (QWidget* w : std::initializer_list<QWidget*>{label, frame, button, fancy, shape, panel})
         layout->addWidget(w);
     QWidget separate(&window, Qt::Window); // another window is not a control
     auto* separateLabel = new QLabel("other", &separate);
@@ -155,6 +163,8 @@ TEST_F(FontHelpersTest, ControlsOfAWindowIncludingFloatButtons) {
     EXPECT_EQ(button->fontOnMouse1().pointSize(), 10);
     EXPECT_FALSE(button->testAttribute(Qt::WA_SetFont));
     EXPECT_EQ(button->font(), plainButtonFont);
+    EXPECT_EQ(fancy->writes, QStringList({"Font1", "FontOnMouse1"}));
+    EXPECT_FALSE(fancy->testAttribute(Qt::WA_SetFont));
     EXPECT_NE(separateLabel->font().family(), "IPAGothic");
     EXPECT_NE(window.font().family(), "IPAGothic"); // the window itself is not a control
 }
