@@ -1,0 +1,179 @@
+// Commands on a whole event: create, attach, info, records, use.
+
+#include "ClientSettings.h"
+#include "LineData.h"
+#include "ToolSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kavro::tool {
+
+namespace {
+
+int Create(const QStringList& words) {
+    const QString usage = QStringLiteral("create EVENT --name NAME [--code CODE]");
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {QStringLiteral("name"), QStringLiteral("code")}, {}, 1, 1, &args,
+                        &error))
+        return UsageFail(usage, error);
+    if (args.Value(QStringLiteral("name")).trimmed().isEmpty())
+        return UsageFail(usage, QStringLiteral("the event needs a name (--name)"));
+    const QString path = args.positional[0];
+    QString code = args.Value(QStringLiteral("code"));
+    if (code.isEmpty())
+        code = QFileInfo(path).completeBaseName().toUpper();
+    if (!client::CreateEventStore(path, args.Value(QStringLiteral("name")), code, &error))
+        return Fail(kExitFailed, error);
+    Print(QStringLiteral("Created the event \"%1\" (%2) in %3")
+              .arg(args.Value(QStringLiteral("name")), code, path));
+    return kExitOk;
+}
+
+int Attach(const QStringList& words) {
+    const QString usage = QStringLiteral("attach EVENT CLASS FILE [--as NAME]");
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {QStringLiteral("as")}, {}, 3, 3, &args, &error))
+        return UsageFail(usage, error);
+    const QString className = args.positional[1];
+    const QString source = args.positional[2];
+    if (className.isEmpty())
+        return UsageFail(usage, QStringLiteral("the class must not be empty"));
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(kExitFailed,
+                    QStringLiteral("%1 cannot be read: %2").arg(source, file.errorString()));
+    const QByteArray content = file.readAll();
+    const QString fileName = args.Has(QStringLiteral("as")) ? args.Value(QStringLiteral("as"))
+                                                            : QFileInfo(source).fileName();
+    if (fileName.isEmpty())
+        return UsageFail(usage, QStringLiteral("the stored file name must not be empty"));
+    auto store = OpenEventOrFail(args.positional[0]);
+    if (!store)
+        return kExitFailed;
+    if (!store->AttachFile(className, fileName, content, &error))
+        return Fail(kExitFailed, error);
+    Print(QStringLiteral("Attached %1 as %2 under %3 (%4 bytes)")
+              .arg(source, fileName, className)
+              .arg(content.size()));
+    return kExitOk;
+}
+
+int Info(const QStringList& words) {
+    const QString usage = QStringLiteral("info EVENT");
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
+        return UsageFail(usage, error);
+    auto store = OpenEventOrFail(args.positional[0]);
+    if (!store)
+        return kExitFailed;
+    client::EventHeader header;
+    client::StoreCounts counts;
+    if (!store->ReadHeader(&header, &error) || !store->ReadCounts(&counts, &error))
+        return Fail(kExitFailed, error);
+    Print(QStringLiteral("Event:          %1").arg(header.name));
+    Print(QStringLiteral("Code:           %1").arg(header.code));
+    Print(QStringLiteral("File:           %1").arg(store->Location()));
+    Print(QStringLiteral("Schema version: %1").arg(header.schemaVersion));
+    Print(QStringLiteral("Runners:        %1 (%2 in relay teams, %3 sprint)")
+              .arg(counts.runners)
+              .arg(counts.relayRunners)
+              .arg(counts.runners - counts.relayRunners));
+    Print(QStringLiteral("Relay teams:    %1 (%2 places without a runner)")
+              .arg(counts.teams)
+              .arg(counts.emptyPlaces));
+    Print(QStringLiteral("Change records: %1").arg(counts.records));
+    Print(QStringLiteral("Log lines:      %1").arg(counts.logLines));
+    Print(QStringLiteral("Files:          %1").arg(counts.files.size()));
+    for (const client::StoredFile& file : counts.files)
+        Print(QStringLiteral("  %1 / %2 (%3 bytes)")
+                  .arg(file.className, file.fileName)
+                  .arg(file.size));
+    return kExitOk;
+}
+
+int Records(const QStringList& words) {
+    const QString usage = QStringLiteral("records EVENT [--class CLASS] [--after SEQUENCE]");
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {QStringLiteral("class"), QStringLiteral("after")}, {}, 1, 1, &args,
+                        &error))
+        return UsageFail(usage, error);
+    qint64 after = 0;
+    if (args.Has(QStringLiteral("after"))) {
+        bool ok = false;
+        after = args.Value(QStringLiteral("after")).toLongLong(&ok);
+        if (!ok || after < 0)
+            return UsageFail(usage, QStringLiteral("--after needs a sequence number (0 or more)"));
+    }
+    auto store = OpenEventOrFail(args.positional[0]);
+    if (!store)
+        return kExitFailed;
+    QList<client::ExtraRecordRow> records;
+    if (!store->ReadRecords(after, args.Value(QStringLiteral("class")), &records, &error))
+        return Fail(kExitFailed, error);
+    for (const client::ExtraRecordRow& record : records)
+        Print(record.className + u'\t' + client::RecordLineData(record));
+    return kExitOk;
+}
+
+int Use(const QStringList& words) {
+    const QString usage = QStringLiteral("use EVENT --identity NAME");
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {QStringLiteral("identity")}, {}, 1, 1, &args, &error))
+        return UsageFail(usage, error);
+    const QString identity = args.Value(QStringLiteral("identity")).trimmed();
+    if (identity.isEmpty())
+        return UsageFail(usage, QStringLiteral("the client identity is missing (--identity)"));
+    auto store = OpenEventOrFail(args.positional[0]);
+    if (!store)
+        return kExitFailed;
+    const QString location = store->Location();
+    store.reset();
+    if (!client::ClientSettings::SetValue(identity, QStringLiteral("Event"), location, &error))
+        return Fail(kExitFailed, error);
+    Print(QStringLiteral("The client identity %1 now connects to %2 (set in %3)")
+              .arg(identity, location, client::ClientSettings::FilePath()));
+    return kExitOk;
+}
+
+} // namespace
+
+QList<Command> EventCommands() {
+    return {
+        {QStringLiteral("create"), QStringLiteral("create EVENT --name NAME [--code CODE]"),
+         QStringLiteral("create a new, empty event file"),
+         QStringLiteral("EVENT must not exist yet. The event code defaults to the file name in "
+                        "capitals."),
+         Create},
+        {QStringLiteral("attach"), QStringLiteral("attach EVENT CLASS FILE [--as NAME]"),
+         QStringLiteral("store a file in the event under a data class"),
+         QStringLiteral("The file is stored under its own name, or NAME; a file of the same class "
+                        "and name is replaced.\nThe entry list of the relay desk is \"Entry.dat\" "
+                        "under ENTRY:\n  kavro-event attach relay.kavro ENTRY my-entries.txt --as "
+                        "Entry.dat\nConnected programs reload the event when its files change."),
+         Attach},
+        {QStringLiteral("info"), QStringLiteral("info EVENT"),
+         QStringLiteral("show the event's name, code and counts"), QString(), Info},
+        {QStringLiteral("records"),
+         QStringLiteral("records EVENT [--class CLASS] [--after SEQUENCE]"),
+         QStringLiteral("list the change records in stored order"),
+         QStringLiteral("One line per record: the class, a tab, then the record as the programs "
+                        "receive it:\nsequence,terminal,time,COMMAND,word1,word2,..."),
+         Records},
+        {QStringLiteral("use"), QStringLiteral("use EVENT --identity NAME"),
+         QStringLiteral("make EVENT the default event of a client identity"),
+         QStringLiteral("A program connecting without a named event opens the event set for its "
+                        "identity\n(RelayEntry for the relay desk, CardpairFoot and CardpairScore "
+                        "for the card station),\nelse the event named by the environment variable "
+                        "KAVRO_EVENT.\nThe setting is kept per user in "
+                        "$XDG_CONFIG_HOME/Kavro2/KavroClient.ini."),
+         Use},
+    };
+}
+
+} // namespace kavro::tool

@@ -1,0 +1,69 @@
+#include "ToolSupport.h"
+
+#include <cstdio>
+
+namespace kavro::tool {
+
+int Fail(int code, const QString& message) {
+    std::fprintf(stderr, "kavro-event: error: %s\n", message.toUtf8().constData());
+    return code;
+}
+
+int UsageFail(const QString& usage, const QString& reason) {
+    return Fail(kExitUsage, QStringLiteral("%1 (usage: kavro-event %2)").arg(reason, usage));
+}
+
+void Print(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+bool ParseArguments(const QStringList& words, const QStringList& valueOptions,
+                    const QStringList& flagOptions, int minPositional, int maxPositional,
+                    Arguments* out, QString* error) {
+    *out = Arguments();
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words[i];
+        if (!word.startsWith(QStringLiteral("--")) || word == QStringLiteral("--")) {
+            out->positional.append(word);
+            continue;
+        }
+        const qsizetype equals = word.indexOf(u'=');
+        const QString name = word.mid(2, equals < 0 ? -1 : equals - 2);
+        if (flagOptions.contains(name) && equals < 0) {
+            out->flags.insert(name);
+        } else if (valueOptions.contains(name)) {
+            if (equals >= 0) {
+                out->values.insert(name, word.mid(equals + 1));
+            } else if (i + 1 < words.size()) {
+                out->values.insert(name, words[++i]);
+            } else {
+                *error = QStringLiteral("the option --%1 needs a value").arg(name);
+                return false;
+            }
+        } else {
+            *error = QStringLiteral("unknown option %1").arg(word);
+            return false;
+        }
+    }
+    if (out->positional.size() < minPositional) {
+        *error = QStringLiteral("missing arguments");
+        return false;
+    }
+    if (out->positional.size() > maxPositional) {
+        *error =
+            QStringLiteral("unexpected argument \"%1\"").arg(out->positional.value(maxPositional));
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path) {
+    QString error;
+    auto store = client::OpenEventStore(path, &error);
+    if (!store)
+        Fail(kExitFailed, error);
+    return store;
+}
+
+} // namespace kavro::tool

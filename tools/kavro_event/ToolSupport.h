@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Command.h"
+#include "EventStore.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace kavro::tool {
+
+// Prints "kavro-event: error: MESSAGE" to standard error and gives `code`.
+int Fail(int code, const QString& message);
+// A usage error: the reason and the command's usage line, exit code 2.
+int UsageFail(const QString& usage, const QString& reason);
+// Prints a line to standard output.
+void Print(const QString& line);
+
+// The words after a subcommand: positional words and options. Options are
+// "--name VALUE", "--name=VALUE" or a bare "--flag".
+struct Arguments {
+    QStringList positional;
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+
+    QString Value(const QString& name) const { return values.value(name); }
+    bool Has(const QString& name) const { return values.contains(name) || flags.contains(name); }
+};
+
+// Splits the words; an option not named in valueOptions or flagOptions, a
+// value option without a value, or a number of positional words outside
+// [minPositional, maxPositional] gives false and the reason.
+bool ParseArguments(const QStringList& words, const QStringList& valueOptions,
+                    const QStringList& flagOptions, int minPositional, int maxPositional,
+                    Arguments* out, QString* error);
+
+// Opens an existing event file; nullptr after printing the error.
+std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path);
+
+} // namespace kavro::tool

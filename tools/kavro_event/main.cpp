@@ -1,0 +1,103 @@
+// kavro-event: creates, fills and inspects the event files of the Kavro
+// client library. Run "kavro-event --help" for the commands.
+
+#include "Command.h"
+#include "ToolSupport.h"
+
+#include <QCoreApplication>
+
+namespace kavro::tool {
+
+#define KAVRO_COMMAND_GROUP(group) QList<Command> group();
+#include "CommandGroups.def"
+#undef KAVRO_COMMAND_GROUP
+
+namespace {
+
+QList<Command> AllCommands() {
+    QList<Command> all;
+#define KAVRO_COMMAND_GROUP(group) all += group();
+#include "CommandGroups.def"
+#undef KAVRO_COMMAND_GROUP
+    return all;
+}
+
+void PrintOverview(const QList<Command>& commands) {
+    Print(QStringLiteral("Usage: kavro-event COMMAND [ARGUMENTS]"));
+    Print(QStringLiteral("Creates, fills and inspects Kavro event files (SQLite)."));
+    Print(QString());
+    Print(QStringLiteral("Commands:"));
+    for (const Command& command : commands)
+        Print(QStringLiteral("  %1  %2").arg(command.name.leftJustified(15), command.summary));
+    Print(QString());
+    Print(
+        QStringLiteral("\"kavro-event help COMMAND\" or \"kavro-event COMMAND --help\" explains a "
+                       "command."));
+    Print(QStringLiteral("Exit codes: 0 done, 1 the operation failed, 2 wrong command line."));
+}
+
+void PrintCommandHelp(const Command& command) {
+    Print(QStringLiteral("Usage: kavro-event %1").arg(command.usage));
+    Print(command.summary);
+    if (!command.details.isEmpty()) {
+        Print(QString());
+        Print(command.details);
+    }
+}
+
+const Command* Find(const QList<Command>& commands, const QString& name) {
+    for (const Command& command : commands) {
+        if (command.name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+bool IsHelp(const QString& word) {
+    return word == QStringLiteral("--help") || word == QStringLiteral("-h");
+}
+
+int Run(const QStringList& words) {
+    const QList<Command> commands = AllCommands();
+    if (words.isEmpty()) {
+        PrintOverview(commands);
+        return kExitUsage;
+    }
+    if (IsHelp(words.first())) {
+        PrintOverview(commands);
+        return kExitOk;
+    }
+    if (words.first() == QStringLiteral("help")) {
+        if (words.size() == 1) {
+            PrintOverview(commands);
+            return kExitOk;
+        }
+        const Command* command = Find(commands, words[1]);
+        if (!command)
+            return Fail(
+                kExitUsage,
+                QStringLiteral("unknown command \"%1\"; see kavro-event --help").arg(words[1]));
+        PrintCommandHelp(*command);
+        return kExitOk;
+    }
+    const Command* command = Find(commands, words.first());
+    if (!command)
+        return Fail(
+            kExitUsage,
+            QStringLiteral("unknown command \"%1\"; see kavro-event --help").arg(words.first()));
+    const QStringList rest = words.mid(1);
+    if (std::any_of(rest.begin(), rest.end(), IsHelp)) {
+        PrintCommandHelp(*command);
+        return kExitOk;
+    }
+    return command->run(rest);
+}
+
+} // namespace
+} // namespace kavro::tool
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kavro-event"));
+    return kavro::tool::Run(QCoreApplication::arguments().mid(1));
+}
