@@ -76,13 +76,13 @@ void DialogLauncher::ShowPrint(const QString& /*option*/, const QString& listNam
     kavro::ClientSystem* client = ConnectedClient();
     if (!client)
         return;
-    const std::optional<PreparedStartList> prepared = PreparedListOf(*client, listName);
+    const std::optional<StartList> prepared = PreparedListOf(*client, listName);
     if (!prepared) {
         AskMessage(window(), Text(texts::kPrintNoList), Text(texts::kPrintTitle),
                    MessageButtons::Ok, MessageIcon::Warning);
         return;
     }
-    StartListPreview preview(StartListDocument(prepared->list, prepared->fontFamily), window());
+    StartListPreview preview(StartListDocument(*prepared), window());
     preview.exec();
 }
 

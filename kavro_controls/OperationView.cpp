@@ -2,6 +2,8 @@
 
 #include "ClientSystem.h"
 #include "ControlTexts.h"
+#include "EventInfo.h"
+#include "EventSystem.h"
 #include "TextResources.h"
 
 #include <QHeaderView>
@@ -88,13 +90,33 @@ void OperationView::FollowOperationLog() {
     Refresh();
 }
 
+QList<kavro::OperationLine> OperationView::ClientLines() const {
+    if (!operationLog_)
+        return {};
+    const QList<kavro::OperationLine> lines = operationLog_->Lines();
+    kavro::EventSystem* events = clientSystem_ ? clientSystem_->EventSystem() : nullptr;
+    const QString terminal =
+        events && events->EventInfo() ? events->EventInfo()->TerminalName() : QString();
+    if (terminal.isEmpty())
+        return lines;
+    QList<kavro::OperationLine> own;
+    for (const kavro::OperationLine& line : lines)
+        if (line.terminal == terminal)
+            own.append(line);
+    return own;
+}
+
 void OperationView::Refresh() {
-    const QList<kavro::OperationLine> lines =
-        operationLog_ ? operationLog_->Lines() : QList<kavro::OperationLine>();
+    const QList<kavro::OperationLine> lines = ClientLines();
+    // New lines are only added on top when the lines shown are still the
+    // first ones of the log. Unsaved lines (sequence 0) change into stored
+    // ones, so a list that ends in one is read anew.
     const qsizetype shown = shownSequences_.size();
-    const bool onlyAppended = lines.size() >= shown &&
-                              (shown == 0 || lines.at(shown - 1).sequence == shownSequences_.last());
-    if (!onlyAppended || (shown > 0 && lines.first().sequence != shownSequences_.first())) {
+    const bool onlyAppended =
+        shown == 0 || (lines.size() >= shown && shownSequences_.last() != 0 &&
+                       lines.at(shown - 1).sequence == shownSequences_.last() &&
+                       lines.first().sequence == shownSequences_.first());
+    if (!onlyAppended) {
         Rebuild(lines);
         return;
     }

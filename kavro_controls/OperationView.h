@@ -12,9 +12,11 @@ class QTreeWidget;
 
 namespace kavro::controls {
 
-// A live list of the operation log lines of its client system: time and
-// text, newest first. New lines are put on top as the log reports them; a
-// log that changed in another way (another event, fewer lines) is read anew.
+// A live list of the operation log lines of its client system that were
+// written on this workstation (the terminal of the client's event info):
+// time and text, newest first. New lines are put on top as the log reports
+// them; a log that changed in another way (another event, fewer lines) is
+// read anew.
 class OperationView : public kavro::ctlOperationView {
 public:
     explicit OperationView(QWidget* parent = nullptr);
@@ -34,6 +36,7 @@ public:
 private:
     void FollowOperationLog();
     void Refresh();
+    QList<kavro::OperationLine> ClientLines() const;
     void Rebuild(const QList<kavro::OperationLine>& lines);
     void ShowEventCode();
 

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "ForwardDeclarations.h"
-#include "StartList.h"
+#include "StartListModel.h"
+
+namespace kavro::client {
+class StartList;
+}
 
 #include <QString>
 
@@ -9,14 +13,16 @@
 
 namespace kavro::controls {
 
-// A list made ready for printing by the client system's OutputList.
-struct PreparedStartList {
-    StartList list;
-    QString fontFamily; // empty: the application font
-};
+// The list of that name that the client system prepared with OutputList.
+// A client of the client library hands out what its last OutputList
+// prepared: nothing when that was another list or nothing could be prepared
+// (for example while not connected). A client without prepared lists (any
+// other implementation of the contracts) gives the start list read from its
+// event. Only "start-list" exists.
+std::optional<StartList> PreparedListOf(kavro::ClientSystem& clientSystem,
+                                        const QString& listName);
 
-// The list of that name the client prepared; nothing when there is none.
-std::optional<PreparedStartList> PreparedListOf(kavro::ClientSystem& clientSystem,
-                                                const QString& listName);
+// The client library's prepared start list in the form the controls use.
+StartList FromClientStartList(const kavro::client::StartList& prepared);
 
 } // namespace kavro::controls

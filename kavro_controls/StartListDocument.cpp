@@ -39,8 +39,12 @@ QString RelayTable(const QList<StartListTeam>& teams) {
     html += HeaderRow({texts::kColumnLeg, texts::kColumnRunnerNumber, texts::kColumnName,
                        texts::kColumnClub, texts::kColumnCard});
     for (const StartListTeam& team : teams) {
-        html += QStringLiteral("<tr class=\"team\"><td colspan=\"5\"><b>%1 %2</b></td></tr>")
-                    .arg(QString::number(team.number), team.name.toHtmlEscaped());
+        QString heading = QString::number(team.number) + QLatin1Char(' ') + team.name;
+        if (!team.flags.isEmpty())
+            heading += QStringLiteral("  [") + team.flags.join(QStringLiteral(", ")) +
+                       QLatin1Char(']');
+        html += QStringLiteral("<tr class=\"team\"><td colspan=\"5\"><b>%1</b></td></tr>")
+                    .arg(heading.toHtmlEscaped());
         for (const StartListLeg& place : team.legs) {
             html += QStringLiteral("<tr class=\"leg\">") + Cell(QString::number(place.leg));
             if (place.runner)
@@ -78,14 +82,8 @@ QString StartListHtml(const StartList& list) {
     return html + QStringLiteral("</body></html>");
 }
 
-std::unique_ptr<QTextDocument> StartListDocument(const StartList& list,
-                                                 const QString& fontFamily) {
+std::unique_ptr<QTextDocument> StartListDocument(const StartList& list) {
     auto document = std::make_unique<QTextDocument>();
-    if (!fontFamily.isEmpty()) {
-        QFont font = document->defaultFont();
-        font.setFamily(fontFamily);
-        document->setDefaultFont(font);
-    }
     document->setHtml(StartListHtml(list));
     return document;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StartList.h"
+#include "StartListModel.h"
 
 #include <QString>
 
@@ -16,10 +16,8 @@ namespace kavro::controls {
 // and column names come from the text resources.
 QString StartListHtml(const StartList& list);
 
-// A document of StartListHtml, with the font family given (empty: the
-// application font).
-std::unique_ptr<QTextDocument> StartListDocument(const StartList& list,
-                                                 const QString& fontFamily = QString());
+// A document of StartListHtml.
+std::unique_ptr<QTextDocument> StartListDocument(const StartList& list);
 
 // Writes the document as a PDF file. False when the file could not be written.
 bool WriteDocumentPdf(QTextDocument& document, const QString& path);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StartList.h"
+#include "StartListModel.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -197,6 +197,7 @@ public:
         OperationLine line;
         line.sequence = static_cast<qint64>(lines.size()) + 1;
         line.time = QDateTime::currentDateTime();
+        line.terminal = terminal;
         line.kind = kind;
         line.code = code;
         line.text = text;
@@ -207,6 +208,7 @@ public:
     void Flush() override {}
     QList<OperationLine> Lines() const override { return lines; }
     QList<OperationLine> lines;
+    QString terminal = QStringLiteral("TEST-PC");
 };
 
 class FakeClientSystem : public ClientSystem {

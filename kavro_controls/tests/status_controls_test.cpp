@@ -138,11 +138,25 @@ TEST_F(StatusControlsTest, OperationViewReadsAnewWhenTheLogIsNotJustLonger) {
     line.sequence = 40;
     line.time = QDateTime(QDate(2024, 5, 12), QTime(10, 11, 12));
     line.text = QStringLiteral("new event");
+    line.terminal = QStringLiteral("TEST-PC");
     client.log.lines.append(line);
     emit client.log.LinesChanged();
     ASSERT_EQ(view.LineCount(), 1);
     EXPECT_EQ(view.LineText(0), QStringLiteral("new event"));
     EXPECT_EQ(view.TimeText(0), QStringLiteral("10:11:12"));
+}
+
+TEST_F(StatusControlsTest, OperationViewShowsOnlyTheLinesOfThisWorkstation) {
+    OperationView view;
+    view.SetClientSystem(&client);
+    client.log.Add(0, "A", QStringLiteral("mine 1"));
+    client.log.terminal = QStringLiteral("OTHER-PC");
+    client.log.Add(0, "A", QStringLiteral("theirs"));
+    client.log.terminal = QStringLiteral("TEST-PC");
+    client.log.Add(0, "A", QStringLiteral("mine 2"));
+    ASSERT_EQ(view.LineCount(), 2);
+    EXPECT_EQ(view.LineText(0), QStringLiteral("mine 2"));
+    EXPECT_EQ(view.LineText(1), QStringLiteral("mine 1"));
 }
 
 TEST_F(StatusControlsTest, OperationViewShowsItsEventCode) {

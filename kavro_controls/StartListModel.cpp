@@ -1,4 +1,4 @@
-#include "StartList.h"
+#include "StartListModel.h"
 
 #include "DataSystem.h"
 #include "EventInfo.h"
@@ -23,7 +23,8 @@ StartListRunner StartListRunnerFrom(const Runner& runner) {
     return item;
 }
 
-StartListTeam StartListTeamFrom(const RelayTeam& team) {
+StartListTeam StartListTeamFrom(const RelayTeam& team, const QStringList& flagFieldsA,
+                                const QStringList& flagFieldsB) {
     StartListTeam item;
     item.objectId = team.ObjectId();
     item.number = team.TeamNumber();
@@ -35,6 +36,12 @@ StartListTeam StartListTeamFrom(const RelayTeam& team) {
             place.runner = StartListRunnerFrom(*runner);
         item.legs.append(place);
     }
+    for (const QString& field : flagFieldsA)
+        if (team.FlagA(field))
+            item.flags.append(field);
+    for (const QString& field : flagFieldsB)
+        if (team.FlagB(field))
+            item.flags.append(field);
     return item;
 }
 
@@ -43,9 +50,11 @@ StartList CollectStartList(kavro::EventSystem& eventSystem) {
     if (kavro::EventInfo* info = eventSystem.EventInfo())
         list.eventName = info->EventName();
     if (kavro::RelayTeams* teams = eventSystem.RelayTeams()) {
+        const QStringList flagFieldsA = teams->FlagFieldsA();
+        const QStringList flagFieldsB = teams->FlagFieldsB();
         for (const RelayTeamPtr& team : teams->AllTeams())
             if (team)
-                list.teams.append(StartListTeamFrom(*team));
+                list.teams.append(StartListTeamFrom(*team, flagFieldsA, flagFieldsB));
     }
     if (kavro::DataSystem* runners = eventSystem.DataSystem()) {
         for (const RunnerPtr& runner : runners->AllRunners())

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,6 +31,7 @@ struct StartListTeam {
     QString objectId;
     int number = 0;
     QString name;
+    QStringList flags; // names of the team's flag fields that are set
     QList<StartListLeg> legs;
 };
 
@@ -42,7 +44,10 @@ struct StartList {
 };
 
 StartListRunner StartListRunnerFrom(const Runner& runner);
-StartListTeam StartListTeamFrom(const RelayTeam& team);
+// The team with its leg places; `flagFields` are the names of the flag
+// fields A then B of the event.
+StartListTeam StartListTeamFrom(const RelayTeam& team, const QStringList& flagFieldsA,
+                                const QStringList& flagFieldsB);
 
 // Reads the start list from the mirrored event: every relay team with one
 // place per leg, and every runner that runs for no relay team.
