@@ -1,0 +1,56 @@
+#include "basTeamorder.h"
+
+#include "CommonSettings.h"
+#include "SingleInstance.h"
+#include "TextHelpers.h"
+#include "TextResources.h"
+#include "frmICRelayOrder.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace kavro::basTeamorder {
+
+namespace {
+
+const QString kSlashOption = QStringLiteral("/pgmd:");
+const QString kDashOption = QStringLiteral("-pgmd:");
+
+} // namespace
+
+bool Main() {
+    if (!AcquireSingleInstance(kProgramName))
+        return false;
+    LoadCommonSettings();
+    LoadTextResources();
+    // Every mode opens the relay order window; the mode selects nothing yet.
+    ReadProgramMode();
+    OpenRelayOrderWindow();
+    return true;
+}
+
+QString ReadProgramMode() { return ReadProgramMode(ProgramArguments()); }
+
+QString ReadProgramMode(const QString& commandLine) {
+    QString mode;
+    const QStringList pieces = commandLine.split(u' ', Qt::KeepEmptyParts);
+    for (const QString& piece : pieces) {
+        if (piece.isEmpty())
+            continue;
+        if (piece.startsWith(kSlashOption, Qt::CaseSensitive) ||
+            piece.startsWith(kDashOption, Qt::CaseSensitive))
+            mode = AsciiUpper(piece.mid(kSlashOption.size()));
+    }
+    return mode;
+}
+
+frmICRelayOrder* OpenRelayOrderWindow() {
+    auto* window = new frmICRelayOrder();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QCoreApplication::processEvents();
+    window->Init();
+    return window;
+}
+
+} // namespace kavro::basTeamorder

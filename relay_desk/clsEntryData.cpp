@@ -1,0 +1,199 @@
+#include "clsEntryData.h"
+
+#include "ChangesData.h"
+#include "ClientSystem.h"
+#include "EventSystem.h"
+#include "ExtraDataSystem.h"
+#include "FontHelpers.h"
+#include "frmDataError.h"
+
+#include <QVarLengthArray>
+
+namespace kavro {
+
+clsEntryData::clsEntryData(QObject* parent) : QObject(parent) {}
+
+clsEntryData::~clsEntryData() {
+    ReleaseClientObjects();
+}
+
+// Lets go of the client library's objects in the order the store took them
+// apart: the entry class, the runner and relay team lists, the changes object
+// and the event system (whose events stop reaching the store), then the
+// extra data system and the client system.
+void clsEntryData::ReleaseClientObjects() {
+    mEntryClass = nullptr;
+    mRunnerList = nullptr;
+    mRelayTeamList = nullptr;
+    if (mChangesData)
+        disconnect(mChangesData, nullptr, this, nullptr);
+    mChangesData = nullptr;
+    if (mDataSystem)
+        disconnect(mDataSystem, nullptr, this, nullptr);
+    mDataSystem = nullptr;
+    mExtraDataSystem = nullptr;
+    mClientSystem = nullptr;
+}
+
+void clsEntryData::SetClientSystemObject(ClientSystem* clientSystem) {
+    ReleaseClientObjects();
+    mClientSystem = clientSystem;
+    if (mClientSystem) {
+        mDataSystem = mClientSystem->EventSystem();
+        if (mDataSystem) {
+            connect(mDataSystem, &EventSystem::FinishInitData, this,
+                    &clsEntryData::mDataSystem_FinishInitData);
+            connect(mDataSystem, &EventSystem::FinishRefreshEvent, this,
+                    &clsEntryData::mDataSystem_FinishRefreshEvent);
+        }
+        mExtraDataSystem = mClientSystem->ExtraDataSystem();
+        if (mDataSystem) {
+            mChangesData = mDataSystem->ChangesData();
+            if (mChangesData)
+                connect(mChangesData, &ChangesData::GotExtraChangesData, this,
+                        &clsEntryData::mChangesData_GotExtraChangesData);
+            mRunnerList = mDataSystem->DataSystem();
+            mRelayTeamList = mDataSystem->RelayTeams();
+        }
+        if (mExtraDataSystem)
+            mEntryClass = mExtraDataSystem->ExtraData(kDataClassName);
+    }
+    InitTables();
+}
+
+EntryItemPtr clsEntryData::EntryItem(const QString& entryId) const {
+    return mEntryTable.ValueOr(entryId, nullptr);
+}
+
+EntryItemPtr clsEntryData::EntryItemFromRunner(const QString& runnerObjectId) const {
+    return mRunnerEntryTable.ValueOr(runnerObjectId, nullptr);
+}
+
+void clsEntryData::InitTables() {
+    mEntryTable.Clear();
+    mOptionFieldNameList.Clear();
+    mNoUseEntryTable.Clear();
+    mOneUseEntryTable.Clear();
+    mOverUseEntryTable.Clear();
+    mRunnerEntryTable.Clear();
+}
+
+EntryItemList& clsEntryData::UseTableFor(int relatedCount) {
+    if (relatedCount <= 0)
+        return mNoUseEntryTable;
+    if (relatedCount == 1)
+        return mOneUseEntryTable;
+    return mOverUseEntryTable;
+}
+
+void clsEntryData::TakeOutOfUseTable(const EntryItemPtr& entry) {
+    UseTableFor(entry->RelatedRunnerObjectIdList().Count()).Remove(entry->ObjectId());
+}
+
+void clsEntryData::PutIntoUseTable(const EntryItemPtr& entry) {
+    UseTableFor(entry->RelatedRunnerObjectIdList().Count()).Add(entry, entry->ObjectId());
+}
+
+bool clsEntryData::IsStoredEntry(const EntryItemPtr& entry) const {
+    if (!entry)
+        return false;
+    const EntryItemPtr* stored = mEntryTable.Find(entry->ObjectId());
+    return stored && *stored == entry;
+}
+
+void clsEntryData::AddRelatedRunner(const EntryItemPtr& entry, const QString& id) {
+    if (id.isEmpty() || !IsStoredEntry(entry))
+        return;
+    KeyedList<QString>& related = entry->RelatedRunnerObjectIdList();
+    const bool isMarker =
+        KeyedList<QString>::FoldKey(id) == KeyedList<QString>::FoldKey(clsEntryItem::kCancelMarker);
+    if (related.ContainsKey(id)) {
+        // Already related: the entry only moves to the end of its table.
+        TakeOutOfUseTable(entry);
+        PutIntoUseTable(entry);
+        return;
+    }
+    if (isMarker) {
+        // A cancel stands alone: the runners the entry holds are let go first.
+        QVarLengthArray<QString, 4> held;
+        for (auto it = related.begin(); it != related.end(); ++it)
+            held.append(it.key());
+        for (auto i = held.size(); i > 0; --i)
+            RemoveRelatedRunner(entry, held[i - 1]);
+    } else if (const EntryItemPtr previous = EntryItemFromRunner(id)) {
+        // A runner uses one entry at a time.
+        RemoveRelatedRunner(previous, id);
+    }
+
+    TakeOutOfUseTable(entry);
+    if (related.Count() == 1 && related.ContainsKey(clsEntryItem::kCancelMarker))
+        related.Remove(clsEntryItem::kCancelMarker);
+    if (!isMarker)
+        mRunnerEntryTable.Add(entry, id);
+    related.Add(id, id);
+    PutIntoUseTable(entry);
+}
+
+void clsEntryData::RemoveRelatedRunner(const EntryItemPtr& entry, const QString& id) {
+    if (id.isEmpty() || !IsStoredEntry(entry))
+        return;
+    KeyedList<QString>& related = entry->RelatedRunnerObjectIdList();
+    if (!related.ContainsKey(id))
+        return;
+    TakeOutOfUseTable(entry);
+    if (KeyedList<QString>::FoldKey(id) != KeyedList<QString>::FoldKey(clsEntryItem::kCancelMarker))
+        mRunnerEntryTable.Remove(id);
+    related.Remove(id);
+    PutIntoUseTable(entry);
+}
+
+void clsEntryData::mDataSystem_FinishInitData() {
+    BeginReload();
+    LoadEntryFile();
+    if (!mDataErrorList.isEmpty() && mShowDataErrorWindow)
+        OpenDataErrorWindow();
+}
+
+void clsEntryData::ReloadEntryList(const QStringList& lines) {
+    BeginReload();
+    LoadEntryLines(lines);
+}
+
+// Both events become due, every entry and relation is gone, and the messages
+// of the previous load are dropped.
+void clsEntryData::BeginReload() {
+    mInitializedPending = true;
+    InitTables();
+    mRefreshPending = true;
+    mDataErrorList = QStringList();
+}
+
+void clsEntryData::LoadEntryFile() {
+    LoadEntryLines(mEntryClass ? mEntryClass->FileLines() : QStringList());
+}
+
+frmDataError* clsEntryData::LastDataErrorWindow() const {
+    return mLastDataErrorWindow.data();
+}
+
+void clsEntryData::OpenDataErrorWindow() {
+    auto* window = new frmDataError();
+    window->SetErrorList(mDataErrorList);
+    window->SetExtraDataSystem(mExtraDataSystem);
+    mLastDataErrorWindow = window;
+    ShowFormWithOwner(mClientSystem ? mClientSystem->OwnerForm() : nullptr, window);
+    emit DataErrorWindowOpened(window);
+}
+
+void clsEntryData::mDataSystem_FinishRefreshEvent() {
+    if (mInitializedPending) {
+        mInitializedPending = false;
+        emit Initialized();
+    }
+    if (mRefreshPending) {
+        mRefreshPending = false;
+        emit Refreshed();
+    }
+}
+
+} // namespace kavro

@@ -1,0 +1,181 @@
+// Entry commands, the change records that bring them back, and the
+// operation log lines of the entry store.
+#include "clsEntryData.h"
+
+#include "CclsSplit.h"
+#include "ChangesData.h"
+#include "ClientSystem.h"
+#include "DataSystem.h"
+#include "OperationLog.h"
+#include "RelayTeam.h"
+#include "RelayTeams.h"
+#include "Runner.h"
+#include "TextResources.h"
+
+namespace kavro {
+
+namespace {
+
+// Position of the command name in a change record; its words follow.
+constexpr int kCommandField = 3;
+constexpr int kFirstWordField = 4;
+
+QString ObjectIdOf(const EntryItemPtr& entry) {
+    return entry ? entry->ObjectId() : QString();
+}
+
+} // namespace
+
+void clsEntryData::AddEntryCommand(const QString& commandName, const QStringList& words) {
+    if (mChangesData)
+        mChangesData->AddExtraCommand(kDataClassName, commandName, words.join(kWordSeparator));
+}
+
+void clsEntryData::AddRelayEntryCommand(const RelayTeamPtr& teamData,
+                                        const std::vector<EntryItemPtr>& memberList) {
+    if (!teamData)
+        return;
+    QStringList words{teamData->ObjectId()};
+    for (std::size_t leg = 1; leg < memberList.size(); ++leg)
+        words.append(ObjectIdOf(memberList[leg]));
+    AddEntryCommand(kRelayCommand, words);
+}
+
+void clsEntryData::AddIndividualEntryCommand(const RunnerPtr& runnerData,
+                                             const EntryItemPtr& entryItem) {
+    if (runnerData && entryItem)
+        AddEntryCommand(kIndividualCommand, {runnerData->ObjectId(), entryItem->ObjectId()});
+}
+
+void clsEntryData::AddEntryCancelCommand(const EntryItemPtr& entryItem) {
+    if (entryItem)
+        AddEntryCommand(kCancelCommand, {entryItem->ObjectId()});
+}
+
+void clsEntryData::AddEntryRelationRemoveCommand(const RunnerPtr& runnerData,
+                                                 const EntryItemPtr& entryItem) {
+    if (runnerData && entryItem)
+        AddEntryCommand(kRemoveRelationCommand, {runnerData->ObjectId(), entryItem->ObjectId()});
+}
+
+QString clsEntryData::RelayEntryLogText(const RelayTeam& team, const QString& memberList) {
+    return ResourceText(QStringLiteral("RES_LOG_RELAY_ENTRY"), false) + QStringLiteral(" ") +
+           team.TeamNumberToString(QStringLiteral("\\[00\\]")) + QStringLiteral(" ") +
+           team.TeamName() + QStringLiteral(" - ") + memberList;
+}
+
+QString clsEntryData::IndividualEntryLogText(const Runner& runner, const QString& entryName) {
+    return ResourceText(QStringLiteral("RES_LOG_INDIVIDUAL_ENTRY"), false) + QStringLiteral(" ") +
+           runner.RunnerNumberToString(QStringLiteral("(000)")) + QStringLiteral(" ") +
+           runner.DisplayName() + QStringLiteral(" - ") + entryName;
+}
+
+QString clsEntryData::EntryCancelLogText(const QString& entryName) {
+    return ResourceText(QStringLiteral("RES_LOG_ENTRY_CANCEL"), false) + QStringLiteral(" ") +
+           entryName;
+}
+
+namespace {
+void AddLogLine(ClientSystem* clientSystem, const QString& text) {
+    if (!clientSystem)
+        return;
+    if (OperationLog* log = clientSystem->OperationLog())
+        log->Add(1, QString(), text);
+}
+} // namespace
+
+void clsEntryData::AddRelayEntryLog(const RelayTeamPtr& teamData, const QString& memberList) {
+    if (teamData)
+        AddLogLine(mClientSystem, RelayEntryLogText(*teamData, memberList));
+}
+
+void clsEntryData::AddIndividualEntryLog(const RunnerPtr& runnerData, const QString& entryName) {
+    if (runnerData)
+        AddLogLine(mClientSystem, IndividualEntryLogText(*runnerData, entryName));
+}
+
+void clsEntryData::AddEntryCancelLog(const QString& entryName) {
+    AddLogLine(mClientSystem, EntryCancelLogText(entryName));
+}
+
+// A runner uses one entry: it leaves the entry it used before. Moved to the
+// entry it already uses, it keeps it and the entry goes to the end of its
+// use table.
+void clsEntryData::MoveRunnerToEntry(const QString& runnerId, const EntryItemPtr& entry) {
+    if (const EntryItemPtr previous = EntryItemFromRunner(runnerId))
+        RemoveRelatedRunner(previous, runnerId);
+    AddRelatedRunner(entry, runnerId);
+}
+
+void clsEntryData::ApplyRelayRecord(const CclsSplit& fields) {
+    const QString teamId = fields.Value(kFirstWordField);
+    const RelayTeamPtr team =
+        (mRelayTeamList && !teamId.isEmpty()) ? mRelayTeamList->RelayTeam(teamId) : nullptr;
+    if (!team)
+        return;
+    const int memberCount = team->MemberCount();
+    for (int leg = 1; leg <= memberCount; ++leg) {
+        const RunnerPtr runner = team->Member(leg);
+        const EntryItemPtr entry = EntryItem(fields.Value(kFirstWordField + leg));
+        if (runner && entry)
+            MoveRunnerToEntry(runner->ObjectId(), entry);
+    }
+}
+
+namespace {
+RunnerPtr LookUpRunner(const DataSystem* runnerList, const QString& runnerId) {
+    return (runnerList && !runnerId.isEmpty()) ? runnerList->Runner(runnerId) : nullptr;
+}
+} // namespace
+
+void clsEntryData::ApplyIndividualRecord(const CclsSplit& fields) {
+    const RunnerPtr runner = LookUpRunner(mRunnerList, fields.Value(kFirstWordField));
+    if (!runner)
+        return;
+    if (const EntryItemPtr entry = EntryItem(fields.Value(kFirstWordField + 1)))
+        MoveRunnerToEntry(runner->ObjectId(), entry);
+}
+
+void clsEntryData::ApplyRemoveRelationRecord(const CclsSplit& fields) {
+    const RunnerPtr runner = LookUpRunner(mRunnerList, fields.Value(kFirstWordField));
+    if (!runner)
+        return;
+    if (const EntryItemPtr entry = EntryItem(fields.Value(kFirstWordField + 1)))
+        RemoveRelatedRunner(entry, runner->ObjectId());
+}
+
+void clsEntryData::ApplyCancelRecord(const CclsSplit& fields) {
+    const EntryItemPtr entry = EntryItem(fields.Value(kFirstWordField));
+    if (!entry)
+        return;
+    const KeyedList<QString>& related = entry->RelatedRunnerObjectIdList();
+    for (int count = related.Count(); count > 0; --count) {
+        RemoveRelatedRunner(entry, related.KeyAt(count));
+        if (related.Count() != count - 1)
+            break; // the last id would not go: leave the rest as it is
+    }
+    AddRelatedRunner(entry, clsEntryItem::kCancelMarker);
+}
+
+void clsEntryData::mChangesData_GotExtraChangesData(const QString& dataClassName,
+                                                    const QString& lineData, bool isInitData) {
+    Q_UNUSED(isInitData); // replayed and new records are applied alike
+    if (dataClassName != kDataClassName)
+        return;
+    CclsSplit fields;
+    fields.SetExpression(lineData, QStringLiteral(","));
+    const QString command = fields.Value(kCommandField);
+    if (command == kRelayCommand)
+        ApplyRelayRecord(fields);
+    else if (command == kIndividualCommand)
+        ApplyIndividualRecord(fields);
+    else if (command == kRemoveRelationCommand)
+        ApplyRemoveRelationRecord(fields);
+    else if (command == kCancelCommand)
+        ApplyCancelRecord(fields);
+    else
+        return;
+    mRefreshPending = true;
+}
+
+} // namespace kavro

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "ClientSystem.h"
+#include "ForwardDeclarations.h"
+#include "clsEntryItem.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+namespace kavro {
+
+class clsEntryData;
+class clsEntrySystem;
+class ctlDialog;
+class ctlNetworkLabel;
+class ctlOperationView;
+
+// The main window of the relay order desk: three input rows (relay order,
+// sprint entry, entry cancel) over the list of this client's operations and
+// the three entry use counts, with the network, file and edit menus. It owns
+// the client system and the desk's root object for the program's lifetime.
+//
+// Code input: every change of a box is examined at once; a box of exactly
+// four characters is looked up, the result is shown under it, the next box of
+// the row is revealed and the focus moves on, so that a scanner fills a whole
+// row without a key press. A rejected code beeps and is selected so that the
+// next scan replaces it.
+//
+// Relay teams with more legs than the window has leg boxes (four) cannot be
+// registered here: their team code is rejected like an unknown one, so the
+// boxes of the sprint and cancel rows are never taken for legs.
+class frmICRelayOrder : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kLegBoxCount = 4;
+    static constexpr int kSprintRunnerBox = 5;
+    static constexpr int kSprintEntryBox = 6;
+    static constexpr int kCancelEntryBox = 7;
+    static constexpr int kRelayButton = 0;
+    static constexpr int kSprintButton = 1;
+    static constexpr int kCancelButton = 2;
+    static inline const QString kClientIdentity = QStringLiteral("RelayEntry");
+    static inline const QString kTitlePrefix = QStringLiteral("Kavro 2");
+
+    // Creates the controls and runs the load handler.
+    explicit frmICRelayOrder(QWidget* parent = nullptr);
+    ~frmICRelayOrder() override;
+    frmICRelayOrder(const frmICRelayOrder&) = delete;
+    frmICRelayOrder& operator=(const frmICRelayOrder&) = delete;
+
+    // Creates the client system and the root object and puts the window into
+    // the disconnected state. Called once, right after the window is shown.
+    void Init();
+
+    // The connection to the event server (set by Init, released on unload).
+    std::unique_ptr<ClientSystem> mClientSystem;
+    // The entry store of the root object; its Refreshed updates the counts.
+    QPointer<clsEntryData> mEntryData;
+
+    // Controls.
+    QMenuBar* menuBar = nullptr;
+    QMenu* mnuNetwork = nullptr;
+    QAction* mnuNetworkConnect = nullptr;
+    QAction* mnuNetworkDisconnect = nullptr;
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFilePrint = nullptr;
+    QAction* mnuFileExport = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditTeam = nullptr;
+    QAction* mnuEditCancelRelay = nullptr;
+    QAction* mnuEditCancelSprint = nullptr;
+
+    QFrame* Shape1 = nullptr;
+    ctlNetworkLabel* lblNetwork = nullptr;
+    QWidget* picMain = nullptr;
+    QLabel* lblRelayEntry = nullptr;
+    QLabel* lblRelayHelp = nullptr;
+    std::array<QLineEdit*, 8> txtData{};
+    std::array<QLabel*, 8> lblData{};
+    QCheckBox* chkFreshmen = nullptr;
+    QCheckBox* chkOverAge = nullptr;
+    std::array<QPushButton*, 3> cmdRegister{};
+    QLabel* lblSprintEntry = nullptr;
+    QLabel* lblEntryCancel = nullptr;
+    ctlOperationView* viewOperation = nullptr;
+    QLabel* lblEntryData = nullptr;
+    std::array<QLabel*, 3> lblEntryList{};
+    QLabel* lblNoUseCount = nullptr;
+    QLabel* lblOneUseCount = nullptr;
+    QLabel* lblOverUseCount = nullptr;
+    std::array<QPushButton*, 3> cmdShow{};
+    ctlDialog* dlgClient = nullptr;
+
+    // Control handlers.
+    void txtData_Change(int index);
+    void txtData_GotFocus(int index);
+    void cmdRegister_Click(int index);
+    void cmdShow_Click(int index);
+    void mnuNetworkConnect_Click();
+    void mnuNetworkDisconnect_Click();
+    void mnuFilePrint_Click();
+    void mnuFileExport_Click();
+    void mnuEditTeam_Click();
+    void mnuEditCancelRelay_Click();
+    void mnuEditCancelSprint_Click();
+
+    // Handlers of the client system's and the entry store's events.
+    void mClientSystem_Initialized();
+    void mClientSystem_Connecting();
+    void mClientSystem_Connected();
+    void mClientSystem_ConnectFailed();
+    void mClientSystem_Disconnected();
+    void mEntryData_Refreshed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Window set-up (frmICRelayOrder_Layout.cpp).
+    void CreateControls();
+    void CreateMenus();
+    void CreateInputRows();
+    void CreateCountRow(QWidget* networkSlot);
+    void LayoutWindow();
+    void SetTabOrder();
+    void ConnectControls();
+
+    void Form_Load();
+    void Form_Unload(int& cancel);
+    void ApplyCaptions();
+    void ConnectClientSystem();
+
+    // Code input (frmICRelayOrder_CodeInput.cpp).
+    RelayTeamPtr TeamFromCode(const QString& code) const;
+    void ResetInputs();
+    EntryItemPtr EntryOfBox(int index) const;
+    void RejectCode(int index);
+    void TextLengthChanged(int index);
+    void TeamCodeEntered();
+    void LegEntryEntered(int index);
+    void ComputeTeamFlags(int lastLeg);
+    void SprintRunnerEntered();
+    void SprintEntryEntered();
+    void CancelEntryEntered();
+
+    // Registration (frmICRelayOrder_Register.cpp).
+    void RegisterRelayOrder();
+    void RegisterSprintEntry();
+    void RegisterEntryCancel();
+    void CopyEntryToRunner(const RunnerPtr& runner, const clsEntryItem& entry);
+    void ClearRunner(const RunnerPtr& runner);
+    void UpdateTeamFlags(const RelayTeamPtr& team, bool freshmen, bool overAge);
+    bool CommitRegistration(int buttonIndex);
+    void FinishRegistration(int headBox);
+
+    // Cancel relay and sprint input (frmICRelayOrder_Cancel.cpp).
+    std::optional<QString> AskKnownNumber(const QString& promptKey, const QString& titleKey,
+                                          const QString& keyPrefix);
+    bool ConfirmCancel(const QString& numberText, const QString& name, const QString& titleKey);
+    void EmptyRunner(const RunnerPtr& runner);
+
+    QPointer<QWidget> mWindowReference;
+    std::unique_ptr<clsEntrySystem> mEntrySystem;
+    DataSystem* mRunnerList = nullptr;
+    RelayTeams* mRelayTeamList = nullptr;
+    ChangesData* mChangesData = nullptr;
+    std::unique_ptr<CommandLineOptions> mCommandLineOptions;
+};
+
+} // namespace kavro
