@@ -29,7 +29,9 @@ bool Main() {
     return true;
 }
 
-QString ReadProgramMode() { return ReadProgramMode(ProgramArguments()); }
+QString ReadProgramMode() {
+    return ReadProgramMode(ProgramArguments());
+}
 
 QString ReadProgramMode(const QString& commandLine) {
     QString mode;

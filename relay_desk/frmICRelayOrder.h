@@ -16,6 +16,7 @@ class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -135,7 +136,7 @@ private:
     void CreateControls();
     void CreateMenus();
     void CreateInputRows();
-    void CreateCountRow(QWidget* networkSlot);
+    QLayout* CreateCountRow(QWidget* networkSlot);
     void LayoutWindow();
     void SetTabOrder();
     void ConnectControls();
@@ -173,6 +174,7 @@ private:
                                           const QString& keyPrefix);
     bool ConfirmCancel(const QString& numberText, const QString& name, const QString& titleKey);
     void EmptyRunner(const RunnerPtr& runner);
+    void CommitCancel();
 
     QPointer<QWidget> mWindowReference;
     std::unique_ptr<clsEntrySystem> mEntrySystem;
