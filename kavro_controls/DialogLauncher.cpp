@@ -17,7 +17,9 @@ namespace kavro::controls {
 
 namespace {
 
-QString Text(const QString& key) { return ResourceText(key, false); }
+QString Text(const QString& key) {
+    return ResourceText(key, false);
+}
 
 // The text of the key with %1 filled in, when the text has a place for it.
 QString TextWith(const QString& key, const QString& value) {
@@ -27,7 +29,9 @@ QString TextWith(const QString& key, const QString& value) {
 
 } // namespace
 
-DialogLauncher::DialogLauncher(QWidget* parent) : kavro::ctlDialog(parent) { hide(); }
+DialogLauncher::DialogLauncher(QWidget* parent) : kavro::ctlDialog(parent) {
+    hide();
+}
 
 void DialogLauncher::SetClientSystem(kavro::ClientSystem* clientSystem) {
     clientSystem_ = clientSystem;

@@ -46,12 +46,24 @@ void FloatButton::SetColor(quint32& member, quint32 bgr) {
     update();
 }
 
-void FloatButton::SetFillColor(quint32 bgr) { SetColor(fillColor_, bgr); }
-void FloatButton::SetFillColorOnMouse(quint32 bgr) { SetColor(fillColorOnMouse_, bgr); }
-void FloatButton::SetBorderColor(quint32 bgr) { SetColor(borderColor_, bgr); }
-void FloatButton::SetBorderColorOnMouse(quint32 bgr) { SetColor(borderColorOnMouse_, bgr); }
-void FloatButton::SetForeColor1(quint32 bgr) { SetColor(foreColor1_, bgr); }
-void FloatButton::SetForeColorOnMouse1(quint32 bgr) { SetColor(foreColorOnMouse1_, bgr); }
+void FloatButton::SetFillColor(quint32 bgr) {
+    SetColor(fillColor_, bgr);
+}
+void FloatButton::SetFillColorOnMouse(quint32 bgr) {
+    SetColor(fillColorOnMouse_, bgr);
+}
+void FloatButton::SetBorderColor(quint32 bgr) {
+    SetColor(borderColor_, bgr);
+}
+void FloatButton::SetBorderColorOnMouse(quint32 bgr) {
+    SetColor(borderColorOnMouse_, bgr);
+}
+void FloatButton::SetForeColor1(quint32 bgr) {
+    SetColor(foreColor1_, bgr);
+}
+void FloatButton::SetForeColorOnMouse1(quint32 bgr) {
+    SetColor(foreColorOnMouse1_, bgr);
+}
 
 void FloatButton::Redraw() {
     if (isVisible())
@@ -60,7 +72,9 @@ void FloatButton::Redraw() {
         update();
 }
 
-QFont FloatButton::CurrentFont() const { return mouseOver_ ? fontOnMouse1_ : font1_; }
+QFont FloatButton::CurrentFont() const {
+    return mouseOver_ ? fontOnMouse1_ : font1_;
+}
 quint32 FloatButton::CurrentFillColor() const {
     return mouseOver_ ? fillColorOnMouse_ : fillColor_;
 }
@@ -92,8 +106,8 @@ void FloatButton::paintEvent(QPaintEvent*) {
         QPen focusPen(ColorFromBgr(CurrentForeColor()));
         focusPen.setStyle(Qt::DotLine);
         painter.setPen(focusPen);
-        painter.drawRect(area.adjusted(kFocusInset, kFocusInset, -kFocusInset - 1,
-                                       -kFocusInset - 1));
+        painter.drawRect(
+            area.adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
     }
 }
 

@@ -18,7 +18,9 @@ MessageLabel::MessageLabel(QWidget* parent) : kavro::ctlMessageLabel(parent) {
     layout->addWidget(label_);
 }
 
-QString MessageLabel::Text() const { return label_->text(); }
+QString MessageLabel::Text() const {
+    return label_->text();
+}
 
 void MessageLabel::SetClientSystem(kavro::ClientSystem* clientSystem) {
     for (const QMetaObject::Connection& connection : connections_)

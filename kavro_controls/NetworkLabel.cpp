@@ -62,9 +62,15 @@ quint32 NetworkLabel::StateForeColor(NetworkState state) {
     return 0x000000;
 }
 
-QString NetworkLabel::Text() const { return label_->text(); }
-QColor NetworkLabel::BackgroundColor() const { return ColorFromBgr(StateBackColor(state_)); }
-QColor NetworkLabel::TextColor() const { return ColorFromBgr(StateForeColor(state_)); }
+QString NetworkLabel::Text() const {
+    return label_->text();
+}
+QColor NetworkLabel::BackgroundColor() const {
+    return ColorFromBgr(StateBackColor(state_));
+}
+QColor NetworkLabel::TextColor() const {
+    return ColorFromBgr(StateForeColor(state_));
+}
 
 void NetworkLabel::SetClientSystem(kavro::ClientSystem* clientSystem) {
     for (const QMetaObject::Connection& connection : connections_)

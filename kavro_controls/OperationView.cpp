@@ -84,8 +84,7 @@ void OperationView::FollowOperationLog() {
         disconnect(logConnection_);
         operationLog_ = log;
         if (log)
-            logConnection_ =
-                connect(log, &OperationLog::LinesChanged, this, [this] { Refresh(); });
+            logConnection_ = connect(log, &OperationLog::LinesChanged, this, [this] { Refresh(); });
     }
     Refresh();
 }
@@ -138,7 +137,9 @@ void OperationView::Rebuild(const QList<kavro::OperationLine>& lines) {
     list_->addTopLevelItems(items);
 }
 
-int OperationView::LineCount() const { return list_->topLevelItemCount(); }
+int OperationView::LineCount() const {
+    return list_->topLevelItemCount();
+}
 
 QString OperationView::TimeText(int row) const {
     const QTreeWidgetItem* item = list_->topLevelItem(row);

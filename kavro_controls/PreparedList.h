@@ -19,8 +19,7 @@ namespace kavro::controls {
 // (for example while not connected). A client without prepared lists (any
 // other implementation of the contracts) gives the start list read from its
 // event. Only "start-list" exists.
-std::optional<StartList> PreparedListOf(kavro::ClientSystem& clientSystem,
-                                        const QString& listName);
+std::optional<StartList> PreparedListOf(kavro::ClientSystem& clientSystem, const QString& listName);
 
 // The client library's prepared start list in the form the controls use.
 StartList FromClientStartList(const kavro::client::StartList& prepared);

@@ -13,13 +13,17 @@ namespace kavro::controls {
 
 namespace {
 
-QString Text(const QString& key) { return ResourceText(key, false).toHtmlEscaped(); }
+QString Text(const QString& key) {
+    return ResourceText(key, false).toHtmlEscaped();
+}
 
 QString Cell(const QString& text, const QString& tag = QStringLiteral("td")) {
     return QStringLiteral("<%1>%2</%1>").arg(tag, text.toHtmlEscaped());
 }
 
-QString NumberOrEmpty(int value) { return value > 0 ? QString::number(value) : QString(); }
+QString NumberOrEmpty(int value) {
+    return value > 0 ? QString::number(value) : QString();
+}
 
 QString RunnerCells(const StartListRunner& runner) {
     return Cell(QString::number(runner.number)) + Cell(runner.name) + Cell(runner.club) +
@@ -41,8 +45,8 @@ QString RelayTable(const QList<StartListTeam>& teams) {
     for (const StartListTeam& team : teams) {
         QString heading = QString::number(team.number) + QLatin1Char(' ') + team.name;
         if (!team.flags.isEmpty())
-            heading += QStringLiteral("  [") + team.flags.join(QStringLiteral(", ")) +
-                       QLatin1Char(']');
+            heading +=
+                QStringLiteral("  [") + team.flags.join(QStringLiteral(", ")) + QLatin1Char(']');
         html += QStringLiteral("<tr class=\"team\"><td colspan=\"5\"><b>%1</b></td></tr>")
                     .arg(heading.toHtmlEscaped());
         for (const StartListLeg& place : team.legs) {
@@ -64,8 +68,8 @@ QString SprintTable(const QList<StartListRunner>& runners) {
     html += HeaderRow(
         {texts::kColumnRunnerNumber, texts::kColumnName, texts::kColumnClub, texts::kColumnCard});
     for (const StartListRunner& runner : runners)
-        html += QStringLiteral("<tr class=\"sprint\">") + RunnerCells(runner) +
-                QStringLiteral("</tr>");
+        html +=
+            QStringLiteral("<tr class=\"sprint\">") + RunnerCells(runner) + QStringLiteral("</tr>");
     return html + QStringLiteral("</table>");
 }
 

@@ -33,7 +33,9 @@ QString CsvLine(const QStringList& fields) {
     return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
-QString NumberOrEmpty(int value) { return value > 0 ? QString::number(value) : QString(); }
+QString NumberOrEmpty(int value) {
+    return value > 0 ? QString::number(value) : QString();
+}
 
 QStringList RunnerFields(const std::optional<StartListRunner>& runner) {
     if (!runner)
@@ -216,6 +218,8 @@ bool WriteStartListFile(const StartList& list, const QString& path, ExportFormat
     return written;
 }
 
-QString ExportCreatorName() { return QStringLiteral("Kavro 2"); }
+QString ExportCreatorName() {
+    return QStringLiteral("Kavro 2");
+}
 
 } // namespace kavro::controls

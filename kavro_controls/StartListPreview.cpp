@@ -14,7 +14,9 @@ namespace kavro::controls {
 
 namespace {
 
-QString Text(const QString& key) { return ResourceText(key, false); }
+QString Text(const QString& key) {
+    return ResourceText(key, false);
+}
 
 } // namespace
 
@@ -23,20 +25,23 @@ StartListPreview::StartListPreview(std::unique_ptr<QTextDocument> document, QWid
     setWindowTitle(Text(texts::kPrintTitle));
     connect(this, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { document_->print(printer); });
+    // First on the tool bar, so that a narrow window does not hide it.
     if (auto* toolBar = findChild<QToolBar*>()) {
-        toolBar->addSeparator();
-        QAction* savePdf = toolBar->addAction(Text(texts::kPrintSavePdf));
+        auto* savePdf = new QAction(Text(texts::kPrintSavePdf), toolBar);
         savePdf->setObjectName(QStringLiteral("savePdf"));
         connect(savePdf, &QAction::triggered, this, [this] { SavePdf(); });
+        QAction* first = toolBar->actions().value(0);
+        toolBar->insertAction(first, savePdf);
+        toolBar->insertSeparator(first);
     }
 }
 
 StartListPreview::~StartListPreview() = default;
 
 bool StartListPreview::SavePdf() {
-    const QString path = AskSaveFileName(this, Text(texts::kPrintSavePdf),
-                                         Text(texts::kPrintPdfFilter),
-                                         QStringLiteral("start-list.pdf"));
+    const QString path =
+        AskSaveFileName(this, Text(texts::kPrintSavePdf), Text(texts::kPrintPdfFilter),
+                        QStringLiteral("start-list.pdf"));
     if (path.isEmpty())
         return false;
     if (WriteDocumentPdf(*document_, path))

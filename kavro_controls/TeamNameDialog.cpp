@@ -20,7 +20,9 @@ namespace kavro::controls {
 
 namespace {
 
-QString Text(const QString& key) { return ResourceText(key, false); }
+QString Text(const QString& key) {
+    return ResourceText(key, false);
+}
 
 } // namespace
 

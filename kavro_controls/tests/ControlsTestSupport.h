@@ -26,8 +26,7 @@ protected:
                    "RES_CTL_PRINT_SPRINT_RUNNERS\tSprint runners",
                    "RES_CTL_PRINT_EMPTY_LEG\t(no runner)", "RES_CTL_COLUMN_LEG\tLeg",
                    "RES_CTL_EXPORT_DONE\tWritten to %1.", "RES_CTL_NOT_CONNECTED\tNot connected.",
-                   "RES_CTL_TEAM_NAMES_FAILED\tNot saved.",
-                   "RES_CTL_OPERATION_EVENT\tEvent:"});
+                   "RES_CTL_TEAM_NAMES_FAILED\tNot saved.", "RES_CTL_OPERATION_EVENT\tEvent:"});
     }
 };
 

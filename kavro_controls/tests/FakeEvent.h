@@ -26,8 +26,7 @@ class FakeRelayTeam;
 class FakeRunner : public Runner {
 public:
     FakeRunner(int number, QString name, QString club, int card, int sex = 0)
-        : number_(number), name_(std::move(name)), club_(std::move(club)), card_(card),
-          sex_(sex) {}
+        : number_(number), name_(std::move(name)), club_(std::move(club)), card_(card), sex_(sex) {}
     QString ObjectId() const override { return QStringLiteral("RUNNER_%1").arg(number_); }
     int RunnerNumber() const override { return number_; }
     QString DisplayName() const override {
@@ -43,9 +42,7 @@ public:
     int Sex() const override { return sex_; }
     int CardNumber() const override { return card_; }
     QString CardMemo() const override { return {}; }
-    QString RunnerNumberToString(const QString&) const override {
-        return QString::number(number_);
-    }
+    QString RunnerNumberToString(const QString&) const override { return QString::number(number_); }
     RelayTeamPtr RelayTeam() const override { return team_.lock(); }
     int LegNumber() const override { return leg_; }
     QString PhoneNumber() const override { return {}; }
@@ -140,8 +137,8 @@ public:
     void ChangeRunnerMemo(const QString&, const QString&) override { ++otherCalls; }
     void SetTeamFlagFieldsA(const QStringList&) override { ++otherCalls; }
     void SetTeamFlagFieldsB(const QStringList&) override { ++otherCalls; }
-    void ChangeTeamFlags(const QString&, const QStringList&, const QList<bool>&,
-                         const QStringList&, const QList<bool>&) override {
+    void ChangeTeamFlags(const QString&, const QStringList&, const QList<bool>&, const QStringList&,
+                         const QList<bool>&) override {
         ++otherCalls;
     }
     void ChangeTeamName(const QString& teamId, const QString& name) override {

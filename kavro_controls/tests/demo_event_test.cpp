@@ -79,15 +79,14 @@ TEST_F(DemoEventTest, NetworkLabelShowsConnectingConnectedAndDisconnected) {
     EXPECT_EQ(label.Text(), QStringLiteral("Online"));
 
     client.Disconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return label.State() == NetworkState::Disconnected; },
-                                kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return label.State() == NetworkState::Disconnected; }, kWaitMs));
     EXPECT_EQ(label.Text(), QStringLiteral("Offline"));
 }
 
 TEST_F(DemoEventTest, FailedConnectionShowsFailedAndTheReason) {
     ConnectTo(client, Root() + "/no-such-event.kavro");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return label.State() == NetworkState::Failed; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label.State() == NetworkState::Failed; }, kWaitMs));
     EXPECT_EQ(label.Text(), QStringLiteral("Failed"));
     EXPECT_FALSE(client.LastMessage().isEmpty());
     EXPECT_EQ(message.Text(), client.LastMessage());
@@ -129,7 +128,9 @@ TEST_F(DemoEventTest, TeamNameDialogCommitsTheChangedNameToTheEvent) {
             return;
         }
         const int row = dialog->Edits().IndexOfTeam(1);
-        dialog->Table()->item(row, TeamNameDialog::kNameColumn)->setText(QStringLiteral("新しい名前"));
+        dialog->Table()
+            ->item(row, TeamNameDialog::kNameColumn)
+            ->setText(QStringLiteral("新しい名前"));
         dialog->Save();
     });
     launcher.EditTeamNames();
@@ -182,8 +183,7 @@ TEST_F(DemoEventTest, ExportWritesTheWholeEventAsIofXml) {
     QDomDocument document;
     ASSERT_TRUE(document.setContent(&file, true));
     const QDomElement root = document.documentElement();
-    EXPECT_EQ(root.namespaceURI(),
-              QStringLiteral("http://www.orienteering.org/datastandard/3.0"));
+    EXPECT_EQ(root.namespaceURI(), QStringLiteral("http://www.orienteering.org/datastandard/3.0"));
     const QList<RelayTeamPtr> teams = client.EventSystem()->RelayTeams()->AllTeams();
     int places = 0;
     for (const RelayTeamPtr& team : teams)

@@ -40,9 +40,9 @@ protected:
 TEST_F(PrintExportTest, DocumentListsRelayTeamsWithTheirLegsThenSprintRunners) {
     const QString text = StartListDocument(List())->toPlainText();
     const QStringList inOrder = {
-        "Test Relay 2024", "Start list",     "Relay teams",     "1 Forest Foxes",
-        "Reid Samuel",     "山田 花子",      "Hall Brent",      "2 Hill \"Runners\", B",
-        "Parker Jeffrey",  "Simmons Nicole", "(no runner)",     "Sprint runners",
+        "Test Relay 2024", "Start list",     "Relay teams", "1 Forest Foxes",
+        "Reid Samuel",     "山田 花子",      "Hall Brent",  "2 Hill \"Runners\", B",
+        "Parker Jeffrey",  "Simmons Nicole", "(no runner)", "Sprint runners",
         "Collins",         "Jenkins Allison"};
     qsizetype at = 0;
     for (const QString& part : inOrder) {
@@ -132,8 +132,7 @@ TEST_F(PrintExportTest, ShowExportWritesTheFormatOfTheChosenName) {
     QDomDocument xml;
     ASSERT_TRUE(xml.setContent(ReadAll(xmlPath), true));
     EXPECT_EQ(xml.documentElement().localName(), QStringLiteral("StartList"));
-    EXPECT_EQ(xml.documentElement().elementsByTagName(QStringLiteral("TeamMemberStart")).size(),
-              6);
+    EXPECT_EQ(xml.documentElement().elementsByTagName(QStringLiteral("TeamMemberStart")).size(), 6);
     EXPECT_EQ(xml.documentElement().elementsByTagName(QStringLiteral("PersonStart")).size(), 2);
 }
 

@@ -104,9 +104,8 @@ TEST(StartListExportTest, IofXmlRootCarriesNamespaceVersionTimeAndCreator) {
     EXPECT_EQ(root.attribute(QStringLiteral("createTime")),
               QStringLiteral("2024-05-12T09:30:00+09:00"));
     EXPECT_EQ(root.attribute(QStringLiteral("creator")), QStringLiteral("Kavro 2"));
-    EXPECT_EQ(ChildNames(root),
-              (QStringList{QStringLiteral("Event"), QStringLiteral("ClassStart"),
-                           QStringLiteral("ClassStart")}));
+    EXPECT_EQ(ChildNames(root), (QStringList{QStringLiteral("Event"), QStringLiteral("ClassStart"),
+                                             QStringLiteral("ClassStart")}));
     EXPECT_EQ(ChildText(root.firstChildElement(QStringLiteral("Event")), QStringLiteral("Name")),
               QStringLiteral("Test Relay 2024"));
 }
@@ -120,9 +119,8 @@ TEST(StartListExportTest, IofXmlRelayTeamHasTeamMemberStartPerLegInSchemaOrder) 
     EXPECT_EQ(ChildNames(relay), (QStringList{"Class", "TeamStart", "TeamStart"}));
 
     const QDomElement team = relay.firstChildElement("TeamStart");
-    EXPECT_EQ(ChildNames(team),
-              (QStringList{"Name", "BibNumber", "TeamMemberStart", "TeamMemberStart",
-                           "TeamMemberStart"}));
+    EXPECT_EQ(ChildNames(team), (QStringList{"Name", "BibNumber", "TeamMemberStart",
+                                             "TeamMemberStart", "TeamMemberStart"}));
     EXPECT_EQ(ChildText(team, "Name"), QStringLiteral("Forest Foxes"));
     EXPECT_EQ(ChildText(team, "BibNumber"), QStringLiteral("1"));
 

@@ -44,10 +44,10 @@ TEST_F(StatusControlsTest, NetworkLabelFollowsEveryStateOfItsClient) {
          "Failed", QColor(0xC0, 0, 0)},
         {&ClientSystem::Connecting, ClientSystem::kStateConnecting, NetworkState::Connecting,
          "Connecting", QColor(0xFF, 0xFF, 0)},
-        {&ClientSystem::Connected, ClientSystem::kStateConnected, NetworkState::Connected,
-         "Online", QColor(0, 0x80, 0)},
-        {&ClientSystem::Disconnected, ClientSystem::kStateDisconnected,
-         NetworkState::Disconnected, "Offline", QColor(0xC0, 0xC0, 0xC0)},
+        {&ClientSystem::Connected, ClientSystem::kStateConnected, NetworkState::Connected, "Online",
+         QColor(0, 0x80, 0)},
+        {&ClientSystem::Disconnected, ClientSystem::kStateDisconnected, NetworkState::Disconnected,
+         "Offline", QColor(0xC0, 0xC0, 0xC0)},
     };
     for (const Step& step : steps) {
         client.state = step.clientState;

@@ -53,8 +53,10 @@ TEST_F(TeamNameTest, SaveQueuesExactlyTheChangedNamesAndCommitsOnce) {
          {{1, QStringLiteral("x")}, {2, QStringLiteral("")}, {1, QStringLiteral("Foxes")}},
          {{"RELAY_TEAM_1", "Foxes"}, {"RELAY_TEAM_2", ""}},
          1},
-        {"letter case counts", {{1, QStringLiteral("forest foxes")}},
-         {{"RELAY_TEAM_1", "forest foxes"}}, 1},
+        {"letter case counts",
+         {{1, QStringLiteral("forest foxes")}},
+         {{"RELAY_TEAM_1", "forest foxes"}},
+         1},
     };
     for (const Case& c : cases) {
         FakeChangesData changes;
@@ -64,8 +66,8 @@ TEST_F(TeamNameTest, SaveQueuesExactlyTheChangedNamesAndCommitsOnce) {
             edits.SetName(edits.IndexOfTeam(number), name);
         EXPECT_TRUE(edits.Save(changes)) << c.what;
         EXPECT_EQ(changes.commitCalls, c.commits) << c.what;
-        const QList<NameChange> sent = changes.committed.isEmpty() ? QList<NameChange>()
-                                                                   : changes.committed.first();
+        const QList<NameChange> sent =
+            changes.committed.isEmpty() ? QList<NameChange>() : changes.committed.first();
         EXPECT_EQ(sent, c.expected) << c.what;
         EXPECT_TRUE(changes.queue.isEmpty()) << c.what;
         EXPECT_EQ(changes.otherCalls, 0) << c.what;
