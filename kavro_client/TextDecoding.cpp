@@ -10,9 +10,11 @@ namespace {
 
 bool DecodeWithMark(const QByteArray& bytes, qsizetype markLength,
                     QStringConverter::Encoding encoding, QString* text, QString* error) {
+    const QByteArrayView body = QByteArrayView(bytes).sliced(markLength);
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    *text = decoder.decode(QByteArrayView(bytes).sliced(markLength));
-    if (decoder.hasError()) {
+    *text = decoder.decode(body);
+    const bool oddUtf16 = encoding == QStringConverter::Utf16LE && body.size() % 2 != 0;
+    if (decoder.hasError() || oddUtf16) {
         *error =
             encoding == QStringConverter::Utf16LE
                 ? QStringLiteral("the file is marked as UTF-16 but holds an incomplete character")

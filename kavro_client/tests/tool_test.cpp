@@ -1,0 +1,233 @@
+// The kavro-event tool, run as the built program: its error paths, imports
+// and the demo event.
+
+#include "ClientSettings.h"
+#include "ClientTestSupport.h"
+#include "DataSystem.h"
+#include "ExtraDataSystem.h"
+#include "RelayTeam.h"
+#include "RelayTeams.h"
+#include "Runner.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace kavro::client::test {
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class ToolTest : public ClientTest {
+protected:
+    ToolRun Tool(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir_.path());
+        process.start(QStringLiteral(KAVRO_EVENT_TOOL), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    void WriteText(const QString& name, const QByteArray& content) {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    StoreCounts Counts(const QString& path) {
+        QString error;
+        StoreCounts counts;
+        auto store = OpenEventStore(path, &error);
+        EXPECT_TRUE(store && store->ReadCounts(&counts, &error)) << error.toStdString();
+        return counts;
+    }
+};
+
+struct ErrorCase {
+    QStringList arguments;
+    int exitCode;
+    const char* messagePart;
+};
+
+TEST_F(ToolTest, ErrorsAreOneLineWithAnExitCode) {
+    const QString event = CreateEvent();
+    const std::vector<ErrorCase> cases = {
+        {{}, 2, ""},
+        {{QStringLiteral("frobnicate")}, 2, "unknown command \"frobnicate\""},
+        {{QStringLiteral("info")}, 2, "missing arguments (usage: kavro-event info EVENT)"},
+        {{QStringLiteral("info"), event, QStringLiteral("extra")},
+         2,
+         "unexpected argument \"extra\""},
+        {{QStringLiteral("info"), event, QStringLiteral("--verbose")},
+         2,
+         "unknown option --verbose"},
+        {{QStringLiteral("info"), QStringLiteral("absent.kavro")}, 1, "does not exist"},
+        {{QStringLiteral("create"), event, QStringLiteral("--name"), QStringLiteral("X")},
+         1,
+         "already exists"},
+        {{QStringLiteral("create"), QStringLiteral("new.kavro")}, 2, "needs a name"},
+        {{QStringLiteral("create"), QStringLiteral("new.kavro"), QStringLiteral("--name")},
+         2,
+         "needs a value"},
+        {{QStringLiteral("attach"), event, QStringLiteral("ENTRY"), QStringLiteral("absent.dat")},
+         1,
+         "cannot be read"},
+        {{QStringLiteral("use"), event}, 2, "--identity"},
+        {{QStringLiteral("records"), event, QStringLiteral("--after"), QStringLiteral("x")},
+         2,
+         "--after"},
+        {{QStringLiteral("demo"), event}, 1, "already exists"},
+    };
+    for (const ErrorCase& c : cases) {
+        const ToolRun run = Tool(c.arguments);
+        const QString label = c.arguments.join(u' ');
+        EXPECT_EQ(run.exitCode, c.exitCode) << label.toStdString();
+        if (*c.messagePart == 0)
+            continue;
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("kavro-event: error: ")))
+            << run.err.toStdString();
+        EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.messagePart)))
+            << label.toStdString() << ": " << run.err.toStdString();
+    }
+    EXPECT_EQ(Counts(event).files.size(), 1); // nothing changed by the failures
+}
+
+TEST_F(ToolTest, HelpExitsWithZero) {
+    const ToolRun overview = Tool({QStringLiteral("--help")});
+    EXPECT_EQ(overview.exitCode, 0);
+    for (const char* command :
+         {"create", "import-runners", "import-teams", "attach", "info", "records", "use", "demo"})
+        EXPECT_TRUE(overview.out.contains(QString::fromUtf8(command))) << command;
+    const ToolRun one = Tool({QStringLiteral("import-runners"), QStringLiteral("--help")});
+    EXPECT_EQ(one.exitCode, 0);
+    EXPECT_TRUE(one.out.contains(QStringLiteral("card_memo")));
+}
+
+TEST_F(ToolTest, ABadRunnerLineIsReportedAndNothingImported) {
+    const QString event = Path(QStringLiteral("new.kavro"));
+    ASSERT_EQ(
+        Tool({QStringLiteral("create"), event, QStringLiteral("--name"), QStringLiteral("Import")})
+            .exitCode,
+        0);
+    ASSERT_EQ(Tool({QStringLiteral("import-teams"), event, QStringLiteral("teams.csv")}).exitCode,
+              1);
+    WriteText(QStringLiteral("teams.csv"),
+              "number,name,legs,leg1,leg2,leg3\n1,North,3,11,12,\n2,\"South, B\",2,21,22,\n");
+    const ToolRun teams =
+        Tool({QStringLiteral("import-teams"), event, QStringLiteral("teams.csv")});
+    ASSERT_EQ(teams.exitCode, 0) << teams.err.toStdString();
+    EXPECT_EQ(Counts(event).teams, 2);
+    EXPECT_EQ(Counts(event).emptyPlaces, 1);
+
+    const std::vector<std::pair<QByteArray, const char*>> badFiles = {
+        {"number,name1,age\n1001,Taro,1\n1002,Jiro,old\n",
+         "runners.csv:3: age must be a whole number"},
+        {"number,name1\n1001,Taro\n\n1001,Again\n",
+         "runners.csv:4: runner 1001 is already in the event"},
+        {"number,name1\n11,Taro\n", "runners.csv:2: runner 11 is already in the event"},
+        {"number,team,leg\n1001,1,2\n",
+         "runners.csv:2: leg 2 of relay team 1 already has a runner"},
+        {"number,team,leg\n1001,2,3\n", "runners.csv:2: relay team 2 has only 2 legs"},
+        {"number,team,leg\n1001,7,1\n", "runners.csv:2: relay team 7 is not in the event"},
+        {"number,team\n1001,1\n", "runners.csv:2: team and leg go together"},
+        {"number,sex\n1001,X\n", "runners.csv:2: sex must be"},
+        {"number,nickname\n1001,T\n", "runners.csv:1: unknown column \"nickname\""},
+        {"name1\nTaro\n", "runners.csv:1: the column \"number\" is missing"},
+        {"number,name1\n1001,\"open\n", "runners.csv:2: a double quote is not closed"},
+        {"number\n1001,extra\n", "runners.csv:2: 2 fields but only 1 headings"},
+    };
+    for (const auto& [content, message] : badFiles) {
+        WriteText(QStringLiteral("runners.csv"), content);
+        const ToolRun run =
+            Tool({QStringLiteral("import-runners"), event, QStringLiteral("runners.csv")});
+        EXPECT_EQ(run.exitCode, 1) << message;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(message)))
+            << message << " / " << run.err.toStdString();
+        EXPECT_EQ(Counts(event).runners, 4) << message;
+    }
+
+    WriteText(QStringLiteral("runners.csv"), "Number,Name1,Club1,Age,Sex,Card,Team,Leg\n1001,"
+                                             "\"Smith, Jr.\",OK,3,F,123,,\n13,Ken,,1,M,,1,3\n");
+    const ToolRun good =
+        Tool({QStringLiteral("import-runners"), event, QStringLiteral("runners.csv")});
+    ASSERT_EQ(good.exitCode, 0) << good.err.toStdString();
+    EXPECT_EQ(Counts(event).runners, 6);
+    EXPECT_EQ(Counts(event).emptyPlaces, 0);
+}
+
+TEST_F(ToolTest, AttachRecordsAndUse) {
+    const QString event = CreateEvent();
+    WriteText(QStringLiteral("list.txt"), "EntryNo\r\n1\r\n");
+    const ToolRun attach =
+        Tool({QStringLiteral("attach"), event, QStringLiteral("ENTRY"), QStringLiteral("list.txt"),
+              QStringLiteral("--as"), QStringLiteral("Entry.dat")});
+    ASSERT_EQ(attach.exitCode, 0) << attach.err.toStdString();
+    const StoreCounts counts = Counts(event);
+    ASSERT_EQ(counts.files.size(), 1); // replaced, not added
+    EXPECT_EQ(counts.files[0].size, 12);
+
+    CommitElsewhere(event,
+                    {change::ExtraCommand{QStringLiteral("ENTRY"), QStringLiteral("ENTRY_RELAY"),
+                                          QStringLiteral("RELAY_TEAM_1/zq2wd/ENTRY_1")}});
+    const ToolRun records = Tool({QStringLiteral("records"), event});
+    ASSERT_EQ(records.exitCode, 0);
+    EXPECT_TRUE(records.out.startsWith(QStringLiteral("ENTRY\t1,elsewhere,")));
+    EXPECT_TRUE(records.out.contains(QStringLiteral(",ENTRY_RELAY,RELAY_TEAM_1,ENTRY_1\n")));
+
+    const ToolRun use = Tool(
+        {QStringLiteral("use"), event, QStringLiteral("--identity"), QStringLiteral("RelayEntry")});
+    ASSERT_EQ(use.exitCode, 0) << use.err.toStdString();
+    // The setting is the one this process reads (the same XDG_CONFIG_HOME).
+    EXPECT_EQ(ClientSettings::Value(QStringLiteral("RelayEntry"), QStringLiteral("Event")), event);
+    ClientSystemImpl client;
+    client.Init(nullptr, QStringLiteral("RelayEntry"), true);
+    client.Connect(QString(), 0);
+    ASSERT_TRUE(WaitConnected(client)) << client.LastMessage().toStdString();
+    EXPECT_EQ(client.EventLocation(), event);
+}
+
+TEST_F(ToolTest, TheDemoEventServesAClient) {
+    const QString event = Path(QStringLiteral("demo.kavro"));
+    const ToolRun demo = Tool({QStringLiteral("demo"), event});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Entry.dat"))));
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Entry-errors.dat"))));
+
+    auto client = ConnectedClient(event);
+    RelayTeams* teams = client->EventSystem()->RelayTeams();
+    EXPECT_GE(teams->AllTeams().size(), 60);
+    for (const RelayTeamPtr& team : teams->AllTeams())
+        EXPECT_TRUE(team->MemberCount() == 3 || team->MemberCount() == 4);
+    int sprint = 0;
+    for (const RunnerPtr& runner : client->EventSystem()->DataSystem()->AllRunners()) {
+        if (!runner->RelayTeam()) {
+            ++sprint;
+            EXPECT_EQ(runner->ObjectId().size(), QStringLiteral("RUNNER_").size() + 4);
+        }
+    }
+    EXPECT_EQ(sprint, 200);
+    EXPECT_TRUE(client->EventSystem()->DataSystem()->Runner(QStringLiteral("RUNNER_1001")));
+    EXPECT_FALSE(teams->FlagFieldsA().isEmpty());
+    EXPECT_FALSE(client->ExtraDataSystem()->FileErrorMode());
+    const QStringList lines =
+        client->ExtraDataSystem()->ExtraData(QStringLiteral("ENTRY"))->FileLines();
+    EXPECT_EQ(lines.size(), 501); // heading and 500 entries
+    EXPECT_TRUE(lines.value(0).contains(QStringLiteral("氏名")));
+
+    auto errors = ConnectedClient(Path(QStringLiteral("demo-errors.kavro")));
+    const QStringList errorLines =
+        errors->ExtraDataSystem()->ExtraData(QStringLiteral("ENTRY"))->FileLines();
+    EXPECT_GT(errorLines.size(), 30);
+    EXPECT_TRUE(errorLines.contains(QString())); // an empty line among them
+}
+
+} // namespace
+} // namespace kavro::client::test

@@ -1,0 +1,164 @@
+// The heading vocabulary, the command-line options, the decoding of attached
+// files and the record line format.
+
+#include "CommandLineOptionsImpl.h"
+#include "EntryFieldTableImpl.h"
+#include "LineData.h"
+#include "TextDecoding.h"
+
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+namespace kavro::client {
+namespace {
+
+TEST(EntryFieldTableTest, KnowsEnglishAndJapaneseHeadings) {
+    using T = EntryFieldTable;
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"EntryNo", T::kEntryNumber},
+        {"Entry No", T::kEntryNumber},
+        {"ENTRY_NUMBER", T::kEntryNumber},
+        {"エントリー番号", T::kEntryNumber},
+        {"ｴﾝﾄﾘｰ番号", T::kEntryNumber}, // half-width katakana
+        {"番号", T::kEntryNumber},
+        {"No.", T::kEntryNumber},
+        {"Name", T::kName1},
+        {"氏名", T::kName1},
+        {"Ｎａｍｅ", T::kName1}, // full-width letters
+        {"Club", T::kClub1},
+        {"所属", T::kClub1},
+        {"Country", T::kCountry1},
+        {"国籍", T::kCountry1},
+        {"Name2", T::kName2},
+        {"Name 2", T::kName2},
+        {"フリガナ", T::kName2},
+        {"Club2", T::kClub2},
+        {"所属2", T::kClub2},
+        {"Country2", T::kCountry2},
+        {"Age", T::kAge},
+        {"学年", T::kAge},
+        {"Sex", T::kSex},
+        {"性別", T::kSex},
+        {"CardNo", T::kCardNumber},
+        {"card number", T::kCardNumber},
+        {"カード番号", T::kCardNumber},
+        {"CardMemo", T::kCardMemo},
+        {"カードメモ", T::kCardMemo},
+        {"Phone", T::kPhone},
+        {"電話番号", T::kPhone},
+        {"Memo", T::kMemo},
+        {"備考", T::kMemo},
+        // Unknown headings: option columns (and the desk's own entry rule).
+        {"Team", T::kUnknown},
+        {"TEAM", T::kUnknown},
+        {"Class", T::kUnknown},
+        {"T-shirt", T::kUnknown},
+        {"Lunch", T::kUnknown},
+        {"Year", T::kUnknown},
+        {"Entry fee", T::kUnknown},
+        {"", T::kUnknown},
+    };
+    EntryFieldTableImpl table;
+    for (const auto& [heading, kind] : cases)
+        EXPECT_EQ(table.FieldKind(QString::fromUtf8(heading)), kind) << heading;
+}
+
+struct OptionCase {
+    const char* commandLine;
+    const char* server; // "" when none
+    bool noAuto;
+};
+
+TEST(CommandLineOptionsTest, ReadsServerAndNoAutoConnect) {
+    const std::vector<OptionCase> cases = {
+        {"", "", false},
+        {"KavroTeamorder2 /pgmd:relayorder", "", false},
+        {"/server:/srv/relay.kavro", "/srv/relay.kavro", false},
+        {"--server=/srv/relay.kavro", "/srv/relay.kavro", false},
+        {"/SERVER:/srv/a.kavro", "/srv/a.kavro", false},
+        {"/server:\"/srv/my events/a.kavro\" /noauto", "/srv/my events/a.kavro", true},
+        {"\"--server=/srv/b c.kavro\"", "/srv/b c.kavro", false},
+        {"/server:/a.kavro --server=/b.kavro", "/b.kavro", false},
+        {"/server:", "", false},
+        {"--no-auto-connect", "", true},
+        {"/NoAuto", "", true},
+        {"/noautomatic", "", false},
+        {"-server:/x.kavro", "", false},
+    };
+    for (const OptionCase& c : cases) {
+        CommandLineOptionsImpl options;
+        options.Parse(nullptr, QString::fromUtf8(c.commandLine));
+        EXPECT_EQ(options.ServerName(), QString::fromUtf8(c.server)) << c.commandLine;
+        EXPECT_EQ(options.HasServerName(), *c.server != 0) << c.commandLine;
+        EXPECT_EQ(options.NoAutoConnect(), c.noAuto) << c.commandLine;
+    }
+}
+
+TEST(DecodeFileLinesTest, EncodingsAndLineEnds) {
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    const QString japanese = QStringLiteral("番号,氏名\r\n1,佐藤\r\n");
+    const std::vector<std::pair<QByteArray, QStringList>> cases = {
+        {QByteArray(), {}},
+        {QByteArray("a"), {QStringLiteral("a")}},
+        {QByteArray("a\r\nb\r\n"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {QByteArray("a\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {QByteArray("a\r\n\r\n"), {QStringLiteral("a"), QString()}},
+        {QByteArray("a\rb\n"), {QStringLiteral("a\rb")}}, // a bare CR stays inside its line
+        {QByteArray("\xEF\xBB\xBF") + japanese.toUtf8(),
+         {QStringLiteral("番号,氏名"), QStringLiteral("1,佐藤")}},
+        {QByteArray("\xFF\xFE") + QByteArray(utf16.encode(japanese)),
+         {QStringLiteral("番号,氏名"), QStringLiteral("1,佐藤")}},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        QStringList lines;
+        QString error;
+        EXPECT_TRUE(DecodeFileLines(bytes, &lines, &error)) << bytes.toHex().constData();
+        EXPECT_EQ(lines, expected) << bytes.toHex().constData();
+    }
+}
+
+TEST(DecodeFileLinesTest, BrokenBytesAfterAMarkAreAnError) {
+    QStringList lines;
+    QString error;
+    EXPECT_FALSE(DecodeFileLines(QByteArray("\xEF\xBB\xBF"
+                                            "ab\xFF\xFE"
+                                            "c"),
+                                 &lines, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(DecodeFileLines(QByteArray("\xFF\xFE"
+                                            "a\x00"
+                                            "b",
+                                            5),
+                                 &lines, &error));
+}
+
+TEST(LineDataTest, RecordFieldsAndRefusals) {
+    const ExtraRecordRow record{42,
+                                QStringLiteral("ENTRY"),
+                                QStringLiteral("ENTRY_RELAY"),
+                                QStringLiteral("RELAY_TEAM_5/zq2wd/ENTRY_12/zq2wd//zq2wd/ENTRY_7"),
+                                QStringLiteral("DESK,2"),
+                                QStringLiteral("2026-05-16T09:00:00.000Z")};
+    EXPECT_EQ(RecordLineData(record),
+              QStringLiteral(
+                  "42,DESK 2,2026-05-16T09:00:00.000Z,ENTRY_RELAY,RELAY_TEAM_5,ENTRY_12,,ENTRY_7"));
+    ExtraRecordRow noWords = record;
+    noWords.data.clear();
+    EXPECT_EQ(RecordLineData(noWords),
+              QStringLiteral("42,DESK 2,2026-05-16T09:00:00.000Z,ENTRY_RELAY"));
+
+    EXPECT_TRUE(CommandRefusal(QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
+                               QStringLiteral("ENTRY_1"))
+                    .isEmpty());
+    EXPECT_FALSE(CommandRefusal(QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
+                                QStringLiteral("ENTRY_1/zq2wd/a,b"))
+                     .isEmpty());
+    EXPECT_FALSE(
+        CommandRefusal(QStringLiteral("ENTRY"), QStringLiteral("BAD,NAME"), QString()).isEmpty());
+    EXPECT_FALSE(CommandRefusal(QStringLiteral("ENTRY"), QString(), QString()).isEmpty());
+    EXPECT_FALSE(CommandRefusal(QString(), QStringLiteral("X"), QString()).isEmpty());
+}
+
+} // namespace
+} // namespace kavro::client
