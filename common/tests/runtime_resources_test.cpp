@@ -122,20 +122,27 @@ TEST_F(RuntimeResources, SettingsBesideTheProgramsNameTheInstalledFont) {
 }
 
 TEST_F(RuntimeResources, EveryKeyHasATextInEveryLanguage) {
+    // The keys this module's programs use, and every key that any language
+    // file defines, have a text in both languages.
+    QStringList keys;
+    for (const char* key : kTextKeys)
+        keys << key;
+    for (const QString& language : {QString("en"), QString("ja")}) {
+        const QStringList lines =
+            ReadTextLines(kRuntimeDir + "/resource-" + language + ".txt").value();
+        for (const QString& line : lines)
+            if (!line.isEmpty() && !keys.contains(line.section('\t', 0, 0)))
+                keys << line.section('\t', 0, 0);
+    }
     for (const QString& language : {QString("en"), QString("ja")}) {
         ResetAll();
         SetExecutableFolderOverride(ExeFolder());
         QDir(ExeFolder()).removeRecursively();
         CopyRuntime(language);
         EXPECT_EQ(CurrentLanguage(), language);
-        for (const char* key : kTextKeys)
-            EXPECT_FALSE(ResourceText(key).isEmpty()) << language.toStdString() << " " << key;
-        const QStringList lines =
-            ReadTextLines(ExeFolder() + "/resource-" + language + ".txt").value();
-        int defined = 0;
-        for (const QString& line : lines)
-            defined += line.isEmpty() ? 0 : 1;
-        EXPECT_EQ(defined, static_cast<int>(std::size(kTextKeys))) << language.toStdString();
+        for (const QString& key : keys)
+            EXPECT_FALSE(ResourceText(key).isEmpty())
+                << language.toStdString() << " " << key.toStdString();
     }
     EXPECT_EQ(ResourceText("RES_BUTTON_REGISTER"), QString::fromUtf8("登録"));
 }
