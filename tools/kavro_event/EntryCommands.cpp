@@ -1,0 +1,225 @@
+// Commands on the relay desk's entry data: check-entry, entry-use, send. They
+// run the desk's own entry store (relay_desk), connected through the client
+// library like a desk.
+
+#include "ToolSupport.h"
+
+#include "ChangesData.h"
+#include "ClientLibrary.h"
+#include "ClientSystem.h"
+#include "EntryReport.h"
+#include "EventSystem.h"
+#include "TextDecoding.h"
+#include "clsEntryData.h"
+#include "clsEntrySystem.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace kavro::tool {
+
+namespace {
+
+// The client identity of the relay order desk.
+const QString kDeskIdentity = QStringLiteral("RelayEntry");
+constexpr int kConnectTimeoutMs = 60000;
+
+const QStringList kTableOptions{QStringLiteral("no"), QStringLiteral("one"),
+                                QStringLiteral("over")};
+const QStringList kTableHeadings{QStringLiteral("No use"), QStringLiteral("One use"),
+                                 QStringLiteral("Over use")};
+
+void PrintError(const QString& line) {
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+// A desk's client system and root object, connected to an event and loaded
+// as the desk is after connecting: the entry list read and every stored
+// entry record applied.
+struct DeskSession {
+    std::unique_ptr<ClientSystem> client;
+    std::unique_ptr<clsEntrySystem> root;
+
+    clsEntryData& Store() const { return *root->EntryDataObject(); }
+};
+
+bool ConnectLikeADesk(const QString& event, DeskSession* session, QString* error) {
+    session->client = Client().NewClientSystem();
+    ClientSystem* client = session->client.get();
+    client->Init(nullptr, kDeskIdentity, true);
+    session->root = std::make_unique<clsEntrySystem>();
+    session->root->Init(client, nullptr);
+    clsEntryData& store = session->Store();
+    store.SetShowDataErrorWindow(false);
+
+    QEventLoop loop;
+    QObject::connect(client, &ClientSystem::Initialized, &loop,
+                     [client, event] { client->Connect(event, 0); });
+    QObject::connect(client, &ClientSystem::ConnectFailed, &loop, [&loop] { loop.exit(1); });
+    QObject::connect(client, &ClientSystem::Disconnected, &loop, [&loop] { loop.exit(1); });
+    QObject::connect(&store, &clsEntryData::Refreshed, &loop, [&loop] { loop.exit(0); });
+    QTimer::singleShot(kConnectTimeoutMs, &loop, [&loop] { loop.exit(2); });
+    switch (loop.exec()) {
+    case 0:
+        break;
+    case 2:
+        *error = QStringLiteral("the event %1 did not finish loading in time").arg(event);
+        return false;
+    default:
+        *error = client->LastMessage().isEmpty()
+                     ? QStringLiteral("the event %1 cannot be opened").arg(event)
+                     : client->LastMessage();
+        return false;
+    }
+    if (!store.DataErrorList().isEmpty())
+        PrintError(QStringLiteral("kavro-event: note: the entry list has %1 error(s); "
+                                  "\"kavro-event check-entry\" lists them")
+                       .arg(store.DataErrorList().size()));
+    return true;
+}
+
+int CheckEntry(const QStringList& words) {
+    const QString usage = QStringLiteral("check-entry FILE");
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
+        return UsageFail(usage, error);
+    const QString path = args.positional[0];
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(kExitUsage,
+                    QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    QStringList lines;
+    if (!client::DecodeFileLines(file.readAll(), &lines, &error))
+        return Fail(kExitUsage, QStringLiteral("%1 cannot be read: %2").arg(path, error));
+
+    clsEntryData store;
+    store.SetShowDataErrorWindow(false);
+    store.ReloadEntryList(lines);
+    for (const EntryItemPtr& entry : store.EntryTable())
+        Print(EntryListLine(*entry, store.OptionFieldNameList()));
+    for (const QString& message : store.DataErrorList())
+        Print(message);
+    return store.DataErrorList().isEmpty() ? kExitOk : kExitFailed;
+}
+
+int EntryUse(const QStringList& words) {
+    const QString usage = QStringLiteral("entry-use EVENT [--table no|one|over]");
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {QStringLiteral("table")}, {}, 1, 1, &args, &error))
+        return UsageFail(usage, error);
+    QList<int> tables{0, 1, 2};
+    if (args.Has(QStringLiteral("table"))) {
+        const int chosen =
+            static_cast<int>(kTableOptions.indexOf(args.Value(QStringLiteral("table"))));
+        if (chosen < 0)
+            return UsageFail(usage, QStringLiteral("the table is no, one or over"));
+        tables = {chosen};
+    }
+    DeskSession session;
+    if (!ConnectLikeADesk(args.positional[0], &session, &error))
+        return Fail(kExitFailed, error);
+    const DataSystem* runners = session.client->EventSystem()->DataSystem();
+    bool first = true;
+    for (const int listType : tables) {
+        if (!first)
+            Print(QString());
+        first = false;
+        const EntryItemList& table = UseTable(session.Store(), listType);
+        Print(QStringLiteral("%1: %2").arg(kTableHeadings[listType]).arg(table.Count()));
+        for (const EntryItemPtr& entry : table)
+            Print(EntryUseCells(*entry, runners).join(QLatin1Char('\t')));
+    }
+    return kExitOk;
+}
+
+// Words each entry command takes: at least `min`, at most `max` (-1: no limit).
+struct CommandShape {
+    QString name;
+    int min;
+    int max;
+};
+
+const CommandShape* FindCommand(const QString& name) {
+    static const CommandShape shapes[] = {
+        {clsEntryData::kRelayCommand, 2, -1},
+        {clsEntryData::kIndividualCommand, 2, 2},
+        {clsEntryData::kCancelCommand, 1, 1},
+        {clsEntryData::kRemoveRelationCommand, 2, 2},
+    };
+    for (const CommandShape& shape : shapes)
+        if (shape.name == name)
+            return &shape;
+    return nullptr;
+}
+
+int Send(const QStringList& words) {
+    const QString usage = QStringLiteral("send EVENT ENTRY COMMAND WORD...");
+    if (words.size() < 4)
+        return UsageFail(usage, QStringLiteral("missing arguments"));
+    const QString event = words[0];
+    if (words[1] != clsEntryData::kDataClassName)
+        return UsageFail(usage,
+                         QStringLiteral("the data class is ENTRY (the desk sends no other)"));
+    const CommandShape* shape = FindCommand(words[2]);
+    if (!shape)
+        return UsageFail(usage, QStringLiteral("the command is ENTRY_RELAY, ENTRY_INDIVIDUAL, "
+                                               "ENTRY_CANCEL or ENTRY_REMOVE_RELATION"));
+    const QStringList commandWords = words.mid(3);
+    if (commandWords.size() < shape->min || (shape->max >= 0 && commandWords.size() > shape->max))
+        return UsageFail(usage,
+                         QStringLiteral("%1 takes %2 word(s)")
+                             .arg(shape->name, shape->max < 0
+                                                   ? QStringLiteral("%1 or more").arg(shape->min)
+                                                   : QString::number(shape->min)));
+    QString error;
+    DeskSession session;
+    if (!ConnectLikeADesk(event, &session, &error))
+        return Fail(kExitFailed, error);
+    session.Store().AddEntryCommand(shape->name, commandWords);
+    ChangesData* changes = session.client->EventSystem()->ChangesData();
+    if (!changes->CommitChanges()) {
+        changes->DiscardChanges();
+        return Fail(kExitFailed, session.client->LastMessage());
+    }
+    Print(QStringLiteral("Stored %1 %2 in %3").arg(shape->name, commandWords.join(u' '), event));
+    return kExitOk;
+}
+
+} // namespace
+
+QList<Command> EntryCommands() {
+    return {
+        {QStringLiteral("check-entry"), QStringLiteral("check-entry FILE"),
+         QStringLiteral("check an entry list file as the relay desk loads it"),
+         QStringLiteral(
+             "Prints every entry the desk would load, one tab-separated line each: entry\n"
+             "number, object id, name 1, name 2, club 1, club 2, country 1, country 2, sex,\n"
+             "age, card number, card memo, phone, memo, then heading=value for each option\n"
+             "column; then every error message as the data error window lists it.\n"
+             "Exit code 0 without errors, 1 with errors, 2 when the file cannot be read."),
+         CheckEntry},
+        {QStringLiteral("entry-use"), QStringLiteral("entry-use EVENT [--table no|one|over]"),
+         QStringLiteral("list the entry use tables of an event as a desk sees them"),
+         QStringLiteral(
+             "Connects to the event like a relay desk, loads its entry list, applies its\n"
+             "entry records and prints the chosen use table (all three by default), each\n"
+             "under a heading with its count: entry number, name 1, club 1, assignment."),
+         EntryUse},
+        {QStringLiteral("send"), QStringLiteral("send EVENT ENTRY COMMAND WORD..."),
+         QStringLiteral("store one entry command as a relay desk does"),
+         QStringLiteral(
+             "Commands and their words: ENTRY_RELAY TEAM_ID ENTRY_ID... (one entry id per\n"
+             "leg), ENTRY_INDIVIDUAL RUNNER_ID ENTRY_ID, ENTRY_CANCEL ENTRY_ID,\n"
+             "ENTRY_REMOVE_RELATION RUNNER_ID ENTRY_ID. The record carries the terminal\n"
+             "name of the client identity RelayEntry."),
+         Send},
+    };
+}
+
+} // namespace kavro::tool
