@@ -247,6 +247,15 @@ TEST_F(CommitTest, OperationLogLinesAreStoredWithTerminalAndTime) {
     EXPECT_EQ(after[2].sequence, 3);
 }
 
+TEST_F(CommitTest, PrepareTerminateStoresTheLogAndCloses) {
+    client_->OperationLog()->Add(1, QString(), QStringLiteral("last words"));
+    client_->PrepareTerminate();
+    EXPECT_EQ(client_->State(), ClientSystem::kStateDisconnected);
+    const ChangeSet stored = Stored();
+    ASSERT_EQ(stored.logLines.size(), 1);
+    EXPECT_EQ(stored.logLines[0].text, QStringLiteral("last words"));
+}
+
 TEST_F(CommitTest, OutputListPreparesTheStartList) {
     changes_->ChangeRunnerPersonal(QStringLiteral("RUNNER_11"), QStringLiteral("Taro"), QString(),
                                    QStringLiteral("Club"), QString(), QString(), QString(), 1, 1);

@@ -1,10 +1,13 @@
 // The order of a client system's events from Init through Connect, the
 // initial replay, failures and Disconnect.
 
+#include "ClientLibrary.h"
 #include "ClientSettings.h"
 #include "ClientTestSupport.h"
+#include "CommandLineOptions.h"
 #include "ConfigData.h"
 #include "DataSystem.h"
+#include "EntryFieldTable.h"
 #include "EventInfo.h"
 #include "ExtraDataSystem.h"
 #include "RelayTeams.h"
@@ -34,6 +37,18 @@ protected:
                                         QStringLiteral("RUNNER_1001/zq2wd/ENTRY_7")}});
     }
 };
+
+TEST_F(LifecycleTest, TheLibraryCreatesItsObjects) {
+    ClientLibrary& library = DefaultClientLibrary();
+    auto client = library.NewClientSystem(nullptr);
+    EXPECT_TRUE(dynamic_cast<ClientSystemImpl*>(client.get()));
+    EXPECT_EQ(client->State(), ClientSystem::kStateDisconnected);
+    EXPECT_TRUE(client->EventSystem() && client->ExtraDataSystem() && client->LocalData() &&
+                client->CardReaderSystem() && client->OperationLog() && client->ConfigData());
+    EXPECT_EQ(library.NewEntryFieldTable()->FieldKind(QStringLiteral("Name")),
+              EntryFieldTable::kName1);
+    EXPECT_TRUE(library.NewCommandLineOptions());
+}
 
 TEST_F(LifecycleTest, InitRaisesInitializedFromTheEventLoop) {
     ClientSystemImpl client;
