@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavro {
 
 namespace {
@@ -117,8 +119,8 @@ void frmEntryUseList::Form_Load() {
                          ResourceText(QStringLiteral("RES_LABEL_RUNNER_NAME")),
                          ResourceText(QStringLiteral("RES_LABEL_CLUB_NAME")),
                          ResourceText(QStringLiteral("RES_LABEL_ASSIGN"))});
-    grdObject->scrollTo(mModel->index(0, EntryUseListModel::kEntryNumberColumn));
     grdObject->setCurrentIndex(mModel->index(0, EntryUseListModel::kAssignColumn));
+    grdObject->scrollTo(mModel->index(0, EntryUseListModel::kEntryNumberColumn));
 }
 
 void frmEntryUseList::DataSet(ClientSystem* clientSystemObject, clsEntrySystem* entrySystemObject,
@@ -171,7 +173,14 @@ void frmEntryUseList::mEntryData_Refreshed() {
         for (const EntryItemPtr& entry : *table)
             rows.push_back(RowOf(*entry, mRunnerList));
     }
+    // The current cell stays where it was (the last column at first).
+    const QModelIndex current = grdObject->currentIndex();
+    const int currentRow = current.isValid() ? current.row() : 0;
+    const int currentColumn =
+        current.isValid() ? current.column() : EntryUseListModel::kAssignColumn;
     mModel->SetRows(std::move(rows));
+    grdObject->setCurrentIndex(
+        mModel->index(std::min(currentRow, mModel->rowCount() - 1), currentColumn));
     grdObject->show();
 }
 
