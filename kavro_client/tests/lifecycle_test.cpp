@@ -276,6 +276,16 @@ TEST_F(LifecycleTest, AttachingAFileReloadsConnectedClients) {
               (QStringList{QStringLiteral("EntryNo"), QStringLiteral("1")}));
 }
 
+TEST_F(LifecycleTest, ARemovedEventFileEndsTheConnection) {
+    const QString path = CreateEvent();
+    auto client = ConnectedClient(path);
+    EventRecorder recorder(*client);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(WaitFor([&] { return recorder.Count(QStringLiteral("Disconnected")) == 1; }));
+    EXPECT_TRUE(client->LastMessage().contains(QStringLiteral("was removed")))
+        << client->LastMessage().toStdString();
+}
+
 TEST_F(LifecycleTest, CloseOnErrorDisconnects) {
     auto client = ConnectedClient(CreateEvent());
     EventRecorder recorder(*client);
