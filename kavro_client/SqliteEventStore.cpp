@@ -1,6 +1,7 @@
 #include "SqliteEventStore.h"
 
 #include "SqliteSchema.h"
+#include "SqliteValues.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -13,28 +14,9 @@ namespace kavro::client {
 
 namespace {
 
+using namespace sqlite;
+
 QAtomicInt g_connectionCounter;
-
-// Text columns are NOT NULL: a null QString must be bound as an empty text.
-QVariant Text(const QString& text) {
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
-QString SqlMessage(const QSqlError& error) {
-    const QString text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
-}
-
-QString TimeText(const QDateTime& timeUtc) {
-    return timeUtc.toUTC().toString(Qt::ISODateWithMs);
-}
-
-QString SetName(char set) {
-    return set == 'B' ? QStringLiteral("B") : QStringLiteral("A");
-}
-
-template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 RunnerRow RunnerFromQuery(const QSqlQuery& q) {
     RunnerRow r;
@@ -56,10 +38,6 @@ RunnerRow RunnerFromQuery(const QSqlQuery& q) {
     r.manualFinishTime = q.value(15).isNull() ? kNoFinishTime : q.value(15).toDouble();
     return r;
 }
-
-const QString kRunnerColumns = QStringLiteral(
-    "number, name1, name2, club1, club2, country1, country2, age, sex, card_number, card_memo, "
-    "phone, memo, team_number, leg, manual_finish_time");
 
 } // namespace
 
@@ -509,227 +487,6 @@ bool SqliteEventStore::ReadCounts(StoreCounts* counts, QString* error) {
             ok = false;
         }
     }
-    return Finish(ok, error);
-}
-
-// ---- writing -------------------------------------------------------------
-
-bool SqliteEventStore::NextRevision(qint64* revision, QString* error) {
-    bool ok = false;
-    *revision =
-        ScalarInt(QStringLiteral("SELECT revision + 1 FROM event WHERE id = 1"), {}, &ok, error);
-    return ok && Run(QStringLiteral("UPDATE event SET revision = ? WHERE id = 1"), {*revision},
-                     error) != nullptr;
-}
-
-bool SqliteEventStore::Commit(const QList<StoreChange>& changes, const QString& terminal,
-                              const QDateTime& timeUtc, QString* error) {
-    if (changes.isEmpty())
-        return true;
-    qint64 revision = 0;
-    bool ok = Begin(true, error) && NextRevision(&revision, error);
-    const QString time = TimeText(timeUtc);
-    for (const StoreChange& change : changes) {
-        if (!ok)
-            break;
-        ok = ApplyChange(change, revision, terminal, time, error);
-    }
-    return Finish(ok, error);
-}
-
-bool SqliteEventStore::UpdateRunner(int runner, const QString& setClause,
-                                    std::initializer_list<QVariant> values, qint64 revision,
-                                    QString* error) {
-    QList<QVariant> all(values);
-    all << revision << runner;
-    QSqlQuery& query = Statement(
-        QStringLiteral("UPDATE runners SET %1, revision = ? WHERE number = ?").arg(setClause));
-    query.finish();
-    for (int i = 0; i < all.size(); ++i)
-        query.bindValue(i, all[i]);
-    if (!query.exec()) {
-        *error = SqlMessage(query.lastError());
-        return false;
-    }
-    if (query.numRowsAffected() == 0) {
-        *error = QStringLiteral("Runner %1 is not in the event.").arg(runner);
-        return false;
-    }
-    return true;
-}
-
-bool SqliteEventStore::TouchTeam(int team, qint64 revision, QString* error) {
-    QSqlQuery* q = Run(QStringLiteral("UPDATE relay_teams SET revision = ? WHERE number = ?"),
-                       {revision, team}, error);
-    if (!q)
-        return false;
-    if (q->numRowsAffected() == 0) {
-        *error = QStringLiteral("Relay team %1 is not in the event.").arg(team);
-        return false;
-    }
-    return true;
-}
-
-bool SqliteEventStore::WriteTeamFlags(int team, char set, const QList<TeamFlagValue>& values,
-                                      QString* error) {
-    for (const TeamFlagValue& flag : values) {
-        if (!Run(QStringLiteral(
-                     "INSERT INTO team_flags (team_number, field_set, field_name, value) "
-                     "VALUES (?, ?, ?, ?) ON CONFLICT (team_number, field_set, field_name) "
-                     "DO UPDATE SET value = excluded.value"),
-                 {team, SetName(set), Text(flag.fieldName), flag.value ? 1 : 0}, error))
-            return false;
-    }
-    return true;
-}
-
-bool SqliteEventStore::ApplyChange(const StoreChange& change, qint64 revision,
-                                   const QString& terminal, const QString& time, QString* error) {
-    return std::visit(
-        Overloaded{
-            [&](const change::RunnerPersonal& c) {
-                return UpdateRunner(c.runner,
-                                    QStringLiteral("name1 = ?, name2 = ?, club1 = ?, club2 = ?, "
-                                                   "country1 = ?, country2 = ?, age = ?, sex = ?"),
-                                    {Text(c.name1), Text(c.name2), Text(c.club1), Text(c.club2),
-                                     Text(c.country1), Text(c.country2), c.age, c.sex},
-                                    revision, error);
-            },
-            [&](const change::RunnerCard& c) {
-                return UpdateRunner(c.runner, QStringLiteral("card_number = ?, card_memo = ?"),
-                                    {c.cardNumber, Text(c.cardMemo)}, revision, error);
-            },
-            [&](const change::RunnerPhone& c) {
-                return UpdateRunner(c.runner, QStringLiteral("phone = ?"), {Text(c.phone)},
-                                    revision, error);
-            },
-            [&](const change::RunnerMemo& c) {
-                return UpdateRunner(c.runner, QStringLiteral("memo = ?"), {Text(c.memo)}, revision,
-                                    error);
-            },
-            [&](const change::FlagFields& c) {
-                if (!Run(QStringLiteral("DELETE FROM flag_fields WHERE field_set = ?"),
-                         {SetName(c.set)}, error))
-                    return false;
-                for (int i = 0; i < c.names.size(); ++i) {
-                    if (!Run(QStringLiteral("INSERT INTO flag_fields (field_set, position, name) "
-                                            "VALUES (?, ?, ?)"),
-                             {SetName(c.set), i + 1, Text(c.names[i])}, error))
-                        return false;
-                }
-                return Run(QStringLiteral("UPDATE event SET flags_revision = ? WHERE id = 1"),
-                           {revision}, error) != nullptr;
-            },
-            [&](const change::TeamFlags& c) {
-                return TouchTeam(c.team, revision, error) &&
-                       WriteTeamFlags(c.team, 'A', c.valuesA, error) &&
-                       WriteTeamFlags(c.team, 'B', c.valuesB, error);
-            },
-            [&](const change::TeamName& c) {
-                return TouchTeam(c.team, revision, error) &&
-                       Run(QStringLiteral("UPDATE relay_teams SET name = ? WHERE number = ?"),
-                           {Text(c.name), c.team}, error) != nullptr;
-            },
-            [&](const change::ExtraCommand& c) {
-                return Run(QStringLiteral("INSERT INTO extra_records "
-                                          "(class, command, data, terminal, time) "
-                                          "VALUES (?, ?, ?, ?, ?)"),
-                           {Text(c.className), Text(c.command), Text(c.data), Text(terminal), time},
-                           error) != nullptr;
-            },
-        },
-        change);
-}
-
-bool SqliteEventStore::AppendLog(const QList<LogRow>& lines, QString* error) {
-    if (lines.isEmpty())
-        return true;
-    bool ok = Begin(true, error);
-    for (const LogRow& line : lines) {
-        if (!ok)
-            break;
-        ok = Run(QStringLiteral("INSERT INTO operation_log (terminal, time, kind, code, text) "
-                                "VALUES (?, ?, ?, ?, ?)"),
-                 {Text(line.terminal), TimeText(line.time), line.kind, Text(line.code),
-                  Text(line.text)},
-                 error) != nullptr;
-    }
-    return Finish(ok, error);
-}
-
-bool SqliteEventStore::Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,
-                              QString* error) {
-    qint64 revision = 0;
-    bool ok = Begin(true, error) && NextRevision(&revision, error);
-    for (const TeamRow& team : teams) {
-        if (!ok)
-            break;
-        const qint64 existing =
-            ScalarInt(QStringLiteral("SELECT count(*) FROM relay_teams WHERE number = ?"),
-                      {team.number}, &ok, error);
-        if (ok && existing > 0) {
-            *error = QStringLiteral("Relay team %1 is already in the event.").arg(team.number);
-            ok = false;
-        }
-        ok = ok && Run(QStringLiteral("INSERT INTO relay_teams (number, name, legs, revision) "
-                                      "VALUES (?, ?, ?, ?)"),
-                       {team.number, Text(team.name), team.legs, revision}, error) != nullptr;
-        ok = ok && WriteTeamFlags(team.number, 'A', team.flagsA, error) &&
-             WriteTeamFlags(team.number, 'B', team.flagsB, error);
-    }
-    for (const RunnerRow& r : runners) {
-        if (!ok)
-            break;
-        const qint64 existing =
-            ScalarInt(QStringLiteral("SELECT count(*) FROM runners WHERE number = ?"), {r.number},
-                      &ok, error);
-        if (ok && existing > 0) {
-            *error = QStringLiteral("Runner %1 is already in the event.").arg(r.number);
-            ok = false;
-        }
-        if (ok && r.teamNumber > 0) {
-            const qint64 taken = ScalarInt(
-                QStringLiteral("SELECT count(*) FROM runners WHERE team_number = ? AND leg = ?"),
-                {r.teamNumber, r.leg}, &ok, error);
-            if (ok && taken > 0) {
-                *error = QStringLiteral("Leg %1 of relay team %2 already has a runner.")
-                             .arg(r.leg)
-                             .arg(r.teamNumber);
-                ok = false;
-            }
-        }
-        const QVariant team =
-            r.teamNumber > 0 ? QVariant(r.teamNumber) : QVariant(QMetaType::fromType<int>());
-        const QVariant leg =
-            r.teamNumber > 0 ? QVariant(r.leg) : QVariant(QMetaType::fromType<int>());
-        const QVariant finish = r.manualFinishTime == kNoFinishTime
-                                    ? QVariant(QMetaType::fromType<double>())
-                                    : QVariant(r.manualFinishTime);
-        ok = ok && Run(QStringLiteral("INSERT INTO runners (%1, revision) VALUES "
-                                      "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                           .arg(kRunnerColumns),
-                       {r.number, Text(r.name1), Text(r.name2), Text(r.club1), Text(r.club2),
-                        Text(r.country1), Text(r.country2), r.age, r.sex, r.cardNumber,
-                        Text(r.cardMemo), Text(r.phone), Text(r.memo), team, leg, finish, revision},
-                       error) != nullptr;
-    }
-    return Finish(ok, error);
-}
-
-bool SqliteEventStore::AttachFile(const QString& className, const QString& fileName,
-                                  const QByteArray& content, QString* error) {
-    bool ok = Begin(true, error);
-    ok = ok && Run(QStringLiteral("DELETE FROM extra_files WHERE class = ? "
-                                  "AND lower(file_name) = lower(?)"),
-                   {Text(className), Text(fileName)}, error) != nullptr;
-    ok = ok && Run(QStringLiteral("INSERT INTO extra_files (class, file_name, content, attached) "
-                                  "VALUES (?, ?, ?, ?)"),
-                   {Text(className), Text(fileName), content.isNull() ? QByteArray("") : content,
-                    TimeText(QDateTime::currentDateTimeUtc())},
-                   error) != nullptr;
-    ok = ok &&
-         Run(QStringLiteral("UPDATE event SET files_revision = files_revision + 1 WHERE id = 1"),
-             {}, error) != nullptr;
     return Finish(ok, error);
 }
 
