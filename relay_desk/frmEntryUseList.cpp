@@ -58,7 +58,8 @@ QVariant EntryUseListModel::data(const QModelIndex& index, int role) const {
             index.column() == kEntryNumberColumn ? Qt::AlignRight : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
-    if (role != Qt::DisplayRole)
+    // A text wider than its column is shown whole in the tool tip.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     if (index.row() >= static_cast<int>(rows_.size()))
         return QString();

@@ -70,6 +70,18 @@ void SetBackground(QWidget* widget, quint32 bgr) {
     widget->setAutoFillBackground(true);
 }
 
+// A label under a code box: as wide as the box, wider only for a word that
+// does not fit in that width; longer texts wrap to more lines.
+class DataLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+        const int width = std::max(minimumWidth(), QLabel::minimumSizeHint().width());
+        return {width, std::max(minimumHeight(), heightForWidth(width))};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 // A button at least as large as its design size and its caption.
 void SizeButton(QPushButton* button, int widthTwips, int heightTwips) {
     const QSize hint = button->sizeHint();
@@ -137,7 +149,8 @@ void frmICRelayOrder::CreateInputRows() {
     for (std::size_t i = 0; i < txtData.size(); ++i) {
         txtData[i] = new QLineEdit(picMain);
         txtData[i]->setObjectName(QStringLiteral("txtData%1").arg(i));
-        lblData[i] = label(QStringLiteral("lblData%1").arg(i));
+        lblData[i] = new DataLabel(picMain);
+        lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
         lblData[i]->setWordWrap(true);
         lblData[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
@@ -192,8 +205,7 @@ void frmICRelayOrder::LayoutWindow() {
                                    TwipsToPixels(120)),
             std::max(TwipsToPixels(kBoxHeight), box->sizeHint().height()));
         // Room for a name of two lines under the box; longer ones make it grow.
-        lblData[i]->setFixedWidth(box->width());
-        lblData[i]->setMinimumHeight(2 * lineHeight);
+        lblData[i]->setMinimumSize(box->width(), 2 * lineHeight);
         // Keep the columns in place while boxes of a row are hidden.
         for (QWidget* widget : {static_cast<QWidget*>(box), static_cast<QWidget*>(lblData[i])}) {
             QSizePolicy policy = widget->sizePolicy();

@@ -1,0 +1,248 @@
+// The windows of the desk with the shipped settings, fonts and language
+// texts: no caption is cut off and no two controls overlap, in English and
+// in Japanese. With KAVRO_SCREENSHOT_DIR set, pictures of the windows are
+// saved there (desk-<language>.png, use-list-<language>.png).
+
+#include "CommonSettings.h"
+#include "DeskWindowSupport.h"
+#include "FontHelpers.h"
+#include "PathHelpers.h"
+#include "TextResources.h"
+#include "frmEntryUseList.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kavro;
+using namespace kavro::test;
+
+namespace {
+
+// The folder the build puts the programs and their run-time files in.
+QString RuntimeFolder() {
+    return QFileInfo(QStringLiteral(KAVRO_EVENT_TOOL)).absolutePath();
+}
+
+std::string Describe(const QWidget* widget) {
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        text = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        text = button->text();
+    return QStringLiteral("%1 %2 \"%3\"")
+        .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()), text)
+        .toStdString();
+}
+
+// The shipped installation with its settings file switched to `language`.
+class ShippedInstallation {
+public:
+    explicit ShippedInstallation(const QString& language) {
+        Forget();
+        const QString runtime = RuntimeFolder();
+        const QString bin = root_.path() + QStringLiteral("/bin");
+        QDir().mkpath(bin + QStringLiteral("/Resource"));
+        QDir().mkpath(root_.path() + QStringLiteral("/config"));
+        for (const QString& name : QDir(runtime).entryList({"resource-*.txt"}, QDir::Files))
+            QFile::copy(runtime + u'/' + name, bin + u'/' + name);
+        for (const QString& name : QDir(runtime + "/Resource").entryList(QDir::Files))
+            QFile::copy(runtime + "/Resource/" + name, bin + "/Resource/" + name);
+        QFile shipped(runtime + QStringLiteral("/Kavro2.ini"));
+        if (shipped.open(QIODevice::ReadOnly)) {
+            QByteArray settings = shipped.readAll();
+            settings.replace("LANGUAGE=en", "LANGUAGE=" + language.toUtf8());
+            QFile copy(bin + QStringLiteral("/Kavro2.ini"));
+            if (copy.open(QIODevice::WriteOnly))
+                copy.write(settings);
+        }
+        SetExecutableFolderOverride(bin);
+        SetAppDataFolderOverride(root_.path() + QStringLiteral("/config"));
+        SetProgramArgumentsOverride(QString());
+        LoadCommonSettings();
+        LoadTextResources();
+    }
+    ~ShippedInstallation() { Forget(); }
+    ShippedInstallation(const ShippedInstallation&) = delete;
+    ShippedInstallation& operator=(const ShippedInstallation&) = delete;
+
+private:
+    static void Forget() {
+        ResetCommonSettingsForTest();
+        ResetTextResourcesForTest();
+        SetExecutableFolderOverride(QString());
+        SetAppDataFolderOverride(std::nullopt);
+        SetProgramArgumentsOverride(std::nullopt);
+    }
+    QTemporaryDir root_;
+};
+
+// Every visible label and button of the window shows its whole text, and
+// lies inside its parent.
+void ExpectNothingClipped(QWidget* window) {
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        SCOPED_TRACE(Describe(widget));
+        const QSize hint = widget->sizeHint();
+        if (const auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text().isEmpty())
+                continue;
+            if (label->wordWrap()) {
+                // A plain label of the same text knows its longest word.
+                QLabel reference(label->text());
+                reference.setFont(label->font());
+                reference.setWordWrap(true);
+                EXPECT_GE(label->width(), reference.minimumSizeHint().width());
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            } else {
+                EXPECT_GE(label->width(), hint.width());
+                EXPECT_GE(label->height(), label->fontMetrics().height());
+            }
+        } else if (qobject_cast<QAbstractButton*>(widget)) {
+            EXPECT_GE(widget->width(), hint.width());
+            EXPECT_GE(widget->height(), hint.height());
+        } else {
+            continue;
+        }
+        const QWidget* parent = widget->parentWidget();
+        if (parent != nullptr && !widget->isWindow()) {
+            EXPECT_TRUE(parent->rect().contains(widget->geometry()))
+                << "outside its parent " << Describe(parent);
+        }
+    }
+}
+
+// No two visible controls of the input area overlap; the network label on
+// the window overlaps none of them.
+void ExpectNoOverlaps(const frmICRelayOrder& window) {
+    QList<QWidget*> controls;
+    for (QObject* child : window.picMain->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        // The empty slot that keeps the place of the network label is left out.
+        if (widget != nullptr && widget->isVisible() &&
+            widget->objectName() != QStringLiteral("networkSlot"))
+            controls.append(widget);
+    }
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << Describe(controls[i]) << " overlaps " << Describe(controls[j]);
+        const QRect network(window.picMain->mapFrom(&window, window.lblNetwork->pos()),
+                            window.lblNetwork->size());
+        EXPECT_FALSE(network.intersects(controls[i]->geometry()))
+            << "the network label overlaps " << Describe(controls[i]);
+    }
+}
+
+void ExpectMenusFit(QMenuBar* menuBar) {
+    for (QAction* action : menuBar->actions()) {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_TRUE(menuBar->rect().contains(menuBar->actionGeometry(action)));
+        const QFontMetrics metrics(menuBar->font());
+        EXPECT_GE(menuBar->actionGeometry(action).width(),
+                  metrics.horizontalAdvance(QString(action->text()).remove(u'&')));
+    }
+}
+
+void SaveScreenshot(QWidget* widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("KAVRO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget->grab().save(folder + u'/' + name)) << name.toStdString();
+}
+
+class ShippedLayout : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedLayout, EveryTextIsWholeAndNothingOverlaps) {
+    const QString language = QString::fromLatin1(GetParam());
+    ASSERT_TRUE(QFileInfo::exists(RuntimeFolder() + "/resource-" + language + ".txt"));
+    ShippedInstallation installation(language);
+    ASSERT_EQ(CurrentLanguage(), language);
+    ASSERT_FALSE(ResourceText("RES_LABEL_RELAY_CODE_HELP").isEmpty());
+
+    FakeClientLibrary library;
+    RecordingControlLibrary controls;
+    frmICRelayOrder window;
+    window.show();
+    QApplication::processEvents();
+    window.Init();
+    auto& client = static_cast<FakeClientSystem&>(*window.mClientSystem);
+    window.mEntryData->SetShowDataErrorWindow(false);
+    client.AddTeam(123,
+                   language == "ja" ? QStringLiteral("東京大学オリエンテーリングクラブA")
+                                    : QStringLiteral("Northern Lights Orienteers A"),
+                   4);
+    client.AddRunner(1001, language == "ja" ? QStringLiteral("佐藤 花子") : "Hanako Sato");
+    QStringList lines{EntryListHeadings()};
+    for (int number = 1; number <= 12000; ++number)
+        lines.append(EntryListLine({number,
+                                    language == "ja"
+                                        ? QStringLiteral("長谷川 由紀子%1").arg(number % 10)
+                                        : QStringLiteral("Bartholomew Longname%1").arg(number % 10),
+                                    "Club", 1 + number % 6, 1, 0, "", ""}));
+    client.EntryLines() = lines;
+    emit client.eventSystem.FinishInitData();
+    emit client.eventSystem.FinishRefreshEvent();
+    emit client.Connected();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Every row filled, every control shown.
+    QTest::keyClicks(QApplication::focusWidget(), "1234");
+    for (const char* leg : {"0001", "0002", "0003", "0004"})
+        QTest::keyClicks(QApplication::focusWidget(), leg);
+    window.txtData[5]->setFocus();
+    QTest::keyClicks(window.txtData[5], "1001");
+    QTest::keyClicks(window.txtData[6], "0011");
+    QTest::keyClicks(window.txtData[7], "0012");
+    QApplication::processEvents();
+
+    EXPECT_EQ(window.txtData[0]->font().family(), "IPAGothic");
+    EXPECT_EQ(window.txtData[0]->font().pointSize(), 18);
+    EXPECT_EQ(window.lblRelayEntry->font().pointSize(), 9);
+    EXPECT_EQ(window.lblNoUseCount->text(), "12000");
+    ExpectNothingClipped(&window);
+    ExpectNoOverlaps(window);
+    ExpectMenusFit(window.menuBar);
+    SaveScreenshot(&window, "desk-" + language + ".png");
+
+    for (QMenu* menu : {window.mnuNetwork, window.mnuFile, window.mnuEdit}) {
+        menu->popup(window.mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        const QFontMetrics metrics(menu->font());
+        for (QAction* action : menu->actions()) {
+            SCOPED_TRACE(action->text().toStdString());
+            EXPECT_TRUE(menu->rect().contains(menu->actionGeometry(action)));
+            EXPECT_GE(menu->actionGeometry(action).width(),
+                      metrics.horizontalAdvance(QString(action->text()).remove(u'&')));
+        }
+        SaveScreenshot(menu, "menu-" + menu->objectName() + "-" + language + ".png");
+        menu->hide();
+    }
+
+    window.cmdShow_Click(0);
+    auto* list = window.findChild<frmEntryUseList*>();
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    ExpectNothingClipped(list);
+    SaveScreenshot(list, "use-list-" + language + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedLayout, ::testing::Values("en", "ja"));
+
+} // namespace
