@@ -5,6 +5,7 @@
 #include "EntryFieldTableImpl.h"
 #include "ScoreCardResult.h"
 #include "ScoreSystem.h"
+#include "ScoreSystemImpl.h"
 
 namespace kavro {
 
@@ -21,10 +22,12 @@ public:
     std::unique_ptr<kavro::EntryFieldTable> NewEntryFieldTable() override {
         return std::make_unique<client::EntryFieldTableImpl>();
     }
-    // PLACEHOLDERS: the Score-O side (score system and readout evaluation) is
-    // not built yet; nothing is created.
-    std::unique_ptr<kavro::ScoreSystem> NewScoreSystem() override { return nullptr; }
-    std::unique_ptr<kavro::ScoreCardResult> NewScoreCardResult() override { return nullptr; }
+    std::unique_ptr<kavro::ScoreSystem> NewScoreSystem() override {
+        return std::make_unique<client::ScoreSystemImpl>();
+    }
+    std::unique_ptr<kavro::ScoreCardResult> NewScoreCardResult() override {
+        return std::make_unique<client::ScoreCardResultImpl>();
+    }
 };
 
 } // namespace

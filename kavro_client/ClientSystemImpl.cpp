@@ -3,6 +3,7 @@
 #include "ClientSettings.h"
 #include "EventStore.h"
 #include "LineData.h"
+#include "ScoreSystemImpl.h"
 
 #include <QFileInfo>
 
@@ -18,9 +19,8 @@ const QString kEventVariable = QStringLiteral("KAVRO_EVENT");
 } // namespace
 
 ClientSystemImpl::ClientSystemImpl(QObject* parent)
-    : ClientSystem(parent), log_(this), events_(this), extra_(this),
-      localData_([this](const QString& m) { SetMessage(m); }),
-      cardReaders_([this](const QString& m) { SetMessage(m); }) {
+    : ClientSystem(parent), log_(this), events_(this), extra_(this), localData_(this),
+      cardReaders_(this) {
     pollTimer_.setInterval(kPollIntervalMs);
     connect(&pollTimer_, &QTimer::timeout, this, &ClientSystemImpl::Poll);
 }
@@ -84,6 +84,7 @@ void ClientSystemImpl::Connect(const QString& server, int /*option*/) {
 
 void ClientSystemImpl::FailConnection(const QString& reason) {
     store_.reset();
+    cardStore_.reset();
     location_.clear();
     state_ = kStateDisconnected;
     ++generation_;
@@ -108,6 +109,8 @@ void ClientSystemImpl::OpenConnection(quint64 attempt, const QString& server) {
     pending_.clear();
     refreshDue_ = reloadDue_ = false;
     ApplyChangeSet(everything, false);
+    if (!OpenCards(&error))
+        return FailConnection(QStringLiteral("the card data cannot be read: %1").arg(error));
     const QStringList problems = extra_.Load(*store_);
     state_ = kStateConnected;
     pollTimer_.start();
@@ -228,6 +231,9 @@ void ClientSystemImpl::Poll() {
         return EndConnection(QStringLiteral("Connection lost: %1").arg(error));
     if (!committed)
         return;
+    RefreshCards();
+    if (!IsConnected())
+        return;
     if (!ReadNewChanges(&error))
         return EndConnection(QStringLiteral("Connection lost: %1").arg(error));
     DeliverPending();
@@ -261,6 +267,34 @@ bool ClientSystemImpl::AppendLogToStore(const QList<LogRow>& lines, QString* err
     return true;
 }
 
+// ---- card data -----------------------------------------------------------------
+
+const EventMirror& ClientSystemImpl::CardMirror() const {
+    return const_cast<EventSystemImpl&>(events_).Mirror();
+}
+
+bool ClientSystemImpl::OpenCards(QString* error) {
+    cardStore_ = CardStore::Open(store_->Location(), error);
+    if (!cardStore_)
+        return false;
+    events_.Mirror().SetCalcParameterSource([this]() -> CalcParameterPtr {
+        ScoreCourse course;
+        QString ignored;
+        if (!cardStore_ || !cardStore_->ReadScoreCourse(&course, &ignored))
+            return nullptr;
+        return std::make_shared<ScoreCalcParameter>(course);
+    });
+    return events_.Cards().Reset(cardStore_.get(), error);
+}
+
+// Readouts stored by any workstation (this one too: the card data has a
+// connection of its own) arrive here with the event's change polling.
+void ClientSystemImpl::RefreshCards() {
+    QString error;
+    if (cardStore_ && !events_.Cards().Refresh(*cardStore_, &error))
+        EndConnection(QStringLiteral("Connection lost: %1").arg(error));
+}
+
 // ---- disconnecting -----------------------------------------------------------
 
 void ClientSystemImpl::CloseConnection() {
@@ -268,6 +302,8 @@ void ClientSystemImpl::CloseConnection() {
         log_.Flush();
     pollTimer_.stop();
     store_.reset();
+    cardStore_.reset();
+    events_.Cards().Clear();
     location_.clear();
     marks_ = StoreMarks();
     pending_.clear();

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "CardSidePlaceholders.h"
+#include "CardContext.h"
+#include "CardDataImpl.h"
+#include "CardStore.h"
 #include "ClientSession.h"
 #include "ClientSystem.h"
 #include "ConfigDataImpl.h"
 #include "EventSystemImpl.h"
 #include "ExtraDataSystemImpl.h"
+#include "FootCardChannel.h"
 #include "OperationLogImpl.h"
 #include "StartList.h"
 
@@ -39,7 +42,7 @@ class EventStore;
 // FinishInitData, all records again, FinishRefreshEvent.
 //
 // Disconnect (and CloseOnError, and a lost event file) raises Disconnected.
-class ClientSystemImpl final : public ClientSystem, private ClientSession {
+class ClientSystemImpl final : public ClientSystem, private ClientSession, private CardContext {
     Q_OBJECT
 public:
     static constexpr int kPollIntervalMs = 250;
@@ -69,6 +72,8 @@ public:
     const StartList& PreparedList() const { return preparedList_; }
     // The event file of the current connection ("" while disconnected).
     QString EventLocation() const { return location_; }
+    // The card data of the connected event; nullptr while disconnected.
+    CardStore* Cards() override { return IsConnected() ? cardStore_.get() : nullptr; }
 
 signals:
     // OutputList has prepared a list.
@@ -89,6 +94,13 @@ private:
     bool AppendLogToStore(const QList<LogRow>& lines, QString* error) override;
     void Report(const QString& message) override { SetMessage(message); }
     void DisconnectAfterError() override;
+
+    // CardContext
+    QString CardTerminal() const override { return Terminal(); }
+    const EventMirror& CardMirror() const override;
+    void CardReport(const QString& message) override { SetMessage(message); }
+    bool OpenCards(QString* error);
+    void RefreshCards();
 
     QString ResolveEvent(const QString& server, QString* error) const;
     void OpenConnection(quint64 attempt, const QString& server);
@@ -116,6 +128,7 @@ private:
     QString location_;
 
     std::unique_ptr<EventStore> store_;
+    std::unique_ptr<CardStore> cardStore_;
     StoreMarks marks_;
     QList<PendingRecord> pending_;
     bool refreshDue_ = false;
@@ -126,8 +139,8 @@ private:
     OperationLogImpl log_;
     EventSystemImpl events_;
     ExtraDataSystemImpl extra_;
-    LocalDataPlaceholder localData_;
-    CardReaderSystemPlaceholder cardReaders_;
+    LocalDataImpl localData_;
+    CardReaderSystemImpl cardReaders_;
     StartList preparedList_;
 };
 

@@ -88,7 +88,7 @@ QList<RunnerPtr> EventMirror::RunnersByCardNumber(int cardNumber) const {
 // The score evaluation belongs to the card side, which this library does not
 // provide yet.
 CalcParameterPtr EventMirror::CalcParameter() const {
-    return nullptr;
+    return calcSource_ ? calcSource_() : nullptr;
 }
 
 QList<RunnerPtr> EventMirror::AllRunners() const {

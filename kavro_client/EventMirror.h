@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMultiHash>
 
+#include <functional>
 #include <memory>
 
 namespace kavro::client {
@@ -24,6 +25,10 @@ public:
 
     void Apply(const ChangeSet& changes);
     void Clear();
+    // Where CalcParameter comes from (the card side of the event).
+    void SetCalcParameterSource(std::function<CalcParameterPtr()> source) {
+        calcSource_ = std::move(source);
+    }
 
     std::shared_ptr<RunnerObject> RunnerByNumber(int number) const;
     std::shared_ptr<RelayTeamObject> TeamByNumber(int number) const;
@@ -51,6 +56,7 @@ private:
     QMultiHash<int, int> runnersByCard_; // card number -> runner number
     QStringList flagFieldsA_;
     QStringList flagFieldsB_;
+    std::function<CalcParameterPtr()> calcSource_;
 };
 
 } // namespace kavro::client

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardSidePlaceholders.h"
+#include "CardDataImpl.h"
 #include "ChangesDataImpl.h"
 #include "EventInfo.h"
 #include "EventMirror.h"
@@ -40,6 +40,7 @@ public:
     ChangesDataImpl& Changes() { return changes_; }
     const ChangesDataImpl& Changes() const { return changes_; }
     EventInfoImpl& Info() { return info_; }
+    CardDataImpl& Cards() { return cards_; }
 
     void RaiseFinishInitData() { emit FinishInitData(); }
     void RaiseFinishRefresh() { emit FinishRefreshEvent(); }
@@ -48,7 +49,7 @@ private:
     EventMirror mirror_;
     ChangesDataImpl changes_;
     EventInfoImpl info_;
-    CardDataPlaceholder cards_;
+    CardDataImpl cards_;
 };
 
 } // namespace kavro::client

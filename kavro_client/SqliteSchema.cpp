@@ -78,11 +78,70 @@ QStringList Version1() {
     };
 }
 
+// Version 2: the card side. Readouts stored by any workstation, the
+// readouts each workstation registered, Foot-O courses with the runners'
+// course and read-out results, and the score course with manual values and
+// evaluated results.
+QStringList Version2() {
+    return {
+        QStringLiteral("CREATE TABLE readouts ("
+                       " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " readout_key TEXT NOT NULL DEFAULT '',"
+                       " card_kind INTEGER NOT NULL CHECK (card_kind IN (0, 1)),"
+                       " card_number INTEGER NOT NULL,"
+                       " start_time REAL NOT NULL,"
+                       " finish_time REAL NOT NULL,"
+                       " punches TEXT NOT NULL,"
+                       " state INTEGER NOT NULL DEFAULT 0,"
+                       " terminal TEXT NOT NULL,"
+                       " time TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX readouts_key ON readouts (readout_key)"),
+        QStringLiteral("CREATE TABLE card_reads ("
+                       " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " terminal TEXT NOT NULL,"
+                       " readout INTEGER NOT NULL REFERENCES readouts (seq),"
+                       " state INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE courses ("
+                       " name TEXT PRIMARY KEY,"
+                       " controls TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE runner_courses ("
+                       " runner INTEGER PRIMARY KEY REFERENCES runners (number),"
+                       " course TEXT NOT NULL REFERENCES courses (name))"),
+        QStringLiteral("CREATE TABLE foot_results ("
+                       " readout INTEGER PRIMARY KEY REFERENCES readouts (seq),"
+                       " runner INTEGER NOT NULL,"
+                       " status TEXT NOT NULL,"
+                       " running_seconds INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE score_course ("
+                       " id INTEGER PRIMARY KEY CHECK (id = 1),"
+                       " time_limit_seconds INTEGER NOT NULL,"
+                       " penalty_per_minute REAL NOT NULL)"),
+        QStringLiteral("CREATE TABLE score_controls ("
+                       " code INTEGER PRIMARY KEY,"
+                       " points REAL NOT NULL)"),
+        QStringLiteral("CREATE TABLE score_manual ("
+                       " runner INTEGER PRIMARY KEY REFERENCES runners (number),"
+                       " raw_point REAL,"
+                       " adjust_point REAL)"),
+        QStringLiteral("CREATE TABLE score_results ("
+                       " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " readout INTEGER NOT NULL REFERENCES readouts (seq),"
+                       " runner INTEGER NOT NULL DEFAULT 0,"
+                       " finish_time REAL NOT NULL,"
+                       " raw_point REAL NOT NULL,"
+                       " adjust_point REAL NOT NULL,"
+                       " result_text TEXT NOT NULL,"
+                       " terminal TEXT NOT NULL,"
+                       " time TEXT NOT NULL)"),
+    };
+}
+
 } // namespace
 
 const QList<SchemaMigration>& SqliteMigrations() {
     static const QList<SchemaMigration> migrations = {
         {1, Version1()},
+        {2, Version2()},
     };
     return migrations;
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CardData.h"
+#include "CardStore.h"
+#include "LocalData.h"
+
+namespace kavro::client {
+
+class CardContext;
+
+class CardItemImpl final : public CardItem {
+public:
+    explicit CardItemImpl(StoredReadout readout) : readout_(std::move(readout)) {}
+    int ItemState() const override { return readout_.state; }
+    const StoredReadout& Readout() const { return readout_; }
+
+private:
+    StoredReadout readout_;
+};
+
+// The readouts the event holds. The client system loads them on connect
+// (Reset) and reads the new ones whenever the event changed (Refresh);
+// GotCard is raised for each new one, whichever workstation stored it.
+class CardDataImpl final : public CardData {
+    Q_OBJECT
+public:
+    using CardData::CardData;
+
+    QList<CardItemPtr> Items() const override { return items_; }
+    PhysicalCardDataPtr PhysicalCardData(const CardItemPtr& item) const override;
+
+    bool Reset(CardStore* store, QString* error);
+    bool Refresh(CardStore& store, QString* error);
+    void Clear();
+
+private:
+    QList<CardItemPtr> items_;
+    qint64 lastId_ = 0;
+};
+
+class CardReadEntryImpl final : public CardReadEntry {
+public:
+    explicit CardReadEntryImpl(CardReadRow row) : row_(std::move(row)) {}
+    QString TerminalName() const override { return row_.terminal; }
+    int State() const override { return row_.state; }
+    const CardReadRow& Row() const { return row_; }
+
+private:
+    CardReadRow row_;
+};
+
+// The readouts that workstations registered. Add stores the readout (once
+// per key) and registers it for the terminal with state 1.
+class CardReadListImpl final : public CardReadList {
+public:
+    explicit CardReadListImpl(CardContext* context) : context_(context) {}
+    QList<CardReadEntryPtr> Items() const override;
+    void Add(const QString& terminalName, const Kind0RecordPtr& record) override;
+    PhysicalCardDataPtr PhysicalCardData(const CardReadEntryPtr& entry) const override;
+
+private:
+    CardContext* context_;
+};
+
+class LocalDataImpl final : public LocalData {
+public:
+    explicit LocalDataImpl(CardContext* context) : list_(context) {}
+    kavro::CardReadList* CardReadList() override { return &list_; }
+
+private:
+    CardReadListImpl list_;
+};
+
+} // namespace kavro::client

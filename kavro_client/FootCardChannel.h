@@ -1,0 +1,75 @@
+#pragma once
+
+#include "CardReaderSystem.h"
+
+#include <QObject>
+#include <QString>
+
+namespace kavro::client {
+
+class CardContext;
+
+// The outcome of one Foot-O read-out.
+struct FootReadout {
+    int cardNumber = 0;
+    int runnerNumber = 0; // 0 when no runner uses the card
+    QString runnerName;
+    double startTime = -1.0;
+    double finishTime = -1.0;
+    int runningSeconds = -1;
+    QString status; // "OK", "MP" (missing punch), "NO_RUNNER", "NO_COURSE"
+    QList<int> missing;
+};
+
+// Checks the course's controls in order against the punches: each control
+// must be found after the one before it.
+QList<int> MissingControls(const QList<int>& course, const QList<int>& punchedCodes);
+
+// A Foot-O read-out channel: finds the runner by card number, stores the
+// readout, takes start and finish from the card and checks the punches
+// against the runner's course.
+class FootCardChannel final : public QObject, public CardReaderChannel {
+    Q_OBJECT
+public:
+    explicit FootCardChannel(CardContext* context, QObject* parent = nullptr)
+        : QObject(parent), context_(context) {}
+
+    int Mode() const override { return mode_; }
+    void SetMode(int mode) override { mode_ = mode; }
+    int ReaderSubType() const override { return subType_; }
+    void SetReaderSubType(int subType) override { subType_ = subType; }
+    int PortNumber() const override { return port_; }
+    void SetPortNumber(int port) override { port_ = port; }
+    void Open() override { open_ = true; }
+    void Close() override { open_ = false; }
+    bool IsOpen() const override { return open_; }
+    void ShowReadingCard(int cardNumber) override { emit Reading(cardNumber); }
+    void ProcessCardRecord(const CardRecordPtr& record) override;
+
+    const FootReadout& LastReadout() const { return last_; }
+
+signals:
+    void Reading(int cardNumber);
+    void Processed(const kavro::client::FootReadout& readout);
+
+private:
+    CardContext* context_;
+    int mode_ = 0;
+    int subType_ = 0;
+    int port_ = 0;
+    bool open_ = false;
+    FootReadout last_;
+};
+
+class CardReaderSystemImpl final : public CardReaderSystem {
+public:
+    explicit CardReaderSystemImpl(CardContext* context) : a_(context), b_(context) {}
+    CardReaderChannel* ChannelA() override { return &a_; }
+    CardReaderChannel* ChannelB() override { return &b_; }
+
+private:
+    FootCardChannel a_;
+    FootCardChannel b_;
+};
+
+} // namespace kavro::client

@@ -1,0 +1,71 @@
+#include "ScoreRules.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace kavro::client {
+
+namespace {
+constexpr double kSecondsPerDay = 86400.0;
+
+bool IsSet(float value) {
+    return value != kNoNumber;
+}
+} // namespace
+
+int StartedMinutesOver(int runningSeconds, int limitSeconds) {
+    if (limitSeconds <= 0 || runningSeconds <= limitSeconds)
+        return 0;
+    return (runningSeconds - limitSeconds + 59) / 60;
+}
+
+int RunningSeconds(double startTime, double finishTime) {
+    if (startTime == kNoDateTime || finishTime == kNoDateTime || finishTime < startTime)
+        return -1;
+    return static_cast<int>(std::llround((finishTime - startTime) * kSecondsPerDay));
+}
+
+QString PointText(float value) {
+    return QString::number(static_cast<double>(value), 'g', 7);
+}
+
+ScoreOutcome EvaluateScore(const ScoreCourse& course, const ScoreInput& input) {
+    ScoreOutcome outcome;
+    QSet<int> counted;
+    float raw = 0.0f;
+    int number = 0;
+    for (const CardPunch& card : input.punches) {
+        kavro::Punch row;
+        row.Code = QString::number(card.controlCode);
+        row.PunchNumber = ++number;
+        row.PunchTime = card.time;
+        row.Point = 0.0f;
+        if (course.points.contains(card.controlCode) && !counted.contains(card.controlCode)) {
+            counted.insert(card.controlCode);
+            row.Point = course.points.value(card.controlCode);
+            raw += row.Point;
+        }
+        outcome.punches.append(row);
+    }
+    kavro::Punch finish;
+    finish.Code = QStringLiteral("F");
+    finish.PunchTime = input.finishTime;
+    outcome.punches.append(finish);
+
+    outcome.rawPoint = IsSet(input.manualRawPoint) ? input.manualRawPoint : raw;
+    outcome.runningSeconds = RunningSeconds(input.startTime, input.finishTime);
+    if (IsSet(input.manualAdjustPoint))
+        outcome.adjustPoint = input.manualAdjustPoint;
+    else if (outcome.runningSeconds >= 0) {
+        const int minutes = StartedMinutesOver(outcome.runningSeconds, course.timeLimitSeconds);
+        outcome.adjustPoint =
+            minutes == 0 ? 0.0f : -course.penaltyPerMinute * static_cast<float>(minutes);
+    }
+    const float adjust = IsSet(outcome.adjustPoint) ? outcome.adjustPoint : 0.0f;
+    outcome.result = std::max(0.0f, outcome.rawPoint + adjust);
+    outcome.resultText = PointText(outcome.result);
+    return outcome;
+}
+
+} // namespace kavro::client

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "CardRecord.h"
+#include "ScoreCardResult.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace kavro::client {
+
+// The score course of a Score-O event.
+struct ScoreCourse {
+    QHash<int, float> points; // control code -> points
+    int timeLimitSeconds = 0; // 0: no limit
+    float penaltyPerMinute = 0.0f;
+};
+
+// What one evaluation starts from. Times are date-time values; absent ones are kNoDateTime.
+struct ScoreInput {
+    double startTime = -1.0;
+    double finishTime = -1.0;
+    QList<CardPunch> punches;
+    float manualRawPoint = kNoNumber;
+    float manualAdjustPoint = kNoNumber;
+};
+
+struct ScoreOutcome {
+    float rawPoint = kNoNumber;
+    float adjustPoint = kNoNumber;
+    float result = 0.0f;
+    QString resultText;
+    int runningSeconds = -1; // -1 when start or finish is missing
+    QList<kavro::Punch> punches;
+};
+
+// Started minutes beyond the limit: one second over is one minute.
+int StartedMinutesOver(int runningSeconds, int limitSeconds);
+
+// Whole seconds between two date-time values; -1 when either is absent or
+// the finish lies before the start.
+int RunningSeconds(double startTime, double finishTime);
+
+// Each control counts once, on its first punch; raw points are the sum of the
+// distinct controls' points (a manual raw point replaces them); the
+// adjustment is minus the penalty per started minute over the time limit, 0
+// in time (a manual adjustment replaces it; without a running time there is
+// none); the result is raw plus adjustment, never below 0. The punch rows end
+// with the finish row "F".
+ScoreOutcome EvaluateScore(const ScoreCourse& course, const ScoreInput& input);
+
+// A number in its shortest text form ("100", "-40", "12.5").
+QString PointText(float value);
+
+} // namespace kavro::client

@@ -1,0 +1,141 @@
+// Score-O scoring rules, the Foot-O course check and readout keys.
+
+#include "CardRecordImpl.h"
+#include "FootCardChannel.h"
+#include "ScoreRules.h"
+
+#include <gtest/gtest.h>
+
+namespace kavro::client {
+namespace {
+
+constexpr double kSecond = 1.0 / 86400.0;
+constexpr double kStart = 46000.0 + 10.0 / 24.0; // some day, 10:00:00
+
+ScoreCourse Course() {
+    ScoreCourse course;
+    course.points = {{31, 10.0f}, {32, 20.0f}, {33, 30.0f}, {34, 12.5f}};
+    course.timeLimitSeconds = 3600;
+    course.penaltyPerMinute = 5.0f;
+    return course;
+}
+
+ScoreInput RunOf(int seconds, QList<int> codes) {
+    ScoreInput input;
+    input.startTime = kStart;
+    input.finishTime = kStart + seconds * kSecond;
+    int at = 60;
+    for (int code : codes)
+        input.punches.append(CardPunch{code, kStart + (at += 60) * kSecond});
+    return input;
+}
+
+struct ScoreCase {
+    const char* what;
+    int seconds;
+    QList<int> codes;
+    float manualRaw;
+    float manualAdjust;
+    float raw;
+    float adjust;
+    const char* result;
+};
+
+TEST(ScoreRulesTest, PointsPenaltiesAndManualValues) {
+    const std::vector<ScoreCase> cases = {
+        {"in time", 3000, {31, 32}, kNoNumber, kNoNumber, 30, 0, "30"},
+        {"exactly at the limit", 3600, {31, 32, 33}, kNoNumber, kNoNumber, 60, 0, "60"},
+        {"one second over costs a minute", 3601, {31, 32, 33}, kNoNumber, kNoNumber, 60, -5, "55"},
+        {"60 seconds over is one minute", 3660, {31}, kNoNumber, kNoNumber, 10, -5, "5"},
+        {"61 seconds over is two minutes", 3661, {31, 32}, kNoNumber, kNoNumber, 30, -10, "20"},
+        {"revisited control counts once",
+         3000,
+         {31, 32, 31, 32, 31},
+         kNoNumber,
+         kNoNumber,
+         30,
+         0,
+         "30"},
+        {"unknown controls earn nothing", 3000, {99, 31}, kNoNumber, kNoNumber, 10, 0, "10"},
+        {"fractional points", 3000, {34, 31}, kNoNumber, kNoNumber, 22.5f, 0, "22.5"},
+        {"never below zero", 3600 + 20 * 60, {31}, kNoNumber, kNoNumber, 10, -100, "0"},
+        {"manual raw replaces raw", 3000, {31}, 70, kNoNumber, 70, 0, "70"},
+        {"manual adjustment replaces penalty", 3601, {33}, kNoNumber, 4, 30, 4, "34"},
+        {"manual zero adjustment", 4000, {33}, kNoNumber, 0, 30, 0, "30"},
+        {"manual raw and adjustment", 4000, {33}, 50, -60, 50, -60, "0"},
+    };
+    for (const ScoreCase& c : cases) {
+        ScoreInput input = RunOf(c.seconds, c.codes);
+        input.manualRawPoint = c.manualRaw;
+        input.manualAdjustPoint = c.manualAdjust;
+        const ScoreOutcome outcome = EvaluateScore(Course(), input);
+        EXPECT_EQ(outcome.rawPoint, c.raw) << c.what;
+        EXPECT_EQ(outcome.adjustPoint, c.adjust) << c.what;
+        EXPECT_EQ(outcome.resultText, QString::fromUtf8(c.result)) << c.what;
+    }
+}
+
+TEST(ScoreRulesTest, PunchRowsCountEachControlOnItsFirstPunchAndEndWithTheFinish) {
+    const ScoreOutcome outcome = EvaluateScore(Course(), RunOf(3000, {32, 31, 32}));
+    ASSERT_EQ(outcome.punches.size(), 4);
+    EXPECT_EQ(outcome.punches[0].Code, QStringLiteral("32"));
+    EXPECT_EQ(outcome.punches[0].PunchNumber, 1);
+    EXPECT_EQ(outcome.punches[0].Point, 20.0f);
+    EXPECT_EQ(outcome.punches[1].Point, 10.0f);
+    EXPECT_EQ(outcome.punches[2].Point, 0.0f); // the revisit
+    EXPECT_EQ(outcome.punches[3].Code, QStringLiteral("F"));
+    EXPECT_DOUBLE_EQ(outcome.punches[3].PunchTime, kStart + 3000 * kSecond);
+}
+
+TEST(ScoreRulesTest, WithoutStartOrFinishThereIsNoAdjustment) {
+    ScoreInput input = RunOf(9000, {31});
+    input.finishTime = kNoDateTime;
+    const ScoreOutcome outcome = EvaluateScore(Course(), input);
+    EXPECT_EQ(outcome.runningSeconds, -1);
+    EXPECT_EQ(outcome.adjustPoint, kNoNumber);
+    EXPECT_EQ(outcome.resultText, QStringLiteral("10"));
+    EXPECT_EQ(outcome.punches.last().PunchTime, kNoDateTime);
+}
+
+TEST(ScoreRulesTest, StartedMinutes) {
+    EXPECT_EQ(StartedMinutesOver(100, 0), 0); // no limit
+    EXPECT_EQ(StartedMinutesOver(3600, 3600), 0);
+    EXPECT_EQ(StartedMinutesOver(3601, 3600), 1);
+    EXPECT_EQ(StartedMinutesOver(3660, 3600), 1);
+    EXPECT_EQ(StartedMinutesOver(3661, 3600), 2);
+}
+
+TEST(FootCourseTest, ControlsMustBePunchedInOrder) {
+    const QList<int> course = {31, 32, 33};
+    EXPECT_TRUE(MissingControls(course, {31, 32, 33}).isEmpty());
+    EXPECT_TRUE(MissingControls(course, {31, 45, 32, 31, 33}).isEmpty());
+    EXPECT_EQ(MissingControls(course, {31, 33}), QList<int>{32});
+    EXPECT_EQ(MissingControls(course, {33, 32, 31}), (QList<int>{32, 33}));
+    EXPECT_EQ(MissingControls(course, {}), course);
+    EXPECT_EQ(MissingControls({31, 31}, {31}), QList<int>{31});
+}
+
+TEST(ReadoutKeyTest, SameReadoutSameKeyNewPunchesNewKey) {
+    ReadoutValues values;
+    values.cardNumber = 5001;
+    values.startTime = kStart;
+    values.finishTime = kStart + 600 * kSecond;
+    values.punches = {{31, kStart + 100 * kSecond}, {32, kStart + 200 * kSecond}};
+    const Kind0RecordImpl first(values);
+    EXPECT_EQ(first.ReadoutKey(), Kind0RecordImpl(values).ReadoutKey());
+    EXPECT_TRUE(first.ReadoutKey().startsWith(QStringLiteral("5001-")));
+    ReadoutValues more = values;
+    more.punches.append({33, kStart + 300 * kSecond});
+    EXPECT_NE(first.ReadoutKey(), Kind0RecordImpl(more).ReadoutKey());
+    EXPECT_EQ(PunchesFromText(PunchesToText(values.punches)).size(), 2);
+    EXPECT_DOUBLE_EQ(PunchesFromText(PunchesToText(values.punches))[1].time,
+                     values.punches[1].time);
+
+    const PhysicalCardDataImpl kind1(ReadoutValues{1, 77, -1, -1, {}});
+    EXPECT_FALSE(kind1.Kind0Record());
+    ASSERT_TRUE(kind1.Kind1Record());
+    EXPECT_EQ(kind1.CardNumberText(QStringLiteral("\\<0000\\>")), QStringLiteral("<0077>"));
+}
+
+} // namespace
+} // namespace kavro::client

@@ -1,0 +1,176 @@
+// Readouts stored in the event, shared between clients, and evaluated.
+
+#include "CardReaderSystem.h"
+#include "ClientLibrary.h"
+#include "ClientTestSupport.h"
+#include "DataSystem.h"
+#include "EventInfo.h"
+#include "Runner.h"
+#include "ScoreSystemImpl.h"
+
+#include <QSignalSpy>
+
+namespace kavro::client::test {
+namespace {
+
+constexpr double kSecond = 1.0 / 86400.0;
+constexpr double kStart = 46000.0 + 10.0 / 24.0;
+
+PhysicalCardDataPtr Readout(int kind, int card, int seconds, QList<int> codes) {
+    ReadoutValues values;
+    values.cardKind = kind;
+    values.cardNumber = card;
+    values.startTime = kStart;
+    values.finishTime = kStart + seconds * kSecond;
+    int at = 0;
+    for (int code : codes)
+        values.punches.append(CardPunch{code, kStart + (at += 60) * kSecond});
+    return MakeReadout(values);
+}
+
+class CardStoreTest : public ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        path_ = CreateEvent();
+        client_ = ConnectedClient(path_);
+        ScoreCourse course;
+        course.points = {{31, 10.0f}, {32, 20.0f}};
+        course.timeLimitSeconds = 1800;
+        course.penaltyPerMinute = 2.0f;
+        QString error;
+        ASSERT_TRUE(client_->Cards()->SetScoreCourse(course, &error)) << error.toStdString();
+        score_.Attach(client_.get());
+    }
+
+    std::unique_ptr<ScoreCardResultImpl> Evaluate(const PhysicalCardDataPtr& readout,
+                                                  const QString& runnerId = QString()) {
+        auto result = std::make_unique<ScoreCardResultImpl>();
+        result->Init(&score_, 0, client_->EventSystem()->DataSystem()->CalcParameter());
+        result->SetCardData(readout);
+        result->SetRunnerId(runnerId);
+        result->Calculate();
+        return result;
+    }
+
+    QString path_;
+    std::unique_ptr<ClientSystemImpl> client_;
+    ScoreSystemImpl score_;
+};
+
+TEST_F(CardStoreTest, RegisteredReadoutIsStoredOnceAndReachesEveryClient) {
+    auto other = ConnectedClient(path_);
+    QSignalSpy mine(client_->EventSystem()->CardData(), &CardData::GotCard);
+    QSignalSpy theirs(other->EventSystem()->CardData(), &CardData::GotCard);
+    const PhysicalCardDataPtr readout = Readout(0, 5001, 1000, {31, 32});
+    CardReadList* list = client_->LocalData()->CardReadList();
+    list->Add(QStringLiteral("STATION-1"), readout->Kind0Record());
+    list->Add(QStringLiteral("STATION-1"), readout->Kind0Record());
+
+    ASSERT_TRUE(WaitFor([&] { return mine.count() == 1 && theirs.count() == 1; }));
+    QTest::qWait(3 * ClientSystemImpl::kPollIntervalMs);
+    EXPECT_EQ(mine.count(), 1); // one readout, registered twice
+    const QList<CardItemPtr> items = other->EventSystem()->CardData()->Items();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->ItemState(), 0);
+    const PhysicalCardDataPtr back = other->EventSystem()->CardData()->PhysicalCardData(items[0]);
+    ASSERT_TRUE(back && back->Kind0Record());
+    EXPECT_EQ(back->Kind0Record()->ReadoutKey(), readout->Kind0Record()->ReadoutKey());
+
+    const QList<CardReadEntryPtr> entries = other->LocalData()->CardReadList()->Items();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->TerminalName(), QStringLiteral("STATION-1"));
+    EXPECT_EQ(entries[0]->State(), 1);
+    const PhysicalCardDataPtr entryReadout =
+        other->LocalData()->CardReadList()->PhysicalCardData(entries[0]);
+    ASSERT_TRUE(entryReadout);
+    EXPECT_TRUE(entryReadout->HasData());
+    EXPECT_EQ(entryReadout->CardNumber(), 5001);
+}
+
+TEST_F(CardStoreTest, KnownCardIsEvaluatedWithTheScoreCourseAndSaved) {
+    // Card 5001 belongs to sprint runner 1001; 1801 s is one minute over.
+    auto result = Evaluate(Readout(0, 5001, 1801, {31, 32, 31}));
+    ASSERT_TRUE(result->ScoreRunner());
+    EXPECT_EQ(result->ScoreRunner()->Runner()->RunnerNumber(), 1001);
+    EXPECT_EQ(result->RawPoint(), 30.0f);
+    EXPECT_EQ(result->AdjustPoint(), -2.0f);
+    EXPECT_EQ(result->ResultText(), QStringLiteral("28"));
+    EXPECT_EQ(result->CardDataList().size(), 1);
+    EXPECT_EQ(result->Punches().size(), 4);
+    result->Save(true);
+
+    QString error;
+    QList<ScoreResultRow> rows;
+    ASSERT_TRUE(client_->Cards()->ReadScoreResults(&rows, &error));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].runner, 1001);
+    EXPECT_EQ(rows[0].resultText, QStringLiteral("28"));
+    EXPECT_TRUE(WaitFor([&] { return client_->EventSystem()->CardData()->Items().size() == 1; }));
+}
+
+TEST_F(CardStoreTest, ManualValuesReplaceTheComputedOnes) {
+    QString error;
+    ASSERT_TRUE(client_->Cards()->SetManualScore(1002, ManualScore{55.0f, kNoNumber}, &error));
+    auto result = Evaluate(Readout(0, 5002, 2000, {31}));
+    ASSERT_TRUE(result->ScoreRunner());
+    EXPECT_EQ(result->ScoreRunner()->ManualRawPoint(), 55.0f);
+    EXPECT_EQ(result->ScoreRunner()->ManualAdjustPoint(), kNoNumber);
+    EXPECT_EQ(result->RawPoint(), 55.0f);
+    EXPECT_EQ(result->AdjustPoint(), -8.0f); // 200 s over: 4 started minutes
+    EXPECT_EQ(result->ResultText(), QStringLiteral("47"));
+}
+
+TEST_F(CardStoreTest, UnknownCardHasNoRunnerUntilOneIsChosen) {
+    const PhysicalCardDataPtr readout = Readout(1, 9999, 1000, {31});
+    auto unknown = Evaluate(readout);
+    EXPECT_FALSE(unknown->ScoreRunner());
+    EXPECT_EQ(unknown->RawPoint(), kNoNumber);
+    EXPECT_EQ(unknown->AdjustPoint(), kNoNumber);
+    unknown->SaveUnknown();
+
+    auto chosen = Evaluate(readout, QStringLiteral("RUNNER_1003"));
+    ASSERT_TRUE(chosen->ScoreRunner());
+    EXPECT_EQ(chosen->ScoreRunner()->Runner()->RunnerNumber(), 1003);
+    EXPECT_EQ(chosen->ResultText(), QStringLiteral("10"));
+    chosen->Save(true);
+    QString error;
+    QList<ScoreResultRow> rows;
+    ASSERT_TRUE(client_->Cards()->ReadScoreResults(&rows, &error));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].runner, 0);
+    EXPECT_EQ(rows[1].runner, 1003);
+    EXPECT_NE(rows[0].readout, 0);
+}
+
+TEST_F(CardStoreTest, FootChannelChecksTheCourseInOrder) {
+    QString error;
+    CardStore* store = client_->Cards();
+    ASSERT_TRUE(store->SetCourse(QStringLiteral("A"), {31, 32, 33}, &error));
+    ASSERT_TRUE(store->SetRunnerCourse(1001, QStringLiteral("A"), &error));
+    auto* channel = dynamic_cast<FootCardChannel*>(client_->CardReaderSystem()->ChannelA());
+    ASSERT_TRUE(channel);
+    channel->ProcessCardRecord(Readout(0, 5001, 1500, {31, 32, 33})->Kind0Record());
+    EXPECT_EQ(channel->LastReadout().cardNumber, 0); // not open: nothing processed
+    channel->Open();
+    channel->ProcessCardRecord(Readout(0, 5001, 1500, {31, 32, 33})->Kind0Record());
+    EXPECT_EQ(channel->LastReadout().status, QStringLiteral("OK"));
+    EXPECT_EQ(channel->LastReadout().runningSeconds, 1500);
+    EXPECT_EQ(channel->LastReadout().runnerNumber, 1001);
+    channel->ProcessCardRecord(Readout(0, 5001, 1500, {31, 33, 32})->Kind0Record());
+    EXPECT_EQ(channel->LastReadout().status, QStringLiteral("MP"));
+    EXPECT_EQ(channel->LastReadout().missing, QList<int>{33});
+    channel->ProcessCardRecord(Readout(0, 4242, 1500, {31})->Kind0Record());
+    EXPECT_EQ(channel->LastReadout().status, QStringLiteral("NO_RUNNER"));
+    EXPECT_TRUE(WaitFor([&] { return client_->EventSystem()->CardData()->Items().size() == 3; }));
+}
+
+TEST_F(CardStoreTest, TheLibraryCreatesScoreObjects) {
+    EXPECT_TRUE(dynamic_cast<ScoreSystemImpl*>(DefaultClientLibrary().NewScoreSystem().get()));
+    EXPECT_TRUE(
+        dynamic_cast<ScoreCardResultImpl*>(DefaultClientLibrary().NewScoreCardResult().get()));
+    EXPECT_TRUE(client_->EventSystem()->DataSystem()->CalcParameter());
+}
+
+} // namespace
+} // namespace kavro::client::test
