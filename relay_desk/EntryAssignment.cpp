@@ -29,7 +29,7 @@ QString EntryAssignmentText(const clsEntryItem& entry, const DataSystem* runnerL
     for (auto it = related.begin(); it != related.end(); ++it) {
         const QString& id = *it;
         QString part;
-        if (id == clsEntryItem::kCancelMarker) {
+        if (clsEntryItem::IsCancelMarker(id)) {
             part = ResourceText(QStringLiteral("RES_LABEL_CANCEL_ENTRY"), false);
         } else {
             const RunnerPtr runner = runnerList ? runnerList->Runner(id) : nullptr;

@@ -105,8 +105,7 @@ void clsEntryData::AddRelatedRunner(const EntryItemPtr& entry, const QString& id
     if (id.isEmpty() || !IsStoredEntry(entry))
         return;
     KeyedList<QString>& related = entry->RelatedRunnerObjectIdList();
-    const bool isMarker =
-        KeyedList<QString>::FoldKey(id) == KeyedList<QString>::FoldKey(clsEntryItem::kCancelMarker);
+    const bool isMarker = clsEntryItem::IsCancelMarker(id);
     if (related.ContainsKey(id)) {
         // Already related: the entry only moves to the end of its table.
         TakeOutOfUseTable(entry);
@@ -141,7 +140,7 @@ void clsEntryData::RemoveRelatedRunner(const EntryItemPtr& entry, const QString&
     if (!related.ContainsKey(id))
         return;
     TakeOutOfUseTable(entry);
-    if (KeyedList<QString>::FoldKey(id) != KeyedList<QString>::FoldKey(clsEntryItem::kCancelMarker))
+    if (!clsEntryItem::IsCancelMarker(id))
         mRunnerEntryTable.Remove(id);
     related.Remove(id);
     PutIntoUseTable(entry);

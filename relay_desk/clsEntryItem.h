@@ -18,6 +18,10 @@ public:
     static inline const QString kCancelMarker = QStringLiteral("RELATE_TO_CANCEL");
     // Object ids of entries: this prefix and the entry number.
     static inline const QString kObjectIdPrefix = QStringLiteral("ENTRY_");
+    // Keys compare without regard to letter case, the marker too.
+    static bool IsCancelMarker(const QString& id) {
+        return id.compare(kCancelMarker, Qt::CaseInsensitive) == 0;
+    }
 
     const QString& RunnerName1() const { return mRunnerName1; }
     const QString& RunnerName2() const { return mRunnerName2; }
