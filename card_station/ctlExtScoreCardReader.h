@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ForwardDeclarations.h"
+#include "KeyedList.h"
+
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QWidget>
+
+class QLabel;
+class QTableView;
+
+namespace kavro {
+
+class ctlCardUserInput;
+
+using ReadoutList = KeyedList<PhysicalCardDataPtr>;
+
+// The station's read-out panel of the Score-O event: registers new readouts
+// with the Score-O client, has the client library evaluate and store them,
+// offers unknown cards for assignment, and shows the outcome.
+class ctlExtScoreCardReader : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidthTwips = 11205;
+    static constexpr int kHeightTwips = 3225;
+
+    explicit ctlExtScoreCardReader(QWidget* parent = nullptr);
+    ~ctlExtScoreCardReader() override;
+
+    void DataSet(ScoreSystem* ScoreSystemObject);
+    void GettingCardData(const int& aCardNumber);
+    void GotCardData(PhysicalCardDataPtr PhysicalCardData);
+
+    // Kind-0 readouts enter the list once by ReadoutKey. A known key replaces
+    // the caller's readout by the stored one and gives false; a new one is
+    // added and gives true; kind 1 gives false and stores nothing.
+    static bool RememberReadout(PhysicalCardDataPtr& readout, ReadoutList& list);
+
+    // Shown for tests and the main window.
+    QLabel* lblCardNumber = nullptr;
+    QLabel* lblRunnerName = nullptr;
+    QLabel* lblFinishTime = nullptr;
+    QLabel* lblRaw = nullptr;
+    QLabel* lblAdjust = nullptr;
+    QLabel* lblResult = nullptr;
+    QLabel* lblManualEdit = nullptr;
+    QWidget* picResult = nullptr;
+    QTableView* grdResult = nullptr;
+    ctlCardUserInput* pnlNumberInput = nullptr;
+    const ReadoutList& Readouts() const { return readouts_; }
+    QStandardItemModel& PunchModel() { return punchModel_; }
+
+    void ShowResult(ScoreCardResult& result);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildLayout();
+    QLabel* AddRow(int y, const QString& captionKey, QLabel** value, quint32 valueColour);
+    void LoadKnownReadouts();
+    void ClearDisplay();
+    void FillPunchGrid(QTableView* grid, ScoreCardResult& result);
+    void FixSize();
+    std::unique_ptr<ScoreCardResult> NewResult(const PhysicalCardDataPtr& readout);
+
+    void mClientSystem_Connected();
+    void mCardData_GotCard(const CardItemPtr& CardItem);
+    void pnlNumberInput_RunnerChosen(int reserved, const CardItemPtr& card,
+                                     const RunnerPtr& runner);
+    void pnlNumberInput_Cancelled();
+
+    ScoreSystem* scoreSystem_ = nullptr;
+    QPointer<ClientSystem> mClientSystem;
+    QPointer<CardData> mCardData;
+    ReadoutList readouts_;
+    bool busy_ = false;
+    QStandardItemModel punchModel_;
+};
+
+} // namespace kavro

@@ -1,0 +1,347 @@
+#include "frmCardpairMain.h"
+
+#include "CardReaderSystem.h"
+#include "CardRecord.h"
+#include "ClientLibrary.h"
+#include "ClientSystem.h"
+#include "ControlLibrary.h"
+#include "Controls.h"
+#include "DataSystem.h"
+#include "EventInfo.h"
+#include "EventSystem.h"
+#include "FontHelpers.h"
+#include "PhysicalCardData.h"
+#include "ScoreSystem.h"
+#include "WindowHelpers.h"
+#include "frmSelectEvent.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace kavro {
+
+namespace {
+constexpr quint32 kFrameGrey = 0x00E0E0E0;
+
+QFrame* FilledFrame(QWidget* parent, const QRect& rect, quint32 bgr) {
+    auto* frame = new QFrame(parent);
+    frame->setGeometry(rect);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, ColorFromBgr(bgr));
+    frame->setPalette(palette);
+    return frame;
+}
+
+void ActiveLook(ctlFloatButton* button) {
+    button->SetFillColor(0x606060);
+    button->SetFillColorOnMouse(0x606060);
+    button->SetBorderColor(0);
+    button->SetBorderColorOnMouse(0);
+    button->SetForeColor1(0xFFFFFF);
+    button->SetForeColorOnMouse1(0xFFFFFF);
+    button->raise();
+    button->Redraw();
+}
+
+void InactiveLook(ctlFloatButton* button) {
+    button->SetFillColor(0xC0C0C0);
+    button->SetFillColorOnMouse(0xA0A0A0);
+    button->SetBorderColor(0);
+    button->SetBorderColorOnMouse(0);
+    button->SetForeColor1(0);
+    button->SetForeColorOnMouse1(0);
+    button->Redraw();
+}
+} // namespace
+
+int DecideEventFromLookups(int choice, bool footKnows, bool scoreKnows) {
+    if (choice != 0)
+        return choice == 1 ? 1 : 2;
+    return (footKnows ? 1 : 0) + (scoreKnows ? 2 : 0);
+}
+
+frmCardpairMain::frmCardpairMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    setWindowTitle(QStringLiteral("カード読み取り"));
+    setFixedSize(TwipsToPixels(11355), TwipsToPixels(6525));
+    BuildLayout();
+    // Load
+    ApplyFontToControl(this, 1, false, false);
+    comReader->SetReaderFlag(false);
+    readouts_.Clear();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+frmCardpairMain::~frmCardpairMain() = default;
+
+void frmCardpairMain::BuildRow(int k, int top) {
+    Shape1[k - 1] = FilledFrame(this, TwipsRect(60, top - 60, 11235, 915), kFrameGrey);
+    auto* title = new QLabel(k == 1 ? QStringLiteral("フットO") : QStringLiteral("スコアO"), this);
+    title->move(TwipsToPixels(180), TwipsToPixels(top));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    (k == 1 ? Label1 : Label2) = title;
+    lblNetwork[k] = Controls().NewNetworkLabel(this);
+    lblNetwork[k]->setGeometry(TwipsRect(1260, top - 60, 1500, 330));
+    lblEventName[k] = new QLabel(QStringLiteral("---"), this);
+    lblEventName[k]->setGeometry(TwipsRect(2820, top, 6135, 315));
+    cmdConnect[k] = new QPushButton(QStringLiteral("接続"), this);
+    cmdConnect[k]->setGeometry(TwipsRect(9060, top - 60, 1035, 375));
+    cmdConnect[k]->setEnabled(false);
+    cmdDisconnect[k] = new QPushButton(QStringLiteral("切断"), this);
+    cmdDisconnect[k]->setGeometry(TwipsRect(10140, top - 60, 1035, 375));
+    cmdDisconnect[k]->setEnabled(false);
+    lblMessage[k] = Controls().NewMessageLabel(this);
+    lblMessage[k]->setGeometry(TwipsRect(180, top + 360, 10995, 390));
+    connect(cmdConnect[k], &QPushButton::clicked, this, [this, k] { cmdConnect_Click(k); });
+    connect(cmdDisconnect[k], &QPushButton::clicked, this, [this, k] { cmdDisconnect_Click(k); });
+}
+
+void frmCardpairMain::BuildLayout() {
+    BuildRow(1, 180);
+    BuildRow(2, 1140);
+    Shape2 = FilledFrame(this, TwipsRect(60, 1980, 11235, 915), kFrameGrey);
+    comReader = Controls().NewSimpleCardReader(this);
+    comReader->setGeometry(TwipsRect(240, 2100, 6300, 750));
+    connect(comReader, &ctlSimpleCardReader::PortOpened, this,
+            &frmCardpairMain::comReader_PortOpened);
+    connect(comReader, &ctlSimpleCardReader::PortClosed, this,
+            &frmCardpairMain::comReader_PortClosed);
+    connect(comReader, &ctlSimpleCardReader::ReadingCard, this,
+            &frmCardpairMain::comReader_ReadingCard);
+    connect(comReader, &ctlSimpleCardReader::CardRead, this, &frmCardpairMain::comReader_CardRead);
+    shpCardNumber = new QLabel(this);
+    shpCardNumber->setGeometry(TwipsRect(9960, 2100, 1215, 255));
+    shpCardNumber->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid %2;")
+            .arg(ColorFromBgr(0x00C0E0FF).name(), ColorFromBgr(0x000040C0).name()));
+    shpCardNumber->hide();
+    lblCardNumber = new QLabel(this);
+    lblCardNumber->setGeometry(TwipsRect(9960, 2100, 1215, 255));
+    lblCardNumber->setAlignment(Qt::AlignCenter);
+    lblCardNumber->hide();
+    auto* group = new QButtonGroup(this);
+    const QStringList captions = {QStringLiteral("自動判定"), QStringLiteral("フットO"),
+                                  QStringLiteral("スコアO")};
+    const int xs[] = {7620, 8940, 10080};
+    for (int i = 0; i < 3; ++i) {
+        optType[i] = new QRadioButton(captions[i], this);
+        optType[i]->move(TwipsToPixels(xs[i]), TwipsToPixels(2520));
+        group->addButton(optType[i]);
+    }
+    optType[0]->setChecked(true);
+    cmdFoot = Controls().NewFloatButton(this);
+    cmdFoot->setGeometry(TwipsRect(60, 3000, 1695, 255));
+    cmdFoot->SetCaption(QStringLiteral("フットO"));
+    CmdScore = Controls().NewFloatButton(this);
+    CmdScore->setGeometry(TwipsRect(1740, 3000, 1695, 255));
+    CmdScore->SetCaption(QStringLiteral("スコアO"));
+    connect(cmdFoot, &ctlFloatButton::Click, this, &frmCardpairMain::ShowFootReader);
+    connect(CmdScore, &ctlFloatButton::Click, this, &frmCardpairMain::ShowScoreReader);
+    picFootReader = FilledFrame(this, TwipsRect(60, 3240, 11235, 3225), kFrameGrey);
+    picFootReader->hide();
+    pnlSIReader = Controls().NewCardReader(picFootReader);
+    pnlSIReader->hide();
+    pnlEmitReader = Controls().NewCardReader(picFootReader);
+    pnlEmitReader->hide();
+    picScoreReader = FilledFrame(this, TwipsRect(60, 3240, 11235, 3225), kFrameGrey);
+    picScoreReader->hide();
+    pnlScoreReader = new ctlExtScoreCardReader(picScoreReader);
+}
+
+void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
+    connect(client, &ClientSystem::Initialized, this,
+            [this, k] { cmdConnect[k]->setEnabled(true); });
+    connect(client, &ClientSystem::Connecting, this, [this, k] {
+        cmdConnect[k]->setEnabled(false);
+        lblEventName[k]->setText(QStringLiteral("---"));
+        lblEventName[k]->setToolTip(QStringLiteral("---"));
+    });
+    connect(client, &ClientSystem::Connected, this, [this, k, client] {
+        cmdDisconnect[k]->setEnabled(true);
+        const QString name = client->EventSystem()->EventInfo()->EventName();
+        lblEventName[k]->setText(name);
+        lblEventName[k]->setToolTip(name);
+    });
+    connect(client, &ClientSystem::ConnectFailed, this,
+            [this, k] { cmdConnect[k]->setEnabled(true); });
+    connect(client, &ClientSystem::Disconnected, this, [this, k] {
+        cmdConnect[k]->setEnabled(true);
+        cmdDisconnect[k]->setEnabled(false);
+    });
+}
+
+void frmCardpairMain::Init() {
+    mClientSystem1 = Client().NewClientSystem(this);
+    ConnectClientEvents(1, mClientSystem1.get());
+    mClientSystem1->Init(this, QStringLiteral("CardpairFoot"), true);
+    mClientSystem2 = Client().NewClientSystem(this);
+    ConnectClientEvents(2, mClientSystem2.get());
+    mClientSystem2->Init(this, QStringLiteral("CardpairScore"), true);
+    scoreSystem_ = Client().NewScoreSystem();
+    scoreSystem_->Attach(mClientSystem2.get());
+    lblNetwork[1]->SetClientSystem(mClientSystem1.get());
+    lblMessage[1]->SetClientSystem(mClientSystem1.get());
+    lblNetwork[2]->SetClientSystem(mClientSystem2.get());
+    lblMessage[2]->SetClientSystem(mClientSystem2.get());
+    comReader->SetClientSystem(mClientSystem1.get());
+    pnlEmitReader->SetSystem(mClientSystem1.get(), 0);
+    pnlEmitReader->SetActive(true);
+    pnlEmitReader->Prepare();
+    pnlEmitReader->hide();
+    pnlSIReader->SetSystem(mClientSystem1.get(), 1);
+    pnlSIReader->SetActive(true);
+    pnlSIReader->Prepare();
+    pnlSIReader->hide();
+    pnlScoreReader->DataSet(scoreSystem_.get());
+    pnlScoreReader->show();
+    ShowFootReader();
+}
+
+void frmCardpairMain::cmdConnect_Click(int Index) {
+    if (Index == 1)
+        mClientSystem1->Connect(QString());
+    else if (Index == 2)
+        mClientSystem2->Connect(QString());
+}
+
+void frmCardpairMain::cmdDisconnect_Click(int Index) {
+    if (Index == 1)
+        mClientSystem1->Disconnect();
+    else if (Index == 2)
+        mClientSystem2->Disconnect();
+}
+
+void frmCardpairMain::ShowFootReader() {
+    picFootReader->show();
+    ActiveLook(cmdFoot);
+    picScoreReader->hide();
+    InactiveLook(CmdScore);
+}
+
+void frmCardpairMain::ShowScoreReader() {
+    picScoreReader->show();
+    ActiveLook(CmdScore);
+    picFootReader->hide();
+    InactiveLook(cmdFoot);
+}
+
+CardReaderChannel* frmCardpairMain::ChannelForReader() const {
+    const int type = comReader->ReaderType();
+    if (type == 0 || type == 1)
+        return mClientSystem1->CardReaderSystem()->ChannelA();
+    if (type == 2)
+        return mClientSystem1->CardReaderSystem()->ChannelB();
+    return nullptr;
+}
+
+int frmCardpairMain::DecideEvent(int cardNumber) {
+    if (!optType[0]->isChecked())
+        return DecideEventFromLookups(optType[1]->isChecked() ? 1 : 2, false, false);
+    const bool scoreKnows = scoreSystem_->ScoreRunners()->ByCardNumber(cardNumber) != nullptr;
+    const bool footKnows =
+        !mClientSystem1->EventSystem()->DataSystem()->RunnersByCardNumber(cardNumber).isEmpty();
+    return DecideEventFromLookups(0, footKnows, scoreKnows);
+}
+
+void frmCardpairMain::comReader_PortOpened() {
+    lblCardNumber->hide();
+    shpCardNumber->hide();
+    const int type = comReader->ReaderType();
+    CardReaderChannel* channel = ChannelForReader();
+    if (!channel)
+        return;
+    channel->SetMode(3);
+    channel->SetReaderSubType(type == 2 ? 0 : type);
+    channel->SetPortNumber(comReader->PortNumber());
+    channel->Open();
+    pnlEmitReader->setVisible(type != 2);
+    pnlSIReader->setVisible(type == 2);
+}
+
+void frmCardpairMain::comReader_PortClosed() {
+    lblCardNumber->hide();
+    shpCardNumber->hide();
+    if (CardReaderChannel* channel = ChannelForReader())
+        channel->Close();
+    pnlEmitReader->hide();
+    pnlSIReader->hide();
+}
+
+void frmCardpairMain::comReader_ReadingCard(int CardNumber) {
+    lblCardNumber->setText(QString::number(CardNumber));
+    lblCardNumber->show();
+    shpCardNumber->show();
+    lblCardNumber->raise();
+    switch (DecideEvent(CardNumber)) {
+    case 1:
+        ShowFootReader();
+        if (CardReaderChannel* channel = ChannelForReader())
+            channel->ShowReadingCard(CardNumber);
+        break;
+    case 2:
+        ShowScoreReader();
+        pnlScoreReader->GettingCardData(CardNumber);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmCardpairMain::comReader_CardRead(PhysicalCardDataPtr PhysicalCardData) {
+    lblCardNumber->hide();
+    shpCardNumber->hide();
+    if (!PhysicalCardData)
+        return;
+    if (PhysicalCardData->CardKind() == 0)
+        ctlExtScoreCardReader::RememberReadout(PhysicalCardData, readouts_);
+    ManageCardData(PhysicalCardData, DecideEvent(PhysicalCardData->CardNumber()));
+}
+
+void frmCardpairMain::ManageCardData(PhysicalCardDataPtr PhysicalCardData, int aCardNumberType) {
+    switch (aCardNumberType) {
+    case 1: {
+        ShowFootReader();
+        const int type = comReader->ReaderType();
+        if (type == 0 || type == 1)
+            mClientSystem1->CardReaderSystem()->ChannelA()->ProcessCardRecord(
+                PhysicalCardData->Kind0Record());
+        else if (type == 2)
+            mClientSystem1->CardReaderSystem()->ChannelB()->ProcessCardRecord(
+                PhysicalCardData->Kind1Record());
+        break;
+    }
+    case 2:
+        ShowScoreReader();
+        pnlScoreReader->GotCardData(PhysicalCardData);
+        break;
+    case 0:
+    case 3: {
+        auto* dialog = new frmSelectEvent(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->DataSet(PhysicalCardData, this);
+        dialog->show();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmCardpairMain::closeEvent(QCloseEvent* event) {
+    if (comReader->PortState() == ctlSimpleCardReader::kPortOpen)
+        comReader->ClosePort();
+    event->accept();
+}
+
+} // namespace kavro

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "ctlExtScoreCardReader.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace kavro {
+
+class ctlNetworkLabel;
+class ctlMessageLabel;
+class ctlFloatButton;
+class ctlSimpleCardReader;
+class ctlCardReader;
+
+// Which event a card belongs to: 0 none knows it, 1 Foot-O, 2 Score-O, 3 both.
+// `choice` is the selected choice button (0 automatic, 1 Foot-O, 2 Score-O).
+int DecideEventFromLookups(int choice, bool footKnows, bool scoreKnows);
+
+// The twin card reader's main window: two event connections, one reader.
+class frmCardpairMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCardpairMain(QWidget* parent = nullptr);
+    ~frmCardpairMain() override;
+
+    void Init();
+    void ManageCardData(PhysicalCardDataPtr PhysicalCardData, int aCardNumberType);
+
+    ScoreSystem* Score() const { return scoreSystem_.get(); }
+    ReadoutList& Readouts() { return readouts_; }
+    ClientSystem* Client1() const { return mClientSystem1.get(); }
+    ClientSystem* Client2() const { return mClientSystem2.get(); }
+
+    std::array<QFrame*, 2> Shape1{};
+    QFrame* Shape2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    std::array<ctlNetworkLabel*, 3> lblNetwork{};
+    std::array<QLabel*, 3> lblEventName{};
+    std::array<QPushButton*, 3> cmdConnect{};
+    std::array<QPushButton*, 3> cmdDisconnect{};
+    std::array<ctlMessageLabel*, 3> lblMessage{};
+    ctlSimpleCardReader* comReader = nullptr;
+    QLabel* shpCardNumber = nullptr;
+    QLabel* lblCardNumber = nullptr;
+    std::array<QRadioButton*, 3> optType{};
+    ctlFloatButton* cmdFoot = nullptr;
+    ctlFloatButton* CmdScore = nullptr;
+    QWidget* picFootReader = nullptr;
+    QWidget* picScoreReader = nullptr;
+    ctlCardReader* pnlSIReader = nullptr;
+    ctlCardReader* pnlEmitReader = nullptr;
+    ctlExtScoreCardReader* pnlScoreReader = nullptr;
+
+    // Reader events (public so that tests can drive them).
+    void comReader_PortOpened();
+    void comReader_PortClosed();
+    void comReader_ReadingCard(int CardNumber);
+    void comReader_CardRead(PhysicalCardDataPtr PhysicalCardData);
+    int DecideEvent(int cardNumber);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildRow(int k, int top);
+    void cmdConnect_Click(int Index);
+    void cmdDisconnect_Click(int Index);
+    void ConnectClientEvents(int k, ClientSystem* client);
+    void ShowFootReader();
+    void ShowScoreReader();
+    CardReaderChannel* ChannelForReader() const;
+
+    std::unique_ptr<ClientSystem> mClientSystem1;
+    std::unique_ptr<ClientSystem> mClientSystem2;
+    std::unique_ptr<ScoreSystem> scoreSystem_;
+    ReadoutList readouts_;
+};
+
+} // namespace kavro
