@@ -1,17 +1,19 @@
 #include "ControlLibrary.h"
 
+#include "CardReaderPanel.h"
+#include "CardUserInput.h"
 #include "DialogLauncher.h"
 #include "FloatButton.h"
 #include "MessageLabel.h"
 #include "NetworkLabel.h"
 #include "OperationView.h"
+#include "SimpleCardReader.h"
 
 namespace kavro {
 
 namespace {
 
-// The controls of this library. The card-reader controls are not built yet:
-// their New functions give nullptr.
+// The controls of this library.
 class StandInControlLibrary : public ControlLibrary {
 public:
     ctlNetworkLabel* NewNetworkLabel(QWidget* parent) override {
@@ -27,9 +29,15 @@ public:
     ctlFloatButton* NewFloatButton(QWidget* parent) override {
         return new controls::FloatButton(parent);
     }
-    ctlSimpleCardReader* NewSimpleCardReader(QWidget*) override { return nullptr; }
-    ctlCardReader* NewCardReader(QWidget*) override { return nullptr; }
-    ctlCardUserInput* NewCardUserInput(QWidget*) override { return nullptr; }
+    ctlSimpleCardReader* NewSimpleCardReader(QWidget* parent) override {
+        return new controls::SimpleCardReader(parent);
+    }
+    ctlCardReader* NewCardReader(QWidget* parent) override {
+        return new controls::CardReaderPanel(parent);
+    }
+    ctlCardUserInput* NewCardUserInput(QWidget* parent) override {
+        return new controls::CardUserInput(parent);
+    }
 };
 
 } // namespace

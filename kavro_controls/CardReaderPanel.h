@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Controls.h"
+
+#include <QMetaObject>
+
+class QLabel;
+
+namespace kavro::client {
+struct FootReadout;
+}
+
+namespace kavro::controls {
+
+// The Foot-O read-out panel: follows read-out channel A (reader kind 0) or B
+// (kind 1) of its client and shows the card being read, then the runner,
+// start, finish, running time, status and missing controls.
+class CardReaderPanel : public kavro::ctlCardReader {
+public:
+    explicit CardReaderPanel(QWidget* parent = nullptr);
+    void SetSystem(kavro::ClientSystem* clientSystem, int readerKind) override;
+    void SetActive(bool active) override { active_ = active; }
+    void Prepare() override;
+
+    QString Text() const;
+
+private:
+    void ShowReading(int cardNumber);
+    void ShowReadout(const kavro::client::FootReadout& readout);
+
+    kavro::ClientSystem* client_ = nullptr;
+    int kind_ = 0;
+    bool active_ = false;
+    QLabel* text_ = nullptr;
+    QMetaObject::Connection reading_;
+    QMetaObject::Connection processed_;
+};
+
+} // namespace kavro::controls

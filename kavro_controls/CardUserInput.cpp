@@ -1,0 +1,109 @@
+#include "CardUserInput.h"
+
+#include "CardData.h"
+#include "CardDataImpl.h"
+#include "CardRecordImpl.h"
+#include "ClientSystem.h"
+#include "DataSystem.h"
+#include "EventSystem.h"
+#include "PhysicalCardData.h"
+#include "Runner.h"
+#include "TextResources.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace kavro::controls {
+
+CardUserInput::CardUserInput(QWidget* parent) : ctlCardUserInput(parent) {
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    caption_ = new QLabel(this);
+    caption_->setWordWrap(true);
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(ResourceText(QStringLiteral("RES_CTL_CARD_INPUT_SEARCH")));
+    matches_ = new QListWidget(this);
+    ok_ = new QPushButton(ResourceText(QStringLiteral("RES_CTL_CARD_INPUT_OK")), this);
+    cancel_ = new QPushButton(ResourceText(QStringLiteral("RES_CTL_CARD_INPUT_CANCEL")), this);
+    layout->addWidget(caption_, 0, 0, 1, 2);
+    layout->addWidget(search_, 1, 0, 1, 2);
+    layout->addWidget(matches_, 2, 0, 1, 2);
+    layout->addWidget(ok_, 3, 0);
+    layout->addWidget(cancel_, 3, 1);
+    connect(search_, &QLineEdit::textChanged, this, [this] { Search(); });
+    connect(search_, &QLineEdit::returnPressed, this, [this] { Choose(); });
+    connect(matches_, &QListWidget::itemDoubleClicked, this, [this] { Choose(); });
+    connect(ok_, &QPushButton::clicked, this, [this] { Choose(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { Cancel(); });
+}
+
+void CardUserInput::Prepare() {
+    search_->clear();
+    matches_->clear();
+    caption_->clear();
+}
+
+void CardUserInput::ShowCard(int cardNumber, const kavro::CardRecordPtr& record) {
+    cardNumber_ = cardNumber;
+    record_ = record;
+    caption_->setText(ResourceText(QStringLiteral("RES_CTL_CARD_INPUT_CAPTION")).arg(cardNumber));
+    search_->clear();
+    matches_->clear();
+    search_->setFocus();
+}
+
+void CardUserInput::Search() {
+    matches_->clear();
+    const QString text = search_->text().trimmed();
+    if (!client_ || text.isEmpty())
+        return;
+    bool isNumber = false;
+    const int number = text.toInt(&isNumber);
+    for (const RunnerPtr& runner : client_->EventSystem()->DataSystem()->AllRunners()) {
+        const bool match = isNumber ? runner->RunnerNumber() == number
+                                    : runner->RunnerName().contains(text, Qt::CaseInsensitive);
+        if (!match)
+            continue;
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1  %2").arg(runner->RunnerNumber()).arg(runner->RunnerName()),
+            matches_);
+        item->setData(Qt::UserRole, runner->ObjectId());
+    }
+    if (matches_->count() > 0)
+        matches_->setCurrentRow(0);
+}
+
+void CardUserInput::Choose() {
+    QListWidgetItem* item = matches_->currentItem();
+    if (!client_ || !item || !record_)
+        return;
+    const RunnerPtr runner =
+        client_->EventSystem()->DataSystem()->Runner(item->data(Qt::UserRole).toString());
+    if (!runner)
+        return;
+    // The readout as the event stored it; the newest with the same values.
+    CardData* cards = client_->EventSystem()->CardData();
+    const client::ReadoutValues wanted = client::ValuesOf(*record_);
+    CardItemPtr chosen;
+    for (const CardItemPtr& candidate : cards->Items()) {
+        const PhysicalCardDataPtr readout = cards->PhysicalCardData(candidate);
+        const auto* impl = dynamic_cast<const client::PhysicalCardDataImpl*>(readout.get());
+        if (impl && impl->Values().cardNumber == wanted.cardNumber &&
+            impl->Values().cardKind == wanted.cardKind &&
+            client::PunchesToText(impl->Values().punches) == client::PunchesToText(wanted.punches))
+            chosen = candidate;
+    }
+    if (!chosen)
+        chosen =
+            std::make_shared<client::CardItemImpl>(client::StoredReadout{0, {}, 0, {}, wanted});
+    emit RunnerChosen(0, chosen, runner);
+}
+
+void CardUserInput::Cancel() {
+    emit Cancelled();
+}
+
+} // namespace kavro::controls
