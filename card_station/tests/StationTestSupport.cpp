@@ -1,0 +1,75 @@
+#include "StationTestSupport.h"
+
+#include "CardStore.h"
+#include "Controls.h"
+
+namespace kavro::test {
+
+namespace {
+constexpr double kStart = 46000.0 + 10.0 / 24.0;
+constexpr double kSecond = 1.0 / 86400.0;
+} // namespace
+
+void StationTest::SetUp() {
+    savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    const QString foot = CreateEvent(QStringLiteral("foot.kavro"), {{1, 100}, {3, 300}}, false);
+    const QString score = CreateEvent(QStringLiteral("score.kavro"), {{2, 200}, {3, 300}}, true);
+    window_ = std::make_unique<frmCardpairMain>();
+    window_->Init();
+    window_->Client1()->Connect(foot);
+    window_->Client2()->Connect(score);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return window_->Client1()->State() == 2 && window_->Client2()->State() == 2; }));
+}
+
+void StationTest::TearDown() {
+    window_.reset();
+    qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+}
+
+QString StationTest::CreateEvent(const QString& name,
+                                 const QList<std::pair<int, int>>& runnersAndCards, bool score) {
+    const QString path = dir_.filePath(name);
+    QString error;
+    auto store = client::CreateEventStore(path, name, QStringLiteral("T"), &error);
+    EXPECT_TRUE(store) << error.toStdString();
+    QList<client::RunnerRow> runners;
+    for (const auto& [number, card] : runnersAndCards) {
+        client::RunnerRow row;
+        row.number = number;
+        row.name1 = QStringLiteral("Runner %1").arg(number);
+        row.cardNumber = card;
+        runners.append(row);
+    }
+    EXPECT_TRUE(store->Import({}, runners, &error)) << error.toStdString();
+    store.reset();
+    auto cards = client::CardStore::Open(path, &error);
+    EXPECT_TRUE(cards) << error.toStdString();
+    if (score) {
+        client::ScoreCourse course;
+        course.points = {{31, 10.0f}, {32, 20.0f}};
+        course.timeLimitSeconds = 3600;
+        course.penaltyPerMinute = 1.0f;
+        EXPECT_TRUE(cards->SetScoreCourse(course, &error)) << error.toStdString();
+    } else {
+        EXPECT_TRUE(cards->SetCourse(QStringLiteral("A"), {31, 32}, &error));
+        for (const auto& [number, card] : runnersAndCards)
+            EXPECT_TRUE(cards->SetRunnerCourse(number, QStringLiteral("A"), &error));
+    }
+    return path;
+}
+
+PhysicalCardDataPtr StationTest::Readout(int kind, int card, QList<int> codes) {
+    client::ReadoutValues values;
+    values.cardKind = kind;
+    values.cardNumber = card;
+    values.startTime = kStart;
+    values.finishTime = kStart + 1800 * kSecond;
+    int at = 0;
+    for (int code : codes)
+        values.punches.append(CardPunch{code, kStart + (at += 300) * kSecond});
+    return client::MakeReadout(values);
+}
+
+} // namespace kavro::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "CardRecordImpl.h"
+#include "ClientSystem.h"
+#include "EventStore.h"
+#include "frmCardpairMain.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kavro::test {
+
+// Two events on disk: Foot-O runners 1 (card 100) and 3 (card 300), Score-O
+// runners 2 (card 200) and 3 (card 300); card 400 is in neither. The station
+// window is connected to both.
+class StationTest : public ::testing::Test {
+public:
+    static PhysicalCardDataPtr Readout(int kind, int card, QList<int> codes = {31, 32});
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString CreateEvent(const QString& name, const QList<std::pair<int, int>>& runnersAndCards,
+                        bool score);
+
+    QTemporaryDir dir_;
+    QByteArray savedConfigHome_;
+    std::unique_ptr<frmCardpairMain> window_;
+};
+
+} // namespace kavro::test

@@ -1,0 +1,246 @@
+// Event decision, card routing, the event choice dialog and the reader ports.
+
+#include "CardReaderSystem.h"
+#include "ClientSystemImpl.h"
+#include "FootCardChannel.h"
+#include "LocalData.h"
+#include "SimpleCardReader.h"
+#include "StationTestSupport.h"
+#include "WindowHelpers.h"
+#include "frmSelectEvent.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kavro::test {
+namespace {
+
+client::FootCardChannel* Channel(ClientSystem* client, bool a) {
+    CardReaderSystem* readers = client->CardReaderSystem();
+    return dynamic_cast<client::FootCardChannel*>(a ? readers->ChannelA() : readers->ChannelB());
+}
+
+QList<frmSelectEvent*> OpenDialogs() {
+    QList<frmSelectEvent*> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<frmSelectEvent*>(widget); dialog && dialog->isVisible())
+            dialogs.append(dialog);
+    return dialogs;
+}
+
+TEST(DecideEventTest, ChoiceButtonsAndLookups) {
+    struct Case {
+        int choice;
+        bool foot;
+        bool score;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, false, false, 0}, {0, true, false, 1}, {0, false, true, 2}, {0, true, true, 3},
+        {1, false, false, 1}, {1, false, true, 1}, {1, true, true, 1},  {2, false, false, 2},
+        {2, true, false, 2},  {2, true, true, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecideEventFromLookups(c.choice, c.foot, c.score), c.expected)
+            << c.choice << c.foot << c.score;
+}
+
+using RoutingTest = StationTest;
+
+TEST_F(RoutingTest, DecideEventLooksTheCardUpInBothEventsOnlyWithTheAutomaticChoice) {
+    const std::pair<int, int> automatic[] = {{100, 1}, {200, 2}, {300, 3}, {400, 0}};
+    for (const auto& [card, expected] : automatic)
+        EXPECT_EQ(window_->DecideEvent(card), expected) << card;
+    window_->optType[1]->setChecked(true);
+    for (int card : {100, 200, 300, 400})
+        EXPECT_EQ(window_->DecideEvent(card), 1) << card;
+    window_->optType[2]->setChecked(true);
+    for (int card : {100, 200, 300, 400})
+        EXPECT_EQ(window_->DecideEvent(card), 2) << card;
+}
+
+TEST_F(RoutingTest, ReaderTypesSelectChannelAndPanelOnPortOpenedAndPortClosed) {
+    auto* reader = dynamic_cast<controls::SimpleCardReader*>(window_->comReader);
+    ASSERT_TRUE(reader);
+    struct Case {
+        int type;
+        bool channelA;
+        bool emitVisible;
+    };
+    for (const Case& c : {Case{0, true, true}, Case{1, true, true}, Case{2, false, false}}) {
+        reader->SetReaderType(c.type);
+        reader->SetPortNumber(40 + c.type);
+        ASSERT_TRUE(reader->OpenPort()) << c.type;
+        client::FootCardChannel* channel = Channel(window_->Client1(), c.channelA);
+        EXPECT_TRUE(channel->IsOpen()) << c.type;
+        EXPECT_FALSE(Channel(window_->Client1(), !c.channelA)->IsOpen()) << c.type;
+        EXPECT_EQ(channel->Mode(), 3);
+        EXPECT_EQ(channel->ReaderSubType(), c.type == 2 ? 0 : c.type);
+        EXPECT_EQ(channel->PortNumber(), 40 + c.type);
+        EXPECT_EQ(window_->pnlEmitReader->isVisibleTo(window_->picFootReader), c.emitVisible);
+        EXPECT_EQ(window_->pnlSIReader->isVisibleTo(window_->picFootReader), !c.emitVisible);
+        EXPECT_EQ(reader->PortState(), 2);
+        reader->ClosePort();
+        EXPECT_FALSE(channel->IsOpen());
+        EXPECT_FALSE(window_->pnlEmitReader->isVisibleTo(window_->picFootReader));
+        EXPECT_FALSE(window_->pnlSIReader->isVisibleTo(window_->picFootReader));
+    }
+}
+
+TEST_F(RoutingTest, ChoiceChangedBetweenReadingCardAndCardReadFollowsTheLaterChoice) {
+    auto* reader = dynamic_cast<controls::SimpleCardReader*>(window_->comReader);
+    reader->SetReaderType(0);
+    ASSERT_TRUE(reader->OpenPort());
+    window_->comReader_ReadingCard(200);
+    EXPECT_TRUE(window_->picScoreReader->isVisibleTo(window_.get()));
+    EXPECT_TRUE(window_->lblCardNumber->isVisibleTo(window_.get()));
+    EXPECT_EQ(window_->lblCardNumber->text(), QStringLiteral("200"));
+
+    window_->optType[1]->setChecked(true);
+    window_->comReader_CardRead(Readout(0, 200));
+    EXPECT_FALSE(window_->lblCardNumber->isVisibleTo(window_.get()));
+    EXPECT_TRUE(window_->picFootReader->isVisibleTo(window_.get()));
+    EXPECT_FALSE(window_->picScoreReader->isVisibleTo(window_.get()));
+    EXPECT_EQ(Channel(window_->Client1(), true)->LastReadout().cardNumber, 200);
+    EXPECT_EQ(Channel(window_->Client1(), true)->LastReadout().status, QStringLiteral("NO_RUNNER"));
+    reader->ClosePort();
+}
+
+TEST_F(RoutingTest, KnownFootCardGoesToTheFootChannel) {
+    auto* reader = dynamic_cast<controls::SimpleCardReader*>(window_->comReader);
+    reader->SetReaderType(2);
+    ASSERT_TRUE(reader->OpenPort());
+    window_->comReader_CardRead(Readout(1, 100));
+    EXPECT_EQ(Channel(window_->Client1(), false)->LastReadout().status, QStringLiteral("OK"));
+    EXPECT_TRUE(OpenDialogs().isEmpty());
+    reader->ClosePort();
+}
+
+TEST_F(RoutingTest, CardOfBothOrNoEventOpensTheChoiceDialog) {
+    window_->comReader_CardRead(Readout(0, 300));
+    window_->comReader_CardRead(Readout(0, 400));
+    QList<frmSelectEvent*> dialogs = OpenDialogs();
+    ASSERT_EQ(dialogs.size(), 2);
+    frmSelectEvent* dialog =
+        dialogs[0]->lblCardNumber->text() == QStringLiteral("<0300>") ? dialogs[0] : dialogs[1];
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("選択してください"));
+    EXPECT_FALSE(dialog->optType[1]->isChecked());
+    EXPECT_FALSE(dialog->optType[2]->isChecked());
+    dialog->cmdOK->click(); // nothing selected: stays open
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->optType[2]->setChecked(true);
+    dialog->cmdOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(OpenDialogs().size(), 1);
+    EXPECT_TRUE(window_->picScoreReader->isVisibleTo(window_.get()));
+    EXPECT_EQ(window_->pnlScoreReader->lblCardNumber->text(), QStringLiteral("<0300>"));
+    EXPECT_EQ(window_->pnlScoreReader->lblRunnerName->text(), QStringLiteral("Runner 3"));
+
+    // Closed any other way, the readout goes nowhere.
+    const int beeps = BeepCount();
+    OpenDialogs().first()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(OpenDialogs().isEmpty());
+    EXPECT_EQ(BeepCount(), beeps);
+}
+
+TEST_F(RoutingTest, SameKindZeroReadoutTwiceHandsOnTheFirstObject) {
+    window_->optType[2]->setChecked(true);
+    const PhysicalCardDataPtr first = Readout(0, 200);
+    window_->comReader_CardRead(first);
+    window_->comReader_CardRead(Readout(0, 200));
+    ASSERT_EQ(window_->Readouts().Count(), 1);
+    EXPECT_EQ(window_->Readouts().Item(1), first);
+    window_->comReader_CardRead(Readout(1, 200));
+    EXPECT_EQ(window_->Readouts().Count(), 1);
+}
+
+TEST(RememberReadoutTest, KindZeroOnceByKeyKindOneNever) {
+    ReadoutList list;
+    PhysicalCardDataPtr kind1 = StationTest::Readout(1, 5);
+    EXPECT_FALSE(ctlExtScoreCardReader::RememberReadout(kind1, list));
+    EXPECT_EQ(list.Count(), 0);
+    const PhysicalCardDataPtr first = StationTest::Readout(0, 5);
+    PhysicalCardDataPtr readout = first;
+    EXPECT_TRUE(ctlExtScoreCardReader::RememberReadout(readout, list));
+    PhysicalCardDataPtr again = StationTest::Readout(0, 5);
+    EXPECT_FALSE(ctlExtScoreCardReader::RememberReadout(again, list));
+    EXPECT_EQ(again, first); // replaced by the stored readout
+    PhysicalCardDataPtr other = StationTest::Readout(0, 5, {31, 32, 33});
+    EXPECT_TRUE(ctlExtScoreCardReader::RememberReadout(other, list));
+    EXPECT_EQ(list.Count(), 2);
+}
+
+TEST_F(RoutingTest, ScorePanelRegistersOnceButEvaluatesEveryRead) {
+    ctlExtScoreCardReader* panel = window_->pnlScoreReader;
+    auto* score = dynamic_cast<client::ClientSystemImpl*>(window_->Client2());
+    const int beeps = BeepCount();
+    panel->GotCardData(Readout(0, 200));
+    panel->GotCardData(Readout(0, 200));
+    panel->GotCardData(Readout(1, 200));
+    panel->GotCardData(Readout(1, 200));
+    EXPECT_EQ(BeepCount(), beeps + 4);
+    EXPECT_EQ(score->LocalData()->CardReadList()->Items().size(), 1);
+    QString error;
+    QList<client::ScoreResultRow> rows;
+    ASSERT_TRUE(score->Cards()->ReadScoreResults(&rows, &error));
+    EXPECT_EQ(rows.size(), 4);
+    EXPECT_EQ(panel->lblResult->text(), QStringLiteral("30"));
+}
+
+TEST_F(RoutingTest, ReadoutKnownToTheScoreEventIsNotRegisteredAgain) {
+    ctlExtScoreCardReader* panel = window_->pnlScoreReader;
+    auto* score = dynamic_cast<client::ClientSystemImpl*>(window_->Client2());
+    const PhysicalCardDataPtr readout = Readout(0, 200, {32});
+    // Another workstation stores the readout; it arrives through GotCard.
+    score->LocalData()->CardReadList()->Add(QStringLiteral("OTHER"), readout->Kind0Record());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Readouts().Count() == 1; }));
+    panel->GotCardData(Readout(0, 200, {32}));
+    EXPECT_EQ(score->LocalData()->CardReadList()->Items().size(), 1);
+}
+
+TEST_F(RoutingTest, UnknownScoreCardOffersTheNumberInputAndAssignment) {
+    ctlExtScoreCardReader* panel = window_->pnlScoreReader;
+    panel->GotCardData(Readout(0, 999));
+    EXPECT_TRUE(panel->pnlNumberInput->isVisibleTo(panel));
+    int n = 999;
+    panel->GettingCardData(n);
+    EXPECT_FALSE(panel->pnlNumberInput->isVisibleTo(panel));
+    EXPECT_FALSE(panel->picResult->isVisibleTo(panel));
+}
+
+TEST_F(RoutingTest, ScorePanelKeepsItsSize) {
+    ctlExtScoreCardReader* panel = window_->pnlScoreReader;
+    panel->resize(100, 50);
+    EXPECT_EQ(panel->width(), TwipsToPixels(11205));
+    EXPECT_EQ(panel->height(), TwipsToPixels(3225));
+}
+
+TEST_F(RoutingTest, RowsFollowTheirOwnClient) {
+    EXPECT_EQ(window_->lblEventName[1]->text(), QStringLiteral("foot.kavro"));
+    EXPECT_EQ(window_->lblEventName[2]->text(), QStringLiteral("score.kavro"));
+    EXPECT_TRUE(window_->cmdDisconnect[1]->isEnabled());
+    window_->Client1()->Disconnect();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->cmdDisconnect[1]->isEnabled(); }));
+    EXPECT_TRUE(window_->cmdConnect[1]->isEnabled());
+    EXPECT_EQ(window_->lblEventName[1]->text(), QStringLiteral("foot.kavro"));
+    EXPECT_TRUE(window_->cmdDisconnect[2]->isEnabled());
+}
+
+TEST(MainWindowTest, BeforeInitBothRowsAreDisabled) {
+    frmCardpairMain window;
+    for (int k : {1, 2}) {
+        EXPECT_FALSE(window.cmdConnect[k]->isEnabled());
+        EXPECT_FALSE(window.cmdDisconnect[k]->isEnabled());
+        EXPECT_EQ(window.lblEventName[k]->text(), QStringLiteral("---"));
+    }
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("カード読み取り"));
+    EXPECT_TRUE(window.optType[0]->isChecked());
+    EXPECT_EQ(window.cmdConnect[1]->text(), QStringLiteral("接続"));
+    EXPECT_EQ(window.cmdDisconnect[2]->text(), QStringLiteral("切断"));
+}
+
+} // namespace
+} // namespace kavro::test
