@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace kavro;
 
 TEST(KeyedList, KeysIgnoreCaseAndDuplicatesFail) {
@@ -52,6 +55,48 @@ TEST(KeyedList, ManyMovesStayConsistent) {
     EXPECT_EQ(a.Count() + b.Count(), 1000);
     for (int i = 0; i < 1000; ++i)
         EXPECT_TRUE(a.ContainsKey(QString::number(i)) != b.ContainsKey(QString::number(i)));
+}
+
+// Lists grow past the short-list size and shrink again through removals;
+// lookups, order and positions agree with a plain model all the way.
+TEST(KeyedList, ShortAndLongListsBehaveAlike) {
+    KeyedList<int> list;
+    std::vector<std::pair<QString, int>> model;
+    auto key = [](int i) {
+        return (i % 2 ? QStringLiteral("Key_") : QStringLiteral("kEY_")) + QString::number(i % 40) +
+               (i % 3 ? QString() : QStringLiteral(u"\U00010400")); // a letter outside the BMP
+    };
+    auto lower = [](const QString& k) { return k.toCaseFolded(); };
+    for (int step = 0; step < 3000; ++step) {
+        const int i = (step * 7919) % 97;
+        const QString k = key(i);
+        auto found = std::find_if(model.begin(), model.end(),
+                                  [&](const auto& e) { return lower(e.first) == lower(k); });
+        if (step % 5 < 3) {
+            EXPECT_EQ(list.Add(step, k), found == model.end()) << step;
+            if (found == model.end())
+                model.emplace_back(k, step);
+        } else {
+            EXPECT_EQ(list.Remove(k.toUpper()), found != model.end()) << step;
+            if (found != model.end())
+                model.erase(found);
+        }
+        ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << step;
+        for (const auto& [mk, mv] : model) {
+            ASSERT_NE(list.Find(mk.toLower()), nullptr) << step;
+            EXPECT_EQ(*list.Find(mk.toLower()), mv);
+        }
+        if (step % 100 == 0) {
+            for (int p = 1; p <= list.Count(); ++p)
+                EXPECT_EQ(list.KeyAt(p), model[static_cast<std::size_t>(p - 1)].first) << step;
+        }
+    }
+    KeyedList<int> deseret;
+    deseret.Add(1, QStringLiteral(u"\U00010400"));
+    EXPECT_TRUE(deseret.ContainsKey(QStringLiteral(u"\U00010428")));
+    for (int i = 0; i < 20; ++i)
+        deseret.Add(i + 2, QString::number(i));
+    EXPECT_TRUE(deseret.ContainsKey(QStringLiteral(u"\U00010428"))) << "also with an index";
 }
 
 struct NumberCase {
