@@ -170,12 +170,16 @@ void clsEntryData::LoadEntryLines(const QStringList& lines) {
         }
     }
 
+    mEntryTable.Reserve(last - headingPosition);
+    mNoUseEntryTable.Reserve(last - headingPosition);
+    const int optionCount = mOptionFieldNameList.Count();
     for (int position = headingPosition + 1; position <= last; ++position) {
         const QString line = WithTabSeparators(lines[position]);
         if (IsEmptyOrTabsOnly(line))
             continue;
         split.SetExpression(line, kTab);
         auto entry = std::make_shared<clsEntryItem>();
+        entry->OptionValueTable().Reserve(optionCount);
         for (int column = 0; column <= lastColumn; ++column)
             StoreField(*entry, columns[static_cast<std::size_t>(column)], split.Value(column));
         if (entry->EntryNumber() == 0) {
