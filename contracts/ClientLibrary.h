@@ -20,7 +20,8 @@ public:
     virtual std::unique_ptr<kavro::ScoreCardResult> NewScoreCardResult() = 0;
 };
 
-// The library in use: the installed one, else the linked default.
+// The library in use: the installed one, else the linked default. Defined by
+// the client library, beside its default.
 ClientLibrary& Client();
 // Installs a library (nullptr restores the default); the caller keeps ownership.
 void SetClientLibrary(ClientLibrary* library);

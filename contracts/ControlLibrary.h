@@ -29,6 +29,8 @@ public:
     virtual ctlCardUserInput* NewCardUserInput(QWidget* parent) = 0;
 };
 
+// The library in use: the installed one, else the linked default. Defined by
+// the control library, beside its default.
 ControlLibrary& Controls();
 void SetControlLibrary(ControlLibrary* library);
 ControlLibrary& DefaultControlLibrary();

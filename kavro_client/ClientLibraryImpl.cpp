@@ -37,4 +37,16 @@ ClientLibrary& DefaultClientLibrary() {
     return library;
 }
 
+namespace {
+ClientLibrary* g_installedClientLibrary = nullptr;
+} // namespace
+
+ClientLibrary& Client() {
+    return g_installedClientLibrary ? *g_installedClientLibrary : DefaultClientLibrary();
+}
+
+void SetClientLibrary(ClientLibrary* library) {
+    g_installedClientLibrary = library;
+}
+
 } // namespace kavro

@@ -47,4 +47,16 @@ ControlLibrary& DefaultControlLibrary() {
     return library;
 }
 
+namespace {
+ControlLibrary* g_installedControlLibrary = nullptr;
+} // namespace
+
+ControlLibrary& Controls() {
+    return g_installedControlLibrary ? *g_installedControlLibrary : DefaultControlLibrary();
+}
+
+void SetControlLibrary(ControlLibrary* library) {
+    g_installedControlLibrary = library;
+}
+
 } // namespace kavro
