@@ -150,9 +150,12 @@ void frmCardpairMain::BuildLayout() {
     connect(CmdScore, &ctlFloatButton::Click, this, &frmCardpairMain::ShowScoreReader);
     picFootReader = FilledFrame(this, TwipsRect(60, 3240, 11235, 3225), kFrameGrey);
     picFootReader->hide();
+    // The two foot panels share the whole page; at most one is shown.
     pnlSIReader = Controls().NewCardReader(picFootReader);
+    pnlSIReader->setGeometry(picFootReader->rect());
     pnlSIReader->hide();
     pnlEmitReader = Controls().NewCardReader(picFootReader);
+    pnlEmitReader->setGeometry(picFootReader->rect());
     pnlEmitReader->hide();
     picScoreReader = FilledFrame(this, TwipsRect(60, 3240, 11235, 3225), kFrameGrey);
     picScoreReader->hide();

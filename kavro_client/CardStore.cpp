@@ -134,9 +134,10 @@ qint64 CardStore::StoreReadout(const ReadoutValues& values, const QString& termi
     if (!Begin(error))
         return 0;
     QSqlQuery* q =
-        Run(QStringLiteral("INSERT INTO readouts (readout_key, card_kind, card_number,"
-                           " start_time, finish_time, punches, state, terminal, time)"
-                           " VALUES (COALESCE(?, ''), ?, ?, ?, ?, ?, 0, COALESCE(?, ''), ?)"),
+        Run(QStringLiteral(
+                "INSERT INTO readouts (readout_key, card_kind, card_number,"
+                " start_time, finish_time, punches, state, terminal, time)"
+                " VALUES (COALESCE(?, ''), ?, ?, ?, ?, COALESCE(?, ''), 0, COALESCE(?, ''), ?)"),
             {key, values.cardKind, values.cardNumber, values.startTime, values.finishTime,
              PunchesToText(values.punches), terminal, NowText()},
             error);

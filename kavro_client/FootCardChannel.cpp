@@ -40,6 +40,7 @@ void FootCardChannel::ProcessCardRecord(const CardRecordPtr& record) {
     outcome.finishTime = values.finishTime;
     outcome.runningSeconds = RunningSeconds(values.startTime, values.finishTime);
     outcome.status = QStringLiteral("NO_RUNNER");
+    outcome.punches = values.punches;
 
     QString error;
     const qint64 id = store->StoreReadout(values, context_->CardTerminal(), &error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardReaderSystem.h"
+#include "CardRecord.h"
 
 #include <QObject>
 #include <QString>
@@ -19,6 +20,7 @@ struct FootReadout {
     int runningSeconds = -1;
     QString status; // "OK", "MP" (missing punch), "NO_RUNNER", "NO_COURSE"
     QList<int> missing;
+    QList<CardPunch> punches; // as read from the card
 };
 
 // Checks the course's controls in order against the punches: each control

@@ -6,8 +6,10 @@
 #include "TextResources.h"
 
 #include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QTableWidget>
 
 namespace kavro::controls {
 
@@ -32,11 +34,20 @@ QString DurationText(int seconds) {
 } // namespace
 
 CardReaderPanel::CardReaderPanel(QWidget* parent) : ctlCardReader(parent) {
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     text_ = new QLabel(this);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text_->setWordWrap(true);
-    layout->addWidget(text_);
+    punches_ = new QTableWidget(0, 2, this);
+    punches_->setHorizontalHeaderLabels(
+        {ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_COLUMN_CODE")),
+         ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_COLUMN_TIME"))});
+    punches_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    punches_->setSelectionMode(QAbstractItemView::NoSelection);
+    punches_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    punches_->hide();
+    layout->addWidget(text_, 3);
+    layout->addWidget(punches_, 2);
 }
 
 void CardReaderPanel::SetSystem(kavro::ClientSystem* clientSystem, int readerKind) {
@@ -48,6 +59,7 @@ void CardReaderPanel::Prepare() {
     disconnect(reading_);
     disconnect(processed_);
     text_->setText(ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_WAITING")));
+    punches_->hide();
     if (!client_)
         return;
     CardReaderSystem* readers = client_->CardReaderSystem();
@@ -65,9 +77,32 @@ QString CardReaderPanel::Text() const {
     return text_->text();
 }
 
+QStringList CardReaderPanel::PunchRows() const {
+    QStringList rows;
+    for (int row = 0; row < punches_->rowCount(); ++row)
+        rows << punches_->item(row, 0)->text() + u' ' + punches_->item(row, 1)->text();
+    return rows;
+}
+
 void CardReaderPanel::ShowReading(int cardNumber) {
-    if (active_)
-        text_->setText(ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_READING")).arg(cardNumber));
+    if (!active_)
+        return;
+    text_->setText(ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_READING")).arg(cardNumber));
+    punches_->hide();
+}
+
+void CardReaderPanel::FillPunches(const client::FootReadout& readout) {
+    punches_->setRowCount(static_cast<int>(readout.punches.size()));
+    for (int row = 0; row < punches_->rowCount(); ++row) {
+        const CardPunch& punch = readout.punches[row];
+        auto* code = new QTableWidgetItem(QString::number(punch.controlCode));
+        auto* time = new QTableWidgetItem(ClockText(punch.time));
+        code->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        time->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        punches_->setItem(row, 0, code);
+        punches_->setItem(row, 1, time);
+    }
+    punches_->show();
 }
 
 void CardReaderPanel::ShowReadout(const client::FootReadout& readout) {
@@ -91,6 +126,7 @@ void CardReaderPanel::ShowReadout(const client::FootReadout& readout) {
         lines << ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_MISSING")).arg(codes.join(u' '));
     }
     text_->setText(lines.join(u'\n'));
+    FillPunches(readout);
 }
 
 } // namespace kavro::controls

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 class QLabel;
+class QTableWidget;
 
 namespace kavro::client {
 struct FootReadout;
@@ -14,7 +15,8 @@ namespace kavro::controls {
 
 // The Foot-O read-out panel: follows read-out channel A (reader kind 0) or B
 // (kind 1) of its client and shows the card being read, then the runner,
-// start, finish, running time, status and missing controls.
+// start, finish, running time, status and missing controls on the left and
+// the card's punches on the right.
 class CardReaderPanel : public kavro::ctlCardReader {
 public:
     explicit CardReaderPanel(QWidget* parent = nullptr);
@@ -23,15 +25,19 @@ public:
     void Prepare() override;
 
     QString Text() const;
+    // The punch list as shown, one "code time" text per row.
+    QStringList PunchRows() const;
 
 private:
     void ShowReading(int cardNumber);
     void ShowReadout(const kavro::client::FootReadout& readout);
+    void FillPunches(const kavro::client::FootReadout& readout);
 
     kavro::ClientSystem* client_ = nullptr;
     int kind_ = 0;
     bool active_ = false;
     QLabel* text_ = nullptr;
+    QTableWidget* punches_ = nullptr;
     QMetaObject::Connection reading_;
     QMetaObject::Connection processed_;
 };

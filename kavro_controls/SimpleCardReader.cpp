@@ -46,9 +46,15 @@ int SimpleCardReader::PortNumber() const {
 }
 
 void SimpleCardReader::SetReaderType(int type) {
-    const int index = type_->findData(type);
-    if (index >= 0)
-        type_->setCurrentIndex(index);
+    int index = type_->findData(type);
+    if (index < 0) {
+        // A type the simulator has no entry for (a reader model of another
+        // station); it is offered from then on, so the setting stays visible.
+        type_->addItem(ResourceText(QStringLiteral("RES_CTL_CARD_READER_TYPE_OTHER")).arg(type),
+                       type);
+        index = type_->count() - 1;
+    }
+    type_->setCurrentIndex(index);
 }
 
 void SimpleCardReader::SetPortNumber(int port) {

@@ -1,6 +1,8 @@
 // Event decision, card routing, the event choice dialog and the reader ports.
 
 #include "CardReaderSystem.h"
+#include "CardStore.h"
+#include "CardUserInput.h"
 #include "ClientSystemImpl.h"
 #include "FootCardChannel.h"
 #include "LocalData.h"
@@ -11,6 +13,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -64,26 +68,45 @@ TEST_F(RoutingTest, DecideEventLooksTheCardUpInBothEventsOnlyWithTheAutomaticCho
 TEST_F(RoutingTest, ReaderTypesSelectChannelAndPanelOnPortOpenedAndPortClosed) {
     auto* reader = dynamic_cast<controls::SimpleCardReader*>(window_->comReader);
     ASSERT_TRUE(reader);
+    client::FootCardChannel* a = Channel(window_->Client1(), true);
+    client::FootCardChannel* b = Channel(window_->Client1(), false);
+    enum Served { kA, kB, kNone };
     struct Case {
         int type;
-        bool channelA;
-        bool emitVisible;
+        Served served;
     };
-    for (const Case& c : {Case{0, true, true}, Case{1, true, true}, Case{2, false, false}}) {
+    for (const Case& c : {Case{0, kA}, Case{1, kA}, Case{2, kB}, Case{3, kNone}, Case{-1, kNone}}) {
+        SCOPED_TRACE(c.type);
         reader->SetReaderType(c.type);
-        reader->SetPortNumber(40 + c.type);
-        ASSERT_TRUE(reader->OpenPort()) << c.type;
-        client::FootCardChannel* channel = Channel(window_->Client1(), c.channelA);
-        EXPECT_TRUE(channel->IsOpen()) << c.type;
-        EXPECT_FALSE(Channel(window_->Client1(), !c.channelA)->IsOpen()) << c.type;
-        EXPECT_EQ(channel->Mode(), 3);
-        EXPECT_EQ(channel->ReaderSubType(), c.type == 2 ? 0 : c.type);
-        EXPECT_EQ(channel->PortNumber(), 40 + c.type);
-        EXPECT_EQ(window_->pnlEmitReader->isVisibleTo(window_->picFootReader), c.emitVisible);
-        EXPECT_EQ(window_->pnlSIReader->isVisibleTo(window_->picFootReader), !c.emitVisible);
+        ASSERT_EQ(reader->ReaderType(), c.type);
+        reader->SetPortNumber(40 + (c.type & 7));
+        ASSERT_TRUE(reader->OpenPort());
         EXPECT_EQ(reader->PortState(), 2);
+        EXPECT_EQ(a->IsOpen(), c.served == kA);
+        EXPECT_EQ(b->IsOpen(), c.served == kB);
+        if (c.served != kNone) {
+            client::FootCardChannel* channel = c.served == kA ? a : b;
+            EXPECT_EQ(channel->Mode(), 3);
+            EXPECT_EQ(channel->ReaderSubType(), c.type == 2 ? 0 : c.type);
+            EXPECT_EQ(channel->PortNumber(), 40 + c.type);
+        }
+        EXPECT_EQ(window_->pnlEmitReader->isVisibleTo(window_->picFootReader), c.served == kA);
+        EXPECT_EQ(window_->pnlSIReader->isVisibleTo(window_->picFootReader), c.served == kB);
+
+        // A Foot-O card reaches the channel of the reader type, or none at all.
+        const int lastCode = 60 + c.type;
+        window_->comReader_CardRead(Readout(c.served == kB ? 1 : 0, 100, {31, 32, lastCode}));
+        const auto lastCodeOf = [](client::FootCardChannel* channel) {
+            const QList<CardPunch>& punches = channel->LastReadout().punches;
+            return punches.isEmpty() ? 0 : punches.last().controlCode;
+        };
+        EXPECT_EQ(lastCodeOf(a) == lastCode, c.served == kA);
+        EXPECT_EQ(lastCodeOf(b) == lastCode, c.served == kB);
+        EXPECT_TRUE(window_->picFootReader->isVisibleTo(window_.get()));
+
         reader->ClosePort();
-        EXPECT_FALSE(channel->IsOpen());
+        EXPECT_FALSE(a->IsOpen());
+        EXPECT_FALSE(b->IsOpen());
         EXPECT_FALSE(window_->pnlEmitReader->isVisibleTo(window_->picFootReader));
         EXPECT_FALSE(window_->pnlSIReader->isVisibleTo(window_->picFootReader));
     }
@@ -201,11 +224,49 @@ TEST_F(RoutingTest, ReadoutKnownToTheScoreEventIsNotRegisteredAgain) {
     EXPECT_EQ(score->LocalData()->CardReadList()->Items().size(), 1);
 }
 
-TEST_F(RoutingTest, UnknownScoreCardOffersTheNumberInputAndAssignment) {
+TEST_F(RoutingTest, UnknownScoreCardIsAssignedThroughTheNumberInput) {
     ctlExtScoreCardReader* panel = window_->pnlScoreReader;
-    panel->GotCardData(Readout(0, 999));
+    auto* input = dynamic_cast<controls::CardUserInput*>(panel->pnlNumberInput);
+    ASSERT_TRUE(input);
+    int beeps = BeepCount();
+    panel->GotCardData(Readout(0, 999, {31, 32}));
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    ASSERT_TRUE(panel->pnlNumberInput->isVisibleTo(panel));
+    EXPECT_EQ(panel->PunchModel().item(0, 2)->text(), QStringLiteral("---"));
+
+    // The official types the runner number, picks the runner and confirms.
+    input->SearchBox()->setText(QStringLiteral("2"));
+    ASSERT_EQ(input->Matches()->count(), 1);
+    EXPECT_TRUE(input->Matches()->item(0)->text().contains(QStringLiteral("Runner 2")));
+    beeps = BeepCount();
+    QTest::keyClick(input->SearchBox(), Qt::Key_Return);
+    EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_FALSE(panel->pnlNumberInput->isVisibleTo(panel));
+    EXPECT_EQ(panel->lblRunnerName->text(), QStringLiteral("Runner 2"));
+    EXPECT_EQ(panel->lblRaw->text(), QStringLiteral("30"));
+    EXPECT_EQ(panel->PunchModel().item(0, 2)->text(), QStringLiteral("10"));
+
+    // The event holds the readout first as unknown, then with the runner.
+    QString error;
+    auto cards = client::CardStore::Open(dir_.filePath(QStringLiteral("score.kavro")), &error);
+    ASSERT_TRUE(cards) << error.toStdString();
+    QList<client::ScoreResultRow> results;
+    ASSERT_TRUE(cards->ReadScoreResults(&results, &error)) << error.toStdString();
+    ASSERT_FALSE(results.isEmpty());
+    EXPECT_EQ(results.last().runner, 2);
+
+    // A name search that finds nobody assigns nothing; cancel closes the input.
+    panel->GotCardData(Readout(0, 998));
+    input->SearchBox()->setText(QStringLiteral("nobody"));
+    EXPECT_EQ(input->Matches()->count(), 0);
+    input->Choose();
     EXPECT_TRUE(panel->pnlNumberInput->isVisibleTo(panel));
-    int n = 999;
+    input->Cancel();
+    EXPECT_FALSE(panel->pnlNumberInput->isVisibleTo(panel));
+
+    // The next card being read hides a waiting input and the old result.
+    panel->GotCardData(Readout(0, 997));
+    int n = 997;
     panel->GettingCardData(n);
     EXPECT_FALSE(panel->pnlNumberInput->isVisibleTo(panel));
     EXPECT_FALSE(panel->picResult->isVisibleTo(panel));

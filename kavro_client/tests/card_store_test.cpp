@@ -88,6 +88,20 @@ TEST_F(CardStoreTest, RegisteredReadoutIsStoredOnceAndReachesEveryClient) {
     EXPECT_EQ(entryReadout->CardNumber(), 5001);
 }
 
+TEST_F(CardStoreTest, ReadoutWithoutPunchesIsStoredToo) {
+    // A runner who gave up reads out a card with a start and no punches.
+    QSignalSpy got(client_->EventSystem()->CardData(), &CardData::GotCard);
+    client_->LocalData()->CardReadList()->Add(QStringLiteral("STATION-1"),
+                                              Readout(0, 5002, 0, {})->Kind0Record());
+    ASSERT_TRUE(WaitFor([&] { return got.count() == 1; }));
+    const QList<CardItemPtr> items = client_->EventSystem()->CardData()->Items();
+    ASSERT_EQ(items.size(), 1);
+    const PhysicalCardDataPtr back = client_->EventSystem()->CardData()->PhysicalCardData(items[0]);
+    ASSERT_TRUE(back && back->Kind0Record());
+    EXPECT_EQ(back->CardNumber(), 5002);
+    EXPECT_TRUE(back->Kind0Record()->Punches().isEmpty());
+}
+
 TEST_F(CardStoreTest, KnownCardIsEvaluatedWithTheScoreCourseAndSaved) {
     // Card 5001 belongs to sprint runner 1001; 1801 s is one minute over.
     auto result = Evaluate(Readout(0, 5001, 1801, {31, 32, 31}));

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <tuple>
+
 namespace kavro::client::test {
 namespace {
 
@@ -227,6 +229,19 @@ TEST_F(ToolTest, TheDemoEventServesAClient) {
         errors->ExtraDataSystem()->ExtraData(QStringLiteral("ENTRY"))->FileLines();
     EXPECT_GT(errorLines.size(), 30);
     EXPECT_TRUE(errorLines.contains(QString())); // an empty line among them
+
+    // The twin card reader's two events beside it, sharing some cards.
+    auto foot = ConnectedClient(Path(QStringLiteral("demo-foot.kavro")));
+    auto score = ConnectedClient(Path(QStringLiteral("demo-score.kavro")));
+    const auto knows = [](ClientSystemImpl& cards, int card) {
+        return !cards.EventSystem()->DataSystem()->RunnersByCardNumber(card).isEmpty();
+    };
+    for (const auto& [card, inFoot, inScore] :
+         {std::tuple{1001, true, false}, std::tuple{2001, false, true},
+          std::tuple{3001, true, true}, std::tuple{9001, false, false}}) {
+        EXPECT_EQ(knows(*foot, card), inFoot) << card;
+        EXPECT_EQ(knows(*score, card), inScore) << card;
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // simulate-card and demo-cardpair: simulated card readouts for the card
 // reader's simulator port, and the two demo events of the twin card reader.
 
-#include "CardStore.h"
+#include "CardDemo.h"
 #include "SimulatedReadout.h"
 #include "ToolSupport.h"
 
@@ -50,76 +50,15 @@ int SimulateCard(const QStringList& words) {
     return kExitOk;
 }
 
-struct DemoRunner {
-    int number;
-    const char* name;
-    int card;
-};
-
-bool CreateCardEvent(const QString& path, const QString& name, const QString& code,
-                     const QList<DemoRunner>& people, QString* error) {
-    auto store = client::CreateEventStore(path, name, code, error);
-    if (!store)
-        return false;
-    QList<client::RunnerRow> runners;
-    for (const DemoRunner& person : people) {
-        client::RunnerRow row;
-        row.number = person.number;
-        row.name1 = QString::fromUtf8(person.name);
-        row.cardNumber = person.card;
-        runners.append(row);
-    }
-    if (!store->Import({}, runners, error))
-        return false;
-    store.reset();
-    return client::CardStore::Open(path, error) != nullptr;
-}
-
 int DemoCardpair(const QStringList& words) {
     const QString usage = QStringLiteral("demo-cardpair FOOT_EVENT SCORE_EVENT");
     Arguments args;
     QString error;
     if (!ParseArguments(words, {}, {}, 2, 2, &args, &error))
         return UsageFail(usage, error);
-    const QString footPath = args.positional[0];
-    const QString scorePath = args.positional[1];
-    // Cards 1001-1003 only Foot-O, 2001-2003 only Score-O, 3001-3002 both; 9001 neither.
-    const QList<DemoRunner> foot = {{1, "Sato Taro", 1001},
-                                    {2, "Suzuki Ken", 1002},
-                                    {3, "Takahashi Yui", 1003},
-                                    {4, "Tanaka Mei", 3001},
-                                    {5, "Ito Sho", 3002}};
-    const QList<DemoRunner> score = {{11, "Watanabe Rin", 2001},
-                                     {12, "Yamamoto Jun", 2002},
-                                     {13, "Nakamura Aoi", 2003},
-                                     {14, "Tanaka Mei", 3001},
-                                     {15, "Ito Sho", 3002}};
-    if (!CreateCardEvent(footPath, QStringLiteral("Demo Foot-O"), QStringLiteral("DEMOFOOT"), foot,
-                         &error) ||
-        !CreateCardEvent(scorePath, QStringLiteral("Demo Score-O"), QStringLiteral("DEMOSCORE"),
-                         score, &error))
+    if (!CreateCardpairDemo(args.positional[0], args.positional[1], &error))
         return Fail(kExitFailed, error);
-    auto footCards = client::CardStore::Open(footPath, &error);
-    auto scoreCards = footCards ? client::CardStore::Open(scorePath, &error) : nullptr;
-    if (!scoreCards)
-        return Fail(kExitFailed, error);
-    bool ok = footCards->SetCourse(QStringLiteral("A"), {31, 32, 33, 34}, &error) &&
-              footCards->SetCourse(QStringLiteral("B"), {35, 33, 36}, &error);
-    for (const DemoRunner& person : foot)
-        ok = ok && footCards->SetRunnerCourse(
-                       person.number, person.number % 2 ? QStringLiteral("A") : QStringLiteral("B"),
-                       &error);
-    client::ScoreCourse course;
-    course.points = {{31, 10}, {32, 10}, {33, 20}, {34, 20}, {35, 30}, {36, 30}, {37, 40}};
-    course.timeLimitSeconds = 45 * 60;
-    course.penaltyPerMinute = 5;
-    ok = ok && scoreCards->SetScoreCourse(course, &error) &&
-         scoreCards->SetManualScore(13, client::ManualScore{kNoNumber, 15}, &error);
-    if (!ok)
-        return Fail(kExitFailed, error);
-    Print(QStringLiteral("Created %1 (Foot-O) and %2 (Score-O).").arg(footPath, scorePath));
-    Print(QStringLiteral("Cards: 1001-1003 Foot-O only, 2001-2003 Score-O only, 3001-3002 both, "
-                         "9001 neither. Score-O: 45 min limit, 5 points per started minute over."));
+    PrintCardpairDemo(args.positional[0], args.positional[1]);
     return kExitOk;
 }
 

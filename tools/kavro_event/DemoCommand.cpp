@@ -1,5 +1,6 @@
 // demo: a complete demo event to try the programs with.
 
+#include "CardDemo.h"
 #include "DemoData.h"
 #include "ToolSupport.h"
 
@@ -11,11 +12,10 @@ namespace kavro::tool {
 
 namespace {
 
-// The second event beside PATH: "relay.kavro" gives "relay-errors.kavro".
-QString ErrorEventPath(const QFileInfo& event) {
+// An event beside PATH: "relay.kavro" with "-errors" gives "relay-errors.kavro".
+QString SiblingEventPath(const QFileInfo& event, const QString& tail) {
     const QString suffix = event.suffix().isEmpty() ? QString() : u'.' + event.suffix();
-    return QDir::cleanPath(
-        event.dir().filePath(event.completeBaseName() + QStringLiteral("-errors") + suffix));
+    return QDir::cleanPath(event.dir().filePath(event.completeBaseName() + tail + suffix));
 }
 
 bool WriteFile(const QString& path, const QByteArray& content, QString* error) {
@@ -50,11 +50,14 @@ int Demo(const QStringList& words) {
     if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
         return UsageFail(usage, error);
     const QFileInfo event(args.positional[0]);
-    const QString errorEvent = ErrorEventPath(event);
+    const QString errorEvent = SiblingEventPath(event, QStringLiteral("-errors"));
+    const QString footEvent = SiblingEventPath(event, QStringLiteral("-foot"));
+    const QString scoreEvent = SiblingEventPath(event, QStringLiteral("-score"));
     const QString entryFile = QDir::cleanPath(event.dir().filePath(QStringLiteral("Entry.dat")));
     const QString errorFile =
         QDir::cleanPath(event.dir().filePath(QStringLiteral("Entry-errors.dat")));
-    for (const QString& path : {event.filePath(), errorEvent, entryFile, errorFile}) {
+    for (const QString& path :
+         {event.filePath(), errorEvent, entryFile, errorFile, footEvent, scoreEvent}) {
         if (QFileInfo::exists(path))
             return Fail(kExitFailed, QStringLiteral("%1 already exists; the demo writes only new "
                                                     "files")
@@ -65,7 +68,8 @@ int Demo(const QStringList& words) {
         !CreateDemoEvent(errorEvent, demo.name + QStringLiteral(" - entry errors"), demo,
                          demo.errorEntryFile, &error) ||
         !WriteFile(entryFile, demo.entryFile, &error) ||
-        !WriteFile(errorFile, demo.errorEntryFile, &error))
+        !WriteFile(errorFile, demo.errorEntryFile, &error) ||
+        !CreateCardpairDemo(footEvent, scoreEvent, &error))
         return Fail(kExitFailed, error);
     int relayRunners = 0;
     for (const client::RunnerRow& runner : demo.runners)
@@ -80,6 +84,7 @@ int Demo(const QStringList& words) {
               .arg(errorEvent));
     Print(QStringLiteral("Wrote the two entry lists beside them: %1 and %2.")
               .arg(entryFile, errorFile));
+    PrintCardpairDemo(footEvent, scoreEvent);
     return kExitOk;
 }
 
@@ -98,6 +103,8 @@ QList<Command> DemoCommands() {
              "Beside it: EVENT's name + \"-errors\" (the same event whose Entry.dat holds\n"
              "deliberate errors: entry numbers 5 and 12 twice, 0, \"abc\" and an empty one),\n"
              "and copies of both lists as Entry.dat and Entry-errors.dat.\n"
+             "Also beside it: EVENT's name + \"-foot\" and + \"-score\", the Foot-O and Score-O\n"
+             "events of the twin card reader (as demo-cardpair makes them).\n"
              "Nothing is written over an existing file."),
          Demo},
     };

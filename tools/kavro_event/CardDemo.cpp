@@ -1,0 +1,95 @@
+#include "CardDemo.h"
+
+#include "CardStore.h"
+#include "ToolSupport.h"
+
+#include <QFileInfo>
+
+namespace kavro::tool {
+
+namespace {
+
+struct DemoRunner {
+    int number;
+    const char* name;
+    int card;
+};
+
+bool CreateCardEvent(const QString& path, const QString& name, const QString& code,
+                     const QList<DemoRunner>& people, QString* error) {
+    auto store = client::CreateEventStore(path, name, code, error);
+    if (!store)
+        return false;
+    QList<client::RunnerRow> runners;
+    for (const DemoRunner& person : people) {
+        client::RunnerRow row;
+        row.number = person.number;
+        row.name1 = QString::fromUtf8(person.name);
+        row.cardNumber = person.card;
+        runners.append(row);
+    }
+    if (!store->Import({}, runners, error))
+        return false;
+    store.reset();
+    return client::CardStore::Open(path, error) != nullptr;
+}
+
+const QList<DemoRunner> kFootRunners = {{1, "Sato Taro", 1001},
+                                        {2, "Suzuki Ken", 1002},
+                                        {3, "Takahashi Yui", 1003},
+                                        {4, "Tanaka Mei", 3001},
+                                        {5, "Ito Sho", 3002}};
+const QList<DemoRunner> kScoreRunners = {{11, "Watanabe Rin", 2001},
+                                         {12, "Yamamoto Jun", 2002},
+                                         {13, "Nakamura Aoi", 2003},
+                                         {14, "Tanaka Mei", 3001},
+                                         {15, "Ito Sho", 3002}};
+
+bool SetFootCourses(client::CardStore& cards, QString* error) {
+    bool ok = cards.SetCourse(QStringLiteral("A"), {31, 32, 33, 34}, error) &&
+              cards.SetCourse(QStringLiteral("B"), {35, 33, 36}, error);
+    for (const DemoRunner& person : kFootRunners)
+        ok = ok && cards.SetRunnerCourse(
+                       person.number, person.number % 2 ? QStringLiteral("A") : QStringLiteral("B"),
+                       error);
+    return ok;
+}
+
+bool SetScoreCourse(client::CardStore& cards, QString* error) {
+    client::ScoreCourse course;
+    course.points = {{31, 10}, {32, 10}, {33, 20}, {34, 20}, {35, 30}, {36, 30}, {37, 40}};
+    course.timeLimitSeconds = 45 * 60;
+    course.penaltyPerMinute = 5;
+    // Runner 13 has a manual adjustment, to show the manual marks.
+    return cards.SetScoreCourse(course, error) &&
+           cards.SetManualScore(13, client::ManualScore{kNoNumber, 15}, error);
+}
+
+} // namespace
+
+bool CreateCardpairDemo(const QString& footPath, const QString& scorePath, QString* error) {
+    for (const QString& path : {footPath, scorePath}) {
+        if (QFileInfo::exists(path)) {
+            *error = QStringLiteral("%1 already exists; the demo writes only new files").arg(path);
+            return false;
+        }
+    }
+    if (!CreateCardEvent(footPath, QStringLiteral("Demo Foot-O"), QStringLiteral("DEMOFOOT"),
+                         kFootRunners, error) ||
+        !CreateCardEvent(scorePath, QStringLiteral("Demo Score-O"), QStringLiteral("DEMOSCORE"),
+                         kScoreRunners, error))
+        return false;
+    auto footCards = client::CardStore::Open(footPath, error);
+    auto scoreCards = footCards ? client::CardStore::Open(scorePath, error) : nullptr;
+    return scoreCards && SetFootCourses(*footCards, error) && SetScoreCourse(*scoreCards, error);
+}
+
+void PrintCardpairDemo(const QString& footPath, const QString& scorePath) {
+    Print(QStringLiteral("Created %1 (Foot-O) and %2 (Score-O).").arg(footPath, scorePath));
+    Print(QStringLiteral("Cards: 1001-1003 Foot-O only, 2001-2003 Score-O only, 3001-3002 both, "
+                         "9001 neither. Foot-O courses: A 31-32-33-34 (odd runner numbers), "
+                         "B 35-33-36 (even). Score-O: controls 31-37 worth 10 to 40 points, "
+                         "45 min limit, 5 points per started minute over."));
+}
+
+} // namespace kavro::tool
