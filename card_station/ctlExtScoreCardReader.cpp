@@ -334,6 +334,8 @@ void ctlExtScoreCardReader::FillPunchGrid(QTableView* grid, ScoreCardResult& res
     const int widths[] = {900, 900, 510};
     for (int column = 0; column < 3; ++column)
         grid->setColumnWidth(column, TwipsToPixels(widths[column]));
+    // Rows as high as one line of the grid's font, so a long course fits.
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     grid->show();
 }
 

@@ -39,6 +39,8 @@ frmSelectEvent::frmSelectEvent(QWidget* owner)
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setGeometry(TwipsRect(1440, 1080, 1035, 375));
     connect(cmdOK, &QPushButton::clicked, this, &frmSelectEvent::cmdOK_Click);
+    if (owner)
+        move(owner->geometry().center() - rect().center());
 }
 
 void frmSelectEvent::DataSet(PhysicalCardDataPtr aPhysicalCard, frmCardpairMain* aParentForm) {

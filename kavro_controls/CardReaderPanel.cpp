@@ -102,6 +102,7 @@ void CardReaderPanel::FillPunches(const client::FootReadout& readout) {
         punches_->setItem(row, 0, code);
         punches_->setItem(row, 1, time);
     }
+    punches_->verticalHeader()->setDefaultSectionSize(punches_->fontMetrics().height() + 4);
     punches_->show();
 }
 

@@ -149,6 +149,7 @@ TEST_F(RoutingTest, CardOfBothOrNoEventOpensTheChoiceDialog) {
     frmSelectEvent* dialog =
         dialogs[0]->lblCardNumber->text() == QStringLiteral("<0300>") ? dialogs[0] : dialogs[1];
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("選択してください"));
+    EXPECT_LE((dialog->geometry().center() - window_->geometry().center()).manhattanLength(), 8);
     EXPECT_FALSE(dialog->optType[1]->isChecked());
     EXPECT_FALSE(dialog->optType[2]->isChecked());
     dialog->cmdOK->click(); // nothing selected: stays open
@@ -222,6 +223,25 @@ TEST_F(RoutingTest, ReadoutKnownToTheScoreEventIsNotRegisteredAgain) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Readouts().Count() == 1; }));
     panel->GotCardData(Readout(0, 200, {32}));
     EXPECT_EQ(score->LocalData()->CardReadList()->Items().size(), 1);
+
+    // A readout that another workstation stored while this station was
+    // offline is known after the reconnect and not registered again.
+    score->Disconnect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return score->State() != 2; }));
+    QString error;
+    auto cards = client::CardStore::Open(dir_.filePath(QStringLiteral("score.kavro")), &error);
+    ASSERT_TRUE(cards) << error.toStdString();
+    const PhysicalCardDataPtr offline = Readout(0, 200, {32, 31});
+    const qint64 id = cards->StoreReadout(client::ValuesOf(*offline->Kind0Record()),
+                                          QStringLiteral("OTHER"), &error);
+    ASSERT_TRUE(id != 0 && cards->AddCardRead(QStringLiteral("OTHER"), id, 1, &error))
+        << error.toStdString();
+    score->Connect(dir_.filePath(QStringLiteral("score.kavro")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return score->State() == 2; }));
+    EXPECT_EQ(panel->Readouts().Count(), 2);
+    panel->GotCardData(Readout(0, 200, {32, 31}));
+    QTest::qWait(3 * client::ClientSystemImpl::kPollIntervalMs);
+    EXPECT_EQ(score->LocalData()->CardReadList()->Items().size(), 2);
 }
 
 TEST_F(RoutingTest, UnknownScoreCardIsAssignedThroughTheNumberInput) {
