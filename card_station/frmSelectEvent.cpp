@@ -40,7 +40,18 @@ frmSelectEvent::frmSelectEvent(QWidget* owner)
     cmdOK->setGeometry(TwipsRect(1440, 1080, 1035, 375));
     connect(cmdOK, &QPushButton::clicked, this, &frmSelectEvent::cmdOK_Click);
     if (owner)
-        move(owner->geometry().center() - rect().center());
+        PlaceOnOwner(*owner);
+}
+
+void frmSelectEvent::PlaceOnOwner(const QWidget& owner) {
+    // Centred on the owner; a dialog that opens while others still wait is
+    // moved down and right by one step per waiting dialog, so none hides another.
+    int waiting = 0;
+    for (const frmSelectEvent* other :
+         owner.findChildren<frmSelectEvent*>(Qt::FindDirectChildrenOnly))
+        waiting += other != this && other->isVisible() ? 1 : 0;
+    const int step = TwipsToPixels(kCascadeStepTwips) * (waiting % kCascadeSteps);
+    move(owner.geometry().center() - rect().center() + QPoint(step, step));
 }
 
 void frmSelectEvent::DataSet(PhysicalCardDataPtr aPhysicalCard, frmCardpairMain* aParentForm) {

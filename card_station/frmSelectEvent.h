@@ -33,6 +33,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static constexpr int kCascadeStepTwips = 300;
+    static constexpr int kCascadeSteps = 8;
+    void PlaceOnOwner(const QWidget& owner);
+
     PhysicalCardDataPtr aPhysicalCard_;
     QPointer<frmCardpairMain> aParentForm_;
 };

@@ -26,11 +26,14 @@ QString RuntimeFolder() {
 
 } // namespace
 
+QString UserRuntimePath(const QString& name) {
+    QString fileName = name;
+    fileName.replace(u'/', u'_');
+    return RuntimeFolder() + u'/' + fileName + u'-' + QString::number(::getuid());
+}
+
 QString SingleInstanceLockPath(const QString& programName) {
-    QString name = programName;
-    name.replace(u'/', u'_');
-    return RuntimeFolder() + u'/' + name + u'-' + QString::number(::getuid()) +
-           QStringLiteral(".lock");
+    return UserRuntimePath(programName) + QStringLiteral(".lock");
 }
 
 bool AcquireSingleInstance(const QString& programName) {

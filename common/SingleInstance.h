@@ -15,4 +15,8 @@ bool AcquireSingleInstance(const QString& programName);
 // The lock file used for the program.
 QString SingleInstanceLockPath(const QString& programName);
 
+// A path for this user's run-time files (locks, local sockets):
+// <runtime folder>/<name>-<uid>, "/" in the name replaced by "_".
+QString UserRuntimePath(const QString& name);
+
 } // namespace kavro

@@ -16,6 +16,19 @@
 
 namespace kavro::controls {
 
+namespace {
+constexpr int kProbeMs = 200;
+
+// True when another reader (of this or another station) listens on the socket.
+bool PortInUse(const QString& name) {
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    const bool answered = probe.waitForConnected(kProbeMs);
+    probe.abort();
+    return answered;
+}
+} // namespace
+
 SimpleCardReader::SimpleCardReader(QWidget* parent) : ctlSimpleCardReader(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -79,9 +92,14 @@ void SimpleCardReader::TogglePort() {
 bool SimpleCardReader::OpenPort() {
     if (open_)
         return true;
-    server_ = new QLocalServer(this);
     const QString name = SimulatorSocketName(PortNumber());
+    if (PortInUse(name)) {
+        ShowStatus(ResourceText(QStringLiteral("RES_CTL_CARD_READER_BUSY")).arg(PortNumber()));
+        return false;
+    }
+    // A socket file that nobody answers on is left over from a killed station.
     QLocalServer::removeServer(name);
+    server_ = new QLocalServer(this);
     if (!server_->listen(name)) {
         ShowStatus(server_->errorString());
         delete server_;

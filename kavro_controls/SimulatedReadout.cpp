@@ -1,6 +1,7 @@
 #include "SimulatedReadout.h"
 
 #include "CardRecordImpl.h"
+#include "SingleInstance.h"
 
 #include <QDate>
 #include <QStringList>
@@ -23,7 +24,7 @@ std::optional<double> ReadTime(const QString& text) {
 } // namespace
 
 QString SimulatorSocketName(int port) {
-    return QStringLiteral("kavro-card-reader-%1").arg(port);
+    return UserRuntimePath(QStringLiteral("kavro-card-reader-%1").arg(port));
 }
 
 std::optional<PhysicalCardDataPtr> ParseSimulatedReadout(const QString& line, QString* error) {

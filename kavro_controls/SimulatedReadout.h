@@ -17,7 +17,9 @@ namespace kavro::controls {
 //   0 5001 10:00:00 10:42:13 31@10:05:10 32@10:12:40
 std::optional<PhysicalCardDataPtr> ParseSimulatedReadout(const QString& line, QString* error);
 
-// The local socket name of the simulator port with this number.
+// The local socket of the simulator port with this number: a path in this
+// user's run-time folder, so that each user (and each test run with a
+// run-time folder of its own) has its own ports.
 QString SimulatorSocketName(int port);
 
 } // namespace kavro::controls

@@ -12,7 +12,10 @@ constexpr double kSecond = 1.0 / 86400.0;
 
 void StationTest::SetUp() {
     savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    // The reader's simulator sockets of this test, apart from other tests'.
+    qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
     const QString foot = CreateEvent(QStringLiteral("foot.kavro"), {{1, 100}, {3, 300}}, false);
     const QString score = CreateEvent(QStringLiteral("score.kavro"), {{2, 200}, {3, 300}}, true);
     window_ = std::make_unique<frmCardpairMain>();
@@ -26,6 +29,7 @@ void StationTest::SetUp() {
 void StationTest::TearDown() {
     window_.reset();
     qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime_);
 }
 
 QString StationTest::CreateEvent(const QString& name,

@@ -30,6 +30,7 @@ protected:
 
     QTemporaryDir dir_;
     QByteArray savedConfigHome_;
+    QByteArray savedRuntime_;
     std::unique_ptr<frmCardpairMain> window_;
 };
 

@@ -149,7 +149,10 @@ TEST_F(RoutingTest, CardOfBothOrNoEventOpensTheChoiceDialog) {
     frmSelectEvent* dialog =
         dialogs[0]->lblCardNumber->text() == QStringLiteral("<0300>") ? dialogs[0] : dialogs[1];
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("選択してください"));
+    // The first is centred on the main window, the second moved off it.
+    frmSelectEvent* second = dialogs[0] == dialog ? dialogs[1] : dialogs[0];
     EXPECT_LE((dialog->geometry().center() - window_->geometry().center()).manhattanLength(), 8);
+    EXPECT_GT(second->y(), dialog->y());
     EXPECT_FALSE(dialog->optType[1]->isChecked());
     EXPECT_FALSE(dialog->optType[2]->isChecked());
     dialog->cmdOK->click(); // nothing selected: stays open

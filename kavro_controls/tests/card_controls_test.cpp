@@ -30,17 +30,19 @@ namespace {
 using kavro::client::ClientSystemImpl;
 
 constexpr int kWaitMs = 10000;
-// A simulator port of its own, apart from the ports the station tests use.
 constexpr int kPort = 77;
 
 class CardControlsTest : public kavro::testing::ControlsFixture {
 protected:
     void SetUp() override {
         ControlsFixture::SetUp();
+        // Simulator sockets in a folder of this test, apart from other tests'.
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", Root().toUtf8());
         WriteCrLf(
             ExeFolder() + "/resource-en.txt",
             {"RES_CTL_CARD_READER_TYPE_OTHER\tReader type %1", "RES_CTL_CARD_READER_CLOSED\tClosed",
-             "RES_CTL_CARD_READER_READ\tCard %1 read",
+             "RES_CTL_CARD_READER_BUSY\tPort %1 busy", "RES_CTL_CARD_READER_READ\tCard %1 read",
              "RES_CTL_CARD_PANEL_READING\tReading card %1", "RES_CTL_CARD_PANEL_CARD\tCard %1",
              "RES_CTL_CARD_PANEL_RUNNER\tRunner %1", "RES_CTL_CARD_PANEL_NO_RUNNER\tno runner",
              "RES_CTL_CARD_PANEL_TIMES\t%1 %2 %3", "RES_CTL_CARD_PANEL_STATUS_OK\tOK",
@@ -58,6 +60,7 @@ protected:
     void TearDown() override {
         foot.Disconnect();
         score.Disconnect();
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
         ControlsFixture::TearDown();
     }
     void ConnectTo(ClientSystemImpl& system, const QString& path) {
@@ -86,6 +89,7 @@ protected:
     QString footPath;
     QString scorePath;
     std::string toolError;
+    QByteArray savedRuntime;
     ClientSystemImpl foot;
     ClientSystemImpl score;
 };
@@ -148,11 +152,35 @@ TEST_F(CardControlsTest, SimulatorPortPlaysReadoutsSentByTheTool) {
     EXPECT_FALSE(kind1->Kind0Record());
     socket.disconnectFromServer();
 
+    // A file of readouts is checked whole, then sent line by line.
+    const auto writeFile = [this](const QString& name, const QByteArray& content) {
+        QFile file(Root() + u'/' + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    const QString good = writeFile(QStringLiteral("good.txt"), "# start of the race\n"
+                                                               "0 1002 10:00:00 10:31:00\n\n"
+                                                               "1 2002 - 10:52:10 37@10:10:00\n");
+    const QString bad = writeFile(QStringLiteral("bad.txt"), "0 1003 10:00:00 -\n0 x - -\n");
+    const QString port = QString::number(kPort);
+    ASSERT_EQ(RunTool({QStringLiteral("simulate-card"), QStringLiteral("--file"), good,
+                       QStringLiteral("--port"), port}),
+              0)
+        << toolError;
+    ASSERT_EQ(read.count(), 4);
+    EXPECT_EQ(read[3][0].value<PhysicalCardDataPtr>()->CardNumber(), 2002);
+    EXPECT_EQ(RunTool({QStringLiteral("simulate-card"), QStringLiteral("--file"), bad,
+                       QStringLiteral("--port"), port}),
+              2);
+    EXPECT_NE(toolError.find("bad.txt:2"), std::string::npos) << toolError;
+    EXPECT_EQ(read.count(), 4);
+
     reader.ClosePort();
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(reader.StatusText(), QStringLiteral("Closed"));
     EXPECT_EQ(RunTool(send), 1);
-    EXPECT_EQ(read.count(), 2);
+    EXPECT_EQ(read.count(), 4);
 }
 
 TEST_F(CardControlsTest, ReaderFileAndReaderTypes) {
@@ -172,6 +200,20 @@ TEST_F(CardControlsTest, ReaderFileAndReaderTypes) {
     EXPECT_EQ(reader.PlayFile(file.fileName()), 2);
     EXPECT_EQ(read.count(), 2);
     EXPECT_EQ(reader.PlayFile(Root() + "/missing.txt"), 0);
+
+    // A second reader on the same port is refused and the first keeps it.
+    SimpleCardReader second;
+    second.SetPortNumber(kPort);
+    EXPECT_FALSE(second.OpenPort());
+    EXPECT_EQ(second.PortState(), 0);
+    EXPECT_EQ(second.StatusText(), QStringLiteral("Port 77 busy"));
+    ASSERT_EQ(RunTool({QStringLiteral("simulate-card"), QStringLiteral("0"), QStringLiteral("5"),
+                       QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("--port"),
+                       QString::number(kPort)}),
+              0)
+        << toolError;
+    EXPECT_EQ(read.count(), 3);
+    EXPECT_EQ(reader.PlayFile(QStringLiteral(KAVRO_DEMO_READOUTS)), 6);
     reader.ClosePort();
 
     // Types outside the simulator's own list are kept as they are set.
@@ -226,7 +268,8 @@ TEST_F(CardControlsTest, FootPanelShowsRunnerTimesStatusAndPunches) {
     EXPECT_EQ(emitPanel.PunchRows().size(), 4);
 
     channelA->ProcessCardRecord(Readout(QStringLiteral("0 9001 10:00:00 -"))->Kind0Record());
-    EXPECT_TRUE(emitPanel.Text().contains(QStringLiteral("Runner no runner"))) << emitPanel.Text().toStdString();
+    EXPECT_TRUE(emitPanel.Text().contains(QStringLiteral("Runner no runner")))
+        << emitPanel.Text().toStdString();
     EXPECT_TRUE(emitPanel.Text().contains(QStringLiteral("Unknown card")));
     EXPECT_TRUE(emitPanel.Text().contains(QStringLiteral("10:00:00 --:--:-- -")));
 }

@@ -6,7 +6,7 @@
 #include "ToolSupport.h"
 
 #include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocalSocket>
 
 namespace kavro::tool {
@@ -15,21 +15,35 @@ namespace {
 
 constexpr int kTimeoutMs = 3000;
 
-int SimulateCard(const QStringList& words) {
-    const QString usage =
-        QStringLiteral("simulate-card KIND CARD START FINISH [CODE@TIME ...] [--port N]");
-    Arguments args;
-    QString error;
-    if (!ParseArguments(words, {QStringLiteral("port")}, {}, 4, 1000, &args, &error))
-        return UsageFail(usage, error);
-    const QString line = args.positional.join(u' ');
-    if (!controls::ParseSimulatedReadout(line, &error))
-        return UsageFail(usage, error);
-    bool ok = true;
-    const int port =
-        args.Has(QStringLiteral("port")) ? args.Value(QStringLiteral("port")).toInt(&ok) : 1;
-    if (!ok || port < 1)
-        return UsageFail(usage, QStringLiteral("--port needs a positive number"));
+const QString kSimulateUsage = QStringLiteral(
+    "simulate-card KIND CARD START FINISH [CODE@TIME ...] [--port N] | simulate-card --file FILE "
+    "[--port N]");
+
+// The readout lines of a file: one a line; empty lines and "#" comments are skipped.
+bool ReadReadoutLines(const QString& path, QStringList* lines, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    int number = 0;
+    while (!file.atEnd()) {
+        ++number;
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        QString reason;
+        if (!controls::ParseSimulatedReadout(line, &reason)) {
+            *error = QStringLiteral("%1:%2: %3").arg(path).arg(number).arg(reason);
+            return false;
+        }
+        lines->append(line);
+    }
+    return true;
+}
+
+// Sends the lines to the reader, one at a time, each answered by the reader.
+int SendReadouts(const QStringList& lines, int port) {
     QLocalSocket socket;
     socket.connectToServer(controls::SimulatorSocketName(port));
     if (!socket.waitForConnected(kTimeoutMs))
@@ -38,16 +52,49 @@ int SimulateCard(const QStringList& words) {
                                    "reader's port in the station first (%2).")
                         .arg(port)
                         .arg(socket.errorString()));
-    socket.write((line + u'\n').toUtf8());
-    socket.flush();
-    if (!socket.waitForReadyRead(kTimeoutMs))
-        return Fail(kExitFailed, QStringLiteral("The card reader did not answer."));
-    const QByteArray answer = socket.readLine().trimmed();
-    if (answer != "OK")
-        return Fail(kExitFailed,
-                    QStringLiteral("The card reader refused the readout (see its status)."));
-    Print(QStringLiteral("Sent: %1").arg(line));
+    for (const QString& line : lines) {
+        socket.write((line + u'\n').toUtf8());
+        socket.flush();
+        if (!socket.canReadLine() && !socket.waitForReadyRead(kTimeoutMs))
+            return Fail(kExitFailed, QStringLiteral("The card reader did not answer."));
+        const QByteArray answer = socket.readLine().trimmed();
+        if (answer != "OK")
+            return Fail(kExitFailed,
+                        QStringLiteral("The card reader refused the readout \"%1\" (see its "
+                                       "status).")
+                            .arg(line));
+        Print(QStringLiteral("Sent: %1").arg(line));
+    }
     return kExitOk;
+}
+
+int SimulateCard(const QStringList& words) {
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {QStringLiteral("port"), QStringLiteral("file")}, {}, 0, 1000, &args,
+                        &error))
+        return UsageFail(kSimulateUsage, error);
+    bool ok = true;
+    const int port =
+        args.Has(QStringLiteral("port")) ? args.Value(QStringLiteral("port")).toInt(&ok) : 1;
+    if (!ok || port < 1)
+        return UsageFail(kSimulateUsage, QStringLiteral("--port needs a positive number"));
+    QStringList lines;
+    if (args.Has(QStringLiteral("file"))) {
+        if (!args.positional.isEmpty())
+            return UsageFail(kSimulateUsage,
+                             QStringLiteral("give either a readout or --file, not both"));
+        if (!ReadReadoutLines(args.Value(QStringLiteral("file")), &lines, &error))
+            return UsageFail(kSimulateUsage, error);
+    } else {
+        if (args.positional.size() < 4)
+            return UsageFail(kSimulateUsage,
+                             QStringLiteral("a readout needs KIND CARD START FINISH"));
+        lines << args.positional.join(u' ');
+        if (!controls::ParseSimulatedReadout(lines.first(), &error))
+            return UsageFail(kSimulateUsage, error);
+    }
+    return SendReadouts(lines, port);
 }
 
 int DemoCardpair(const QStringList& words) {
@@ -66,14 +113,16 @@ int DemoCardpair(const QStringList& words) {
 
 QList<Command> CardCommands() {
     return {
-        {QStringLiteral("simulate-card"),
-         QStringLiteral("simulate-card KIND CARD START FINISH [CODE@TIME ...] [--port N]"),
-         QStringLiteral("send one simulated readout to an open card reader"),
+        {QStringLiteral("simulate-card"), kSimulateUsage,
+         QStringLiteral("send simulated readouts to an open card reader"),
          QStringLiteral(
              "Sends a readout to the simulator port N (default 1) of a card reader "
              "whose port is open. KIND is 0 or 1, times are hh:mm:ss of today or \"-\".\n"
              "Example: simulate-card 0 2001 10:00:00 10:47:30 31@10:05:00 "
-             "35@10:20:00 31@10:30:00"),
+             "35@10:20:00 31@10:30:00\n"
+             "With --file, every line of FILE is one readout in that form (empty lines and "
+             "lines starting with # are skipped); the file is checked whole before anything "
+             "is sent, and sending stops at the first readout the reader refuses."),
          SimulateCard},
         {QStringLiteral("demo-cardpair"), QStringLiteral("demo-cardpair FOOT_EVENT SCORE_EVENT"),
          QStringLiteral("create the Foot-O and Score-O demo events of the twin card reader"),
