@@ -4,6 +4,8 @@
 #include "RelayTeam.h"
 #include "Runner.h"
 
+#include <algorithm>
+
 namespace kavro::client {
 
 namespace {
@@ -42,6 +44,8 @@ StartList StartList::Build(const QString& eventName, const QList<RelayTeamPtr>& 
     list.eventName = eventName;
     list.prepared = QDateTime::currentDateTime();
     for (const RelayTeamPtr& team : teams) {
+        if (!team)
+            continue;
         StartListTeam row;
         row.number = team->TeamNumber();
         row.objectId = team->ObjectId();
@@ -63,9 +67,12 @@ StartList StartList::Build(const QString& eventName, const QList<RelayTeamPtr>& 
         list.teams.append(row);
     }
     for (const RunnerPtr& runner : runners) {
-        if (!runner->RelayTeam())
+        if (runner && !runner->RelayTeam())
             list.sprintRunners.append(FromRunner(*runner));
     }
+    const auto byNumber = [](const auto& a, const auto& b) { return a.number < b.number; };
+    std::stable_sort(list.teams.begin(), list.teams.end(), byNumber);
+    std::stable_sort(list.sprintRunners.begin(), list.sprintRunners.end(), byNumber);
     return list;
 }
 

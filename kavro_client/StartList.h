@@ -35,9 +35,10 @@ struct StartListTeam {
     QStringList flagsSet; // names of the A and B flag fields the team has set
 };
 
-// The start list that OutputList prepares for the print dialog: relay teams
-// with their legs and runners, then the sprint (individual) runners, both by
-// number, with the arguments OutputList was called with.
+// The start list that OutputList prepares for the print dialog (and that the
+// controls print and export): relay teams with one place per leg, then the
+// sprint (individual) runners, each part by number, with the arguments
+// OutputList was called with.
 class StartList {
 public:
     QString mode, scope, listName, option, style;

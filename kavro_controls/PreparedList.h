@@ -3,10 +3,6 @@
 #include "ForwardDeclarations.h"
 #include "StartListModel.h"
 
-namespace kavro::client {
-class StartList;
-}
-
 #include <QString>
 
 #include <optional>
@@ -20,8 +16,5 @@ namespace kavro::controls {
 // other implementation of the contracts) gives the start list read from its
 // event. Only "start-list" exists.
 std::optional<StartList> PreparedListOf(kavro::ClientSystem& clientSystem, const QString& listName);
-
-// The client library's prepared start list in the form the controls use.
-StartList FromClientStartList(const kavro::client::StartList& prepared);
 
 } // namespace kavro::controls

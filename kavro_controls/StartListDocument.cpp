@@ -26,7 +26,7 @@ QString NumberOrEmpty(int value) {
 }
 
 QString RunnerCells(const StartListRunner& runner) {
-    return Cell(QString::number(runner.number)) + Cell(runner.name) + Cell(runner.club) +
+    return Cell(QString::number(runner.number)) + Cell(runner.name1) + Cell(runner.club1) +
            Cell(NumberOrEmpty(runner.cardNumber));
 }
 
@@ -44,9 +44,9 @@ QString RelayTable(const QList<StartListTeam>& teams) {
                        texts::kColumnClub, texts::kColumnCard});
     for (const StartListTeam& team : teams) {
         QString heading = QString::number(team.number) + QLatin1Char(' ') + team.name;
-        if (!team.flags.isEmpty())
+        if (!team.flagsSet.isEmpty())
             heading +=
-                QStringLiteral("  [") + team.flags.join(QStringLiteral(", ")) + QLatin1Char(']');
+                QStringLiteral("  [") + team.flagsSet.join(QStringLiteral(", ")) + QLatin1Char(']');
         html += QStringLiteral("<tr class=\"team\"><td colspan=\"5\"><b>%1</b></td></tr>")
                     .arg(heading.toHtmlEscaped());
         for (const StartListLeg& place : team.legs) {

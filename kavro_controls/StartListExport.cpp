@@ -40,7 +40,7 @@ QString NumberOrEmpty(int value) {
 QStringList RunnerFields(const std::optional<StartListRunner>& runner) {
     if (!runner)
         return {QString(), QString(), QString(), QString(), QString()};
-    return {NumberOrEmpty(runner->number), runner->name, runner->club, runner->country,
+    return {NumberOrEmpty(runner->number), runner->name1, runner->club1, runner->country1,
             NumberOrEmpty(runner->cardNumber)};
 }
 
@@ -87,15 +87,15 @@ void WritePersonAndOrganisation(QXmlStreamWriter& xml, const StartListRunner& ru
     if (!sex.isEmpty())
         xml.writeAttribute(QStringLiteral("sex"), sex);
     WriteTextElement(xml, QStringLiteral("Id"), QString::number(runner.number));
-    const NameParts name = SplitPersonName(runner.name);
+    const NameParts name = SplitPersonName(runner.name1);
     xml.writeStartElement(kIofNamespace, QStringLiteral("Name"));
     WriteTextElement(xml, QStringLiteral("Family"), name.family);
     WriteTextElement(xml, QStringLiteral("Given"), name.given);
     xml.writeEndElement(); // Name
     xml.writeEndElement(); // Person
-    if (!runner.club.isEmpty()) {
+    if (!runner.club1.isEmpty()) {
         xml.writeStartElement(kIofNamespace, QStringLiteral("Organisation"));
-        WriteTextElement(xml, QStringLiteral("Name"), runner.club);
+        WriteTextElement(xml, QStringLiteral("Name"), runner.club1);
         xml.writeEndElement();
     }
 }

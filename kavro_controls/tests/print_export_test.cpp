@@ -58,7 +58,7 @@ TEST_F(PrintExportTest, HtmlEscapesEventAndRunnerTexts) {
     list.eventName = QStringLiteral("<b>Cup</b> & more");
     StartListRunner runner;
     runner.number = 3;
-    runner.name = QStringLiteral("<script>");
+    runner.name1 = QStringLiteral("<script>");
     list.sprintRunners.append(runner);
     const QString html = StartListHtml(list);
     EXPECT_FALSE(html.contains(QStringLiteral("<b>Cup</b>")));

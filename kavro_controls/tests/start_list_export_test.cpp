@@ -87,7 +87,7 @@ TEST(StartListExportTest, CsvQuotesLineBreaks) {
     StartList list;
     StartListRunner runner;
     runner.number = 5;
-    runner.name = QStringLiteral("Two\nLines");
+    runner.name1 = QStringLiteral("Two\nLines");
     list.sprintRunners.append(runner);
     const QString text = QString::fromUtf8(StartListCsv(list).mid(3));
     EXPECT_TRUE(text.contains(QStringLiteral(",,,5,\"Two\nLines\",,,\r\n")));
