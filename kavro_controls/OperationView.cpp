@@ -4,6 +4,7 @@
 #include "ControlTexts.h"
 #include "EventInfo.h"
 #include "EventSystem.h"
+#include "ExtraDataSystem.h"
 #include "TextResources.h"
 
 #include <QHeaderView>
@@ -74,8 +75,13 @@ void OperationView::SetEventCode(const QString& eventCode) {
 }
 
 void OperationView::ShowEventCode() {
+    // Without a code of its own the view names the event its client is on.
+    QString code = eventCode_;
+    if (code.isEmpty() && clientSystem_ && clientSystem_->ExtraDataSystem() &&
+        clientSystem_->ExtraDataSystem()->EventDefinition())
+        code = clientSystem_->ExtraDataSystem()->EventDefinition()->EventCode();
     const QString caption = ResourceText(texts::kOperationEvent, false);
-    eventLabel_->setText(eventCode_.isEmpty() ? caption : caption + QLatin1Char(' ') + eventCode_);
+    eventLabel_->setText(code.isEmpty() ? caption : caption + QLatin1Char(' ') + code);
 }
 
 void OperationView::FollowOperationLog() {
@@ -86,6 +92,7 @@ void OperationView::FollowOperationLog() {
         if (log)
             logConnection_ = connect(log, &OperationLog::LinesChanged, this, [this] { Refresh(); });
     }
+    ShowEventCode();
     Refresh();
 }
 

@@ -4,6 +4,7 @@
 #include "ClientSystemImpl.h"
 #include "ControlsTestSupport.h"
 #include "DialogLauncher.h"
+#include "ExtraDataSystem.h"
 #include "MessageLabel.h"
 #include "ModalSeam.h"
 #include "NetworkLabel.h"
@@ -16,6 +17,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTest>
@@ -91,6 +93,18 @@ TEST_F(DemoEventTest, FailedConnectionShowsFailedAndTheReason) {
     EXPECT_FALSE(client.LastMessage().isEmpty());
     EXPECT_EQ(message.Text(), client.LastMessage());
     EXPECT_EQ(label.toolTip(), client.LastMessage());
+}
+
+TEST_F(DemoEventTest, OperationViewWithoutACodeOfItsOwnNamesTheConnectedEvent) {
+    const auto* label = view.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Event:"));
+    ConnectTo(client, eventPath);
+    const QString code = client.ExtraDataSystem()->EventDefinition()->EventCode();
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_EQ(label->text(), QStringLiteral("Event: ") + code);
+    view.SetEventCode(QStringLiteral("OWN"));
+    EXPECT_EQ(label->text(), QStringLiteral("Event: OWN"));
 }
 
 TEST_F(DemoEventTest, OperationViewShowsNewLinesOfThisAndAnotherClientNewestFirst) {
