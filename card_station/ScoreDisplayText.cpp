@@ -1,22 +1,10 @@
 #include "ScoreDisplayText.h"
 
+#include "NumberText.h"
+
 #include <QLocale>
 
-#include <cmath>
-
 namespace kavro::ScoreDisplayText {
-
-QString TimeText(double dateTime) {
-    const double dayFraction = dateTime - std::floor(dateTime);
-    long long seconds = std::llround(dayFraction * 86400.0) % 86400;
-    const int h = static_cast<int>(seconds / 3600);
-    const int m = static_cast<int>((seconds / 60) % 60);
-    const int s = static_cast<int>(seconds % 60);
-    return QStringLiteral("%1:%2:%3")
-        .arg(h, 2, 10, QLatin1Char('0'))
-        .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(s, 2, 10, QLatin1Char('0'));
-}
 
 QString NumberText(float value) {
     QLocale locale = QLocale::system();
@@ -25,7 +13,7 @@ QString NumberText(float value) {
 }
 
 QString OptionalTimeText(double dateTime) {
-    return dateTime == kNoDateTime ? QString() : TimeText(dateTime);
+    return dateTime == kNoDateTime ? QString() : DayClockText(dateTime);
 }
 
 QString OptionalNumberText(float value) {

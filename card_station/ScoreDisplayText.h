@@ -11,11 +11,9 @@ inline const QString kNoPoints = QStringLiteral("---");
 inline const QString kNoPunchTime = QStringLiteral("--:--:--");
 inline const QString kFinishCode = QStringLiteral("F");
 
-// A date-time value as "hh:nn:ss".
-QString TimeText(double dateTime);
 // A single-precision number in its shortest form with the system's decimal separator.
 QString NumberText(float value);
-// TimeText, or "" for kNoDateTime.
+// The time of day as "hh:nn:ss" (DayClockText), or "" for kNoDateTime.
 QString OptionalTimeText(double dateTime);
 // NumberText, or "" for kNoNumber.
 QString OptionalNumberText(float value);

@@ -11,6 +11,7 @@
 #include "EventSystem.h"
 #include "FontHelpers.h"
 #include "LocalData.h"
+#include "NumberText.h"
 #include "PhysicalCardData.h"
 #include "Runner.h"
 #include "ScoreCardResult.h"
@@ -33,12 +34,6 @@ constexpr quint32 kManualColour = 0x00000080;
 constexpr int kCaptionX = 180;
 constexpr int kValueX = 1680;
 
-void SetTextColour(QLabel* label, quint32 bgr) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ColorFromBgr(bgr));
-    label->setPalette(palette);
-}
-
 void SetBold(QLabel* label, bool bold) {
     QFont font = label->font();
     font.setBold(bold);
@@ -46,16 +41,13 @@ void SetBold(QLabel* label, bool bold) {
 }
 
 void MarkManual(QLabel* label, bool manual) {
-    SetTextColour(label, manual ? kManualColour : 0);
+    SetForeColor(label, manual ? kManualColour : 0);
     SetBold(label, manual);
 }
 } // namespace
 
 ctlExtScoreCardReader::ctlExtScoreCardReader(QWidget* parent) : QWidget(parent) {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ColorFromBgr(kBackground));
-    setPalette(palette);
+    SetBackColor(this, kBackground);
     BuildLayout();
     // Initialize
     ApplyFontToControls(this);
@@ -70,10 +62,10 @@ QLabel* ctlExtScoreCardReader::AddRow(int y, const QString& captionKey, QLabel**
                                       quint32 valueColour) {
     auto* caption = new QLabel(ResourceText(captionKey), picResult);
     caption->move(TwipsToPixels(kCaptionX), TwipsToPixels(y));
-    SetTextColour(caption, kCaptionColour);
+    SetForeColor(caption, kCaptionColour);
     *value = new QLabel(picResult);
     (*value)->move(TwipsToPixels(kValueX), TwipsToPixels(y));
-    SetTextColour(*value, valueColour);
+    SetForeColor(*value, valueColour);
     return caption;
 }
 
@@ -89,7 +81,7 @@ void ctlExtScoreCardReader::BuildLayout() {
     lblManualEdit =
         new QLabel(ResourceText(QStringLiteral("RES_CAPTION_SCORE_MANUAL_EDIT")), picResult);
     lblManualEdit->setGeometry(TwipsRect(kCaptionX, 2820, 2835, 255));
-    SetTextColour(lblManualEdit, kManualColour);
+    SetForeColor(lblManualEdit, kManualColour);
     lblManualEdit->hide();
     for (QLabel* label : picResult->findChildren<QLabel*>())
         label->setMinimumWidth(TwipsToPixels(4935 - kValueX - 60));
@@ -321,7 +313,7 @@ void ctlExtScoreCardReader::FillPunchGrid(QTableView* grid, ScoreCardResult& res
         addRow({QString(), QString(), QString()});
     for (const Punch& punch : punches) {
         const QString time =
-            punch.PunchTime == kNoDateTime ? kNoPunchTime : TimeText(punch.PunchTime);
+            punch.PunchTime == kNoDateTime ? kNoPunchTime : DayClockText(punch.PunchTime);
         if (punch.Code == kFinishCode) {
             addRow({kFinishCode, time, kNoPoints});
             continue;

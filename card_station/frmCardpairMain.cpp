@@ -32,10 +32,7 @@ constexpr quint32 kFrameGrey = 0x00E0E0E0;
 QFrame* FilledFrame(QWidget* parent, const QRect& rect, quint32 bgr) {
     auto* frame = new QFrame(parent);
     frame->setGeometry(rect);
-    frame->setAutoFillBackground(true);
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, ColorFromBgr(bgr));
-    frame->setPalette(palette);
+    SetBackColor(frame, bgr);
     return frame;
 }
 

@@ -21,10 +21,7 @@ frmSelectEvent::frmSelectEvent(QWidget* owner)
     setFixedSize(TwipsToPixels(3930), TwipsToPixels(1650));
     auto* shape = new QFrame(this);
     shape->setGeometry(TwipsRect(60, 60, 3795, 1515));
-    shape->setAutoFillBackground(true);
-    QPalette palette = shape->palette();
-    palette.setColor(QPalette::Window, ColorFromBgr(0x00E0E0E0));
-    shape->setPalette(palette);
+    SetBackColor(shape, 0x00E0E0E0);
     Label1 = new QLabel(QStringLiteral("カード番号"), this);
     Label1->setGeometry(TwipsRect(240, 240, 1095, 255));
     lblCardNumber = new QLabel(this);

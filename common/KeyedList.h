@@ -64,8 +64,6 @@ public:
         std::size_t pos_;
     };
 
-    static QString FoldKey(const QString& key) { return key.toCaseFolded(); }
-
     // Hash of the case-folded code points of a text: equal for texts that
     // compare equal without regard to letter case.
     static std::size_t FoldedHash(const QString& text, std::size_t seed) noexcept {

@@ -108,8 +108,9 @@ double ReadNumber(const QString& text) {
     }
     bool ok = false;
     const double value = digits.toDouble(&ok);
-    return ok ? value : (digits.startsWith(u'-') ? -std::numeric_limits<double>::infinity()
-                                                 : std::numeric_limits<double>::infinity());
+    return ok ? value
+              : (digits.startsWith(u'-') ? -std::numeric_limits<double>::infinity()
+                                         : std::numeric_limits<double>::infinity());
 }
 
 double RoundHalfEven(double value) {
@@ -132,8 +133,8 @@ std::int32_t ReadInt32(const QString& text) {
 
 QString FormatNumberPicture(std::int64_t value, const QString& picture) {
     const bool negative = value < 0;
-    const QString digits =
-        QString::number(negative ? -static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value));
+    const QString digits = QString::number(negative ? -static_cast<unsigned long long>(value)
+                                                    : static_cast<unsigned long long>(value));
     if (picture.isEmpty())
         return negative ? QStringLiteral("-") + digits : digits;
 
@@ -175,6 +176,15 @@ QString FormatNumberPicture(std::int64_t value, const QString& picture) {
     if (!signWritten)
         out.prepend(u'-');
     return out;
+}
+
+QString DayClockText(double dateTime) {
+    const double dayFraction = dateTime - std::floor(dateTime);
+    const long long seconds = std::llround(dayFraction * 86400.0) % 86400;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace kavro

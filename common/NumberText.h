@@ -32,4 +32,8 @@ std::int32_t ReadInt32(const QString& text);
 // plain decimal number. "0000" 7 -> 0007, "\[00\]" 5 -> [05], "(000)" 12 -> (012).
 QString FormatNumberPicture(std::int64_t value, const QString& picture);
 
+// The time of day of a date-time value (days since 1899-12-30, the time as
+// the fraction of the day) as "hh:mm:ss", rounded to the second.
+QString DayClockText(double dateTime);
+
 } // namespace kavro

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QScreen>
+#include <QWidget>
 
 #include <cmath>
 
@@ -39,6 +41,19 @@ QRect TwipsRect(int left, int top, int width, int height) {
 QColor ColorFromBgr(quint32 bgr) {
     return QColor(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu),
                   static_cast<int>((bgr >> 16) & 0xFFu));
+}
+
+void SetBackColor(QWidget* widget, quint32 bgr) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ColorFromBgr(bgr));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void SetForeColor(QWidget* widget, quint32 bgr) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ColorFromBgr(bgr));
+    widget->setPalette(palette);
 }
 
 void PlatformBeep() {

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QRect>
 
+class QWidget;
+
 namespace kavro {
 
 // Window layouts are written in twips (1440 to the inch). One rule converts
@@ -17,6 +19,12 @@ QRect TwipsRect(int left, int top, int width, int height);
 
 // Colour from a 0x00BBGGRR value (red in the lowest byte, blue in the third).
 QColor ColorFromBgr(quint32 bgr);
+
+// Fills the widget's background with a 0x00BBGGRR colour (also turns on
+// background filling).
+void SetBackColor(QWidget* widget, quint32 bgr);
+// Draws the widget's text in a 0x00BBGGRR colour.
+void SetForeColor(QWidget* widget, quint32 bgr);
 
 // The system beep (QApplication::beep). Every call is also counted in a
 // process-wide counter so that tests can check how many beeps an action gave.

@@ -3,9 +3,9 @@
 #include "CardReaderSystem.h"
 #include "ClientSystem.h"
 #include "FootCardChannel.h"
+#include "NumberText.h"
 #include "TextResources.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,12 +15,7 @@ namespace kavro::controls {
 
 namespace {
 QString ClockText(double dateTime) {
-    if (dateTime == kNoDateTime)
-        return QStringLiteral("--:--:--");
-    const qint64 ms =
-        static_cast<qint64>((dateTime - static_cast<qint64>(dateTime)) * 86400000.0 + 0.5);
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms % 86400000))
-        .toString(QStringLiteral("HH:mm:ss"));
+    return dateTime == kNoDateTime ? QStringLiteral("--:--:--") : DayClockText(dateTime);
 }
 
 QString DurationText(int seconds) {

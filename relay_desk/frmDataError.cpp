@@ -19,13 +19,6 @@ namespace {
 constexpr quint32 kTitleBandColor = 0x00404060;
 constexpr quint32 kWhite = 0x00FFFFFF;
 
-void FillWith(QWidget* widget, quint32 bgr) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ColorFromBgr(bgr));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 frmDataError::frmDataError(QWidget* parent) : QWidget(parent) {
@@ -37,7 +30,7 @@ frmDataError::frmDataError(QWidget* parent) : QWidget(parent) {
     shpTitle = new QFrame(this);
     shpTitle->setObjectName(QStringLiteral("shpTitle"));
     shpTitle->setGeometry(TwipsRect(60, 60, 7515, 255));
-    FillWith(shpTitle, kTitleBandColor);
+    SetBackColor(shpTitle, kTitleBandColor);
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -47,9 +40,7 @@ frmDataError::frmDataError(QWidget* parent) : QWidget(parent) {
     lblNeedRestart = new QLabel(this);
     lblNeedRestart->setObjectName(QStringLiteral("lblNeedRestart"));
     lblNeedRestart->move(TwipsToPixels(120), TwipsToPixels(105));
-    QPalette labelPalette = lblNeedRestart->palette();
-    labelPalette.setColor(QPalette::WindowText, ColorFromBgr(kWhite));
-    lblNeedRestart->setPalette(labelPalette);
+    SetForeColor(lblNeedRestart, kWhite);
 
     txtDataError = new QPlainTextEdit(this);
     txtDataError->setObjectName(QStringLiteral("txtDataError"));

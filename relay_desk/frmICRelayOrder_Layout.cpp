@@ -57,19 +57,6 @@ constexpr int kShapeMargin = 60;
 constexpr int kInputAreaMargin = 120;
 constexpr int kRowGap = 120;
 
-void SetTextColor(QWidget* widget, quint32 bgr) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ColorFromBgr(bgr));
-    widget->setPalette(palette);
-}
-
-void SetBackground(QWidget* widget, quint32 bgr) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ColorFromBgr(bgr));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 // A label under a code box: as wide as the box, wider only for a word that
 // does not fit in that width; longer texts wrap to more lines.
 class DataLabel : public QLabel {
@@ -98,11 +85,11 @@ void frmICRelayOrder::CreateControls() {
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    SetBackground(Shape1, kBackgroundColor);
+    SetBackColor(Shape1, kBackgroundColor);
 
     picMain = new QWidget(this);
     picMain->setObjectName(QStringLiteral("picMain"));
-    SetBackground(picMain, kInputAreaColor);
+    SetBackColor(picMain, kInputAreaColor);
     // The window keeps its size while the input area is hidden.
     QSizePolicy keep = picMain->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
@@ -143,7 +130,7 @@ void frmICRelayOrder::CreateInputRows() {
     };
     lblRelayEntry = label(QStringLiteral("lblRelayEntry"));
     lblRelayHelp = label(QStringLiteral("lblRelayHelp"));
-    SetTextColor(lblRelayHelp, kHelpTextColor);
+    SetForeColor(lblRelayHelp, kHelpTextColor);
     lblSprintEntry = label(QStringLiteral("lblSprintEntry"));
     lblEntryCancel = label(QStringLiteral("lblEntryCancel"));
     for (std::size_t i = 0; i < txtData.size(); ++i) {
@@ -169,10 +156,10 @@ void frmICRelayOrder::CreateInputRows() {
     viewOperation->setObjectName(QStringLiteral("viewOperation"));
 
     lblEntryData = label(QStringLiteral("lblEntryData"));
-    SetTextColor(lblEntryData, kHeadingColor);
+    SetForeColor(lblEntryData, kHeadingColor);
     for (std::size_t i = 0; i < lblEntryList.size(); ++i) {
         lblEntryList[i] = label(QStringLiteral("lblEntryList%1").arg(i));
-        SetTextColor(lblEntryList[i], kTableNameColor);
+        SetForeColor(lblEntryList[i], kTableNameColor);
         cmdShow[i] = new QPushButton(picMain);
         cmdShow[i]->setObjectName(QStringLiteral("cmdShow%1").arg(i));
     }

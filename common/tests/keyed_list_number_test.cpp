@@ -140,3 +140,20 @@ TEST(NumberText, PictureTable) {
         EXPECT_EQ(FormatNumberPicture(c.value, QString::fromUtf8(c.picture)), QString::fromUtf8(c.expected))
             << c.picture;
 }
+
+TEST(DayClockText, TimeOfDayRoundedToTheSecond) {
+    constexpr double kSecond = 1.0 / 86400.0;
+    const struct {
+        double dateTime;
+        const char* expected;
+    } cases[] = {
+        {46000.0, "00:00:00"},
+        {46000.5, "12:00:00"},
+        {46000.0 + 36309 * kSecond, "10:05:09"},
+        {46000.0 + 36309.6 * kSecond, "10:05:10"},
+        {46000.0 + 86399.7 * kSecond, "00:00:00"}, // rounds into the next day
+        {-0.25, "18:00:00"},                       // before 1899-12-30
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DayClockText(c.dateTime), QString::fromUtf8(c.expected)) << c.dateTime;
+}
