@@ -1,5 +1,7 @@
 #include "CardStore.h"
 
+#include "SqliteValues.h"
+
 #include <QAtomicInteger>
 #include <QDateTime>
 #include <QSqlError>
@@ -10,11 +12,11 @@ namespace kavro::client {
 
 namespace {
 
-QAtomicInteger<int> g_cardConnections = 0;
+using sqlite::SqlMessage;
+using sqlite::Text;
+using sqlite::TimeText;
 
-QString NowText() {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-}
+QAtomicInteger<int> g_cardConnections = 0;
 
 QVariant OptionalNumber(float value) {
     return value == kNoNumber ? QVariant(QMetaType(QMetaType::Double)) : QVariant(double(value));
@@ -46,7 +48,7 @@ std::unique_ptr<CardStore> CardStore::Open(const QString& path, QString* error) 
     store->db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!store->db_.open()) {
         *error = QStringLiteral("The card data of \"%1\" cannot be opened: %2")
-                     .arg(path, store->db_.lastError().text());
+                     .arg(path, SqlMessage(store->db_.lastError()));
         return nullptr;
     }
     store->query_ = std::make_unique<QSqlQuery>(store->db_);
@@ -60,13 +62,13 @@ QSqlQuery* CardStore::Run(const QString& sql, std::initializer_list<QVariant> va
     QSqlQuery& q = *query_;
     q.finish();
     if (!q.prepare(sql)) {
-        *error = q.lastError().text();
+        *error = SqlMessage(q.lastError());
         return nullptr;
     }
     for (const QVariant& value : values)
         q.addBindValue(value);
     if (!q.exec()) {
-        *error = q.lastError().text();
+        *error = SqlMessage(q.lastError());
         return nullptr;
     }
     return &q;
@@ -129,26 +131,28 @@ qint64 CardStore::FindReadout(const QString& key, QString* error) {
 qint64 CardStore::StoreReadout(const ReadoutValues& values, const QString& terminal,
                                QString* error) {
     const QString key = values.cardKind == 0 ? MakeReadoutKey(values) : QString();
-    if (const qint64 known = FindReadout(key, error))
-        return known;
+    // The key is looked up inside the write transaction, so no other
+    // workstation can store the same readout between the check and the insert.
     if (!Begin(error))
         return 0;
-    QSqlQuery* q =
-        Run(QStringLiteral(
-                "INSERT INTO readouts (readout_key, card_kind, card_number,"
-                " start_time, finish_time, punches, state, terminal, time)"
-                " VALUES (COALESCE(?, ''), ?, ?, ?, ?, COALESCE(?, ''), 0, COALESCE(?, ''), ?)"),
-            {key, values.cardKind, values.cardNumber, values.startTime, values.finishTime,
-             PunchesToText(values.punches), terminal, NowText()},
-            error);
+    if (const qint64 known = FindReadout(key, error)) {
+        Finish(false, error); // only read: nothing to commit
+        return known;
+    }
+    QSqlQuery* q = Run(QStringLiteral("INSERT INTO readouts (readout_key, card_kind, card_number,"
+                                      " start_time, finish_time, punches, state, terminal, time)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+                       {Text(key), values.cardKind, values.cardNumber, values.startTime,
+                        values.finishTime, Text(PunchesToText(values.punches)), Text(terminal),
+                        TimeText(QDateTime::currentDateTimeUtc())},
+                       error);
     const qint64 id = q ? q->lastInsertId().toLongLong() : 0;
     return Finish(q != nullptr, error) ? id : 0;
 }
 
 bool CardStore::AddCardRead(const QString& terminal, qint64 readout, int state, QString* error) {
-    return Run(QStringLiteral("INSERT INTO card_reads (terminal, readout, state) VALUES "
-                              "(COALESCE(?, ''), ?, ?)"),
-               {terminal, readout, state}, error) != nullptr;
+    return Run(QStringLiteral("INSERT INTO card_reads (terminal, readout, state) VALUES (?, ?, ?)"),
+               {Text(terminal), readout, state}, error) != nullptr;
 }
 
 bool CardStore::ReadCardReads(QList<CardReadRow>* out, QString* error) {
@@ -254,9 +258,10 @@ bool CardStore::SaveScoreResult(const ScoreResultRow& row, const QString& termin
                                 QString* error) {
     return Run(QStringLiteral("INSERT INTO score_results (readout, runner, finish_time, raw_point,"
                               " adjust_point, result_text, terminal, time)"
-                              " VALUES (?, ?, ?, ?, ?, COALESCE(?, ''), COALESCE(?, ''), ?)"),
+                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                {row.readout, row.runner, row.finishTime, double(row.rawPoint),
-                double(row.adjustPoint), row.resultText, terminal, NowText()},
+                double(row.adjustPoint), Text(row.resultText), Text(terminal),
+                TimeText(QDateTime::currentDateTimeUtc())},
                error) != nullptr;
 }
 
