@@ -309,20 +309,23 @@ bool SqliteEventStore::ReadChanges(const StoreMarks& since, ChangeSet* out, QStr
     bool ok = true;
     EventHeader header;
     qint64 revision = 0, flagsRevision = 0, filesRevision = 0;
-    if (QSqlQuery* q = Run(QStringLiteral("SELECT revision, flags_revision, files_revision "
-                                          "FROM event WHERE id = 1"),
+    // The name and code come with the revisions; a change set does not carry
+    // the schema version.
+    if (QSqlQuery* q = Run(QStringLiteral("SELECT revision, flags_revision, files_revision, "
+                                          "name, code FROM event WHERE id = 1"),
                            {}, error);
         q && q->next()) {
         revision = q->value(0).toLongLong();
         flagsRevision = q->value(1).toLongLong();
         filesRevision = q->value(2).toLongLong();
+        header.name = q->value(3).toString();
+        header.code = q->value(4).toString();
         q->finish();
     } else {
         if (q)
             *error = QStringLiteral("The event file \"%1\" holds no event.").arg(path_);
         ok = false;
     }
-    ok = ok && ReadHeader(&header, error);
     ok = ok && ReadRunners(since.revision, &out->runners, error);
     ok = ok && ReadTeams(since.revision, &out->teams, error);
     if (ok && flagsRevision > since.revision) {

@@ -86,8 +86,8 @@ struct StoreMarks {
 
 // What changed after a set of marks, read in one consistent snapshot.
 struct ChangeSet {
-    StoreMarks marks; // the marks after this change set
-    std::optional<EventHeader> header;
+    StoreMarks marks;                  // the marks after this change set
+    std::optional<EventHeader> header; // name and code only (schemaVersion stays 0)
     QList<RunnerRow> runners;
     QList<TeamRow> teams;
     std::optional<QStringList> flagFieldsA; // set when the list changed
