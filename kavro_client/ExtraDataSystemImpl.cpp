@@ -52,7 +52,7 @@ QStringList ExtraDataSystemImpl::RegisteredClasses() const {
 
 QStringList ExtraDataSystemImpl::Load(EventStore& store) {
     lines_.clear();
-    fileErrors_.clear();
+    failedClasses_.clear();
     QStringList problems;
     for (const QString& className : RegisteredClasses()) {
         const QString problem = LoadOne(store, registrations_.value(className));
@@ -82,10 +82,10 @@ QString ExtraDataSystemImpl::LoadOne(EventStore& store, const Registration& regi
             problem = QStringLiteral("The file %1 of %2 cannot be read: %3")
                           .arg(registration.fileName, registration.className, error);
     }
-    fileErrors_.insert(registration.className, !problem.isEmpty());
-    fileErrorMode_ = false;
-    for (bool failed : std::as_const(fileErrors_))
-        fileErrorMode_ = fileErrorMode_ || failed;
+    if (problem.isEmpty())
+        failedClasses_.remove(registration.className);
+    else
+        failedClasses_.insert(registration.className);
     return problem;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -68,7 +69,7 @@ public:
     kavro::EventDefinition* EventDefinition() override { return &definition_; }
     QWidget* MainWindow() const override;
     void CloseOnError() override;
-    bool FileErrorMode() const override { return fileErrorMode_; }
+    bool FileErrorMode() const override { return !failedClasses_.isEmpty(); }
 
     // A class registered again replaces its earlier file. While connected the
     // file is read at once.
@@ -89,9 +90,8 @@ private:
     EventDefinitionImpl definition_;
     QHash<QString, Registration> registrations_;
     QHash<QString, QStringList> lines_;
-    QHash<QString, bool> fileErrors_; // class -> the file is missing or unreadable
+    QSet<QString> failedClasses_; // classes whose file is missing or unreadable
     QHash<QString, std::shared_ptr<ExtraDataImpl>> classes_;
-    bool fileErrorMode_ = false;
 };
 
 } // namespace kavro::client
