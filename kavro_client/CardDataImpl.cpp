@@ -8,24 +8,19 @@ PhysicalCardDataPtr CardDataImpl::PhysicalCardData(const CardItemPtr& item) cons
     const auto* stored = dynamic_cast<const CardItemImpl*>(item.get());
     if (!stored)
         return nullptr;
-    return MakeReadout(stored->Readout().values, stored->Readout().id);
+    return MakeReadout(stored->Readout().values);
 }
 
 bool CardDataImpl::Reset(CardStore* store, QString* error) {
     Clear();
-    if (!store)
-        return true;
-    QList<StoredReadout> readouts;
-    if (!store->ReadReadouts(0, &readouts, error))
-        return false;
-    for (const StoredReadout& readout : readouts) {
-        items_.append(std::make_shared<CardItemImpl>(readout));
-        lastId_ = readout.id;
-    }
-    return true;
+    return !store || ReadNew(*store, false, error);
 }
 
 bool CardDataImpl::Refresh(CardStore& store, QString* error) {
+    return ReadNew(store, true, error);
+}
+
+bool CardDataImpl::ReadNew(CardStore& store, bool announce, QString* error) {
     QList<StoredReadout> readouts;
     if (!store.ReadReadouts(lastId_, &readouts, error))
         return false;
@@ -33,7 +28,8 @@ bool CardDataImpl::Refresh(CardStore& store, QString* error) {
         lastId_ = readout.id;
         const CardItemPtr item = std::make_shared<CardItemImpl>(readout);
         items_.append(item);
-        emit GotCard(item);
+        if (announce)
+            emit GotCard(item);
     }
     return true;
 }
@@ -75,7 +71,7 @@ PhysicalCardDataPtr CardReadListImpl::PhysicalCardData(const CardReadEntryPtr& e
         return nullptr;
     QString error;
     const auto readout = store->ReadReadout(row->Row().readout, &error);
-    return readout ? MakeReadout(readout->values, readout->id) : nullptr;
+    return readout ? MakeReadout(readout->values) : nullptr;
 }
 
 } // namespace kavro::client

@@ -34,6 +34,10 @@ public:
     void Clear();
 
 private:
+    // Appends the readouts stored after the last one held; with announce,
+    // raises GotCard for each.
+    bool ReadNew(CardStore& store, bool announce, QString* error);
+
     QList<CardItemPtr> items_;
     qint64 lastId_ = 0;
 };

@@ -51,8 +51,7 @@ QString MakeReadoutKey(const ReadoutValues& values) {
 Kind0RecordImpl::Kind0RecordImpl(ReadoutValues values)
     : values_(std::move(values)), key_(MakeReadoutKey(values_)) {}
 
-PhysicalCardDataImpl::PhysicalCardDataImpl(const ReadoutValues& values, qint64 storedId)
-    : values_(values), storedId_(storedId) {
+PhysicalCardDataImpl::PhysicalCardDataImpl(const ReadoutValues& values) : values_(values) {
     if (values_.cardKind == 1)
         kind1_ = std::make_shared<Kind1RecordImpl>(values_);
     else
@@ -73,8 +72,8 @@ ReadoutValues ValuesOf(const CardRecord& record) {
     return values;
 }
 
-PhysicalCardDataPtr MakeReadout(const ReadoutValues& values, qint64 storedId) {
-    return std::make_shared<PhysicalCardDataImpl>(values, storedId);
+PhysicalCardDataPtr MakeReadout(const ReadoutValues& values) {
+    return std::make_shared<PhysicalCardDataImpl>(values);
 }
 
 } // namespace kavro::client

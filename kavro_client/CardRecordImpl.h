@@ -55,7 +55,7 @@ private:
 // One readout with the record of its kind.
 class PhysicalCardDataImpl final : public PhysicalCardData {
 public:
-    explicit PhysicalCardDataImpl(const ReadoutValues& values, qint64 storedId = 0);
+    explicit PhysicalCardDataImpl(const ReadoutValues& values);
 
     int CardKind() const override { return values_.cardKind; }
     int CardNumber() const override { return values_.cardNumber; }
@@ -65,18 +65,15 @@ public:
     bool HasData() const override { return values_.cardNumber > 0; }
 
     const ReadoutValues& Values() const { return values_; }
-    // The readout's row in the event (0 when not stored).
-    qint64 StoredId() const { return storedId_; }
 
 private:
     ReadoutValues values_;
-    qint64 storedId_ = 0;
     Kind0RecordPtr kind0_;
     Kind1RecordPtr kind1_;
 };
 
 // The values of any card record.
 ReadoutValues ValuesOf(const CardRecord& record);
-PhysicalCardDataPtr MakeReadout(const ReadoutValues& values, qint64 storedId = 0);
+PhysicalCardDataPtr MakeReadout(const ReadoutValues& values);
 
 } // namespace kavro::client

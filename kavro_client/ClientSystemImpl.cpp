@@ -23,6 +23,15 @@ ClientSystemImpl::ClientSystemImpl(QObject* parent)
       cardReaders_(this) {
     pollTimer_.setInterval(kPollIntervalMs);
     connect(&pollTimer_, &QTimer::timeout, this, &ClientSystemImpl::Poll);
+    // The score course is read from the card data of the event connected at
+    // the time; without one there is nothing to evaluate with.
+    events_.Mirror().SetCalcParameterSource([this]() -> CalcParameterPtr {
+        ScoreCourse course;
+        QString ignored;
+        if (!cardStore_ || !cardStore_->ReadScoreCourse(&course, &ignored))
+            return nullptr;
+        return std::make_shared<ScoreCalcParameter>(course);
+    });
 }
 
 ClientSystemImpl::~ClientSystemImpl() {
@@ -277,13 +286,6 @@ bool ClientSystemImpl::OpenCards(QString* error) {
     cardStore_ = CardStore::Open(store_->Location(), error);
     if (!cardStore_)
         return false;
-    events_.Mirror().SetCalcParameterSource([this]() -> CalcParameterPtr {
-        ScoreCourse course;
-        QString ignored;
-        if (!cardStore_ || !cardStore_->ReadScoreCourse(&course, &ignored))
-            return nullptr;
-        return std::make_shared<ScoreCalcParameter>(course);
-    });
     return events_.Cards().Reset(cardStore_.get(), error);
 }
 

@@ -63,14 +63,6 @@ void EventMirror::ApplyRunner(const RunnerRow& row) {
         team->SetMember(row.leg, runner);
 }
 
-std::shared_ptr<RunnerObject> EventMirror::RunnerByNumber(int number) const {
-    return runners_.value(number);
-}
-
-std::shared_ptr<RelayTeamObject> EventMirror::TeamByNumber(int number) const {
-    return teams_.value(number);
-}
-
 RunnerPtr EventMirror::Runner(const QString& key) const {
     const auto number = ObjectNumber(key, kRunnerPrefix);
     return number ? runners_.value(*number) : nullptr;
@@ -85,8 +77,8 @@ QList<RunnerPtr> EventMirror::RunnersByCardNumber(int cardNumber) const {
     return result;
 }
 
-// The score evaluation belongs to the card side, which this library does not
-// provide yet.
+// The score evaluation's parameters come from the card side of the event
+// (the score course), through the source the client system installs.
 CalcParameterPtr EventMirror::CalcParameter() const {
     return calcSource_ ? calcSource_() : nullptr;
 }

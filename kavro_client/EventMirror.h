@@ -30,11 +30,6 @@ public:
         calcSource_ = std::move(source);
     }
 
-    std::shared_ptr<RunnerObject> RunnerByNumber(int number) const;
-    std::shared_ptr<RelayTeamObject> TeamByNumber(int number) const;
-    int RunnerCount() const { return static_cast<int>(runners_.size()); }
-    int TeamCount() const { return static_cast<int>(teams_.size()); }
-
     // DataSystem
     RunnerPtr Runner(const QString& key) const override;
     QList<RunnerPtr> RunnersByCardNumber(int cardNumber) const override;

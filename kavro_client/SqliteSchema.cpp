@@ -8,7 +8,7 @@ namespace {
 // the attached files, the extra change records and the operation log.
 // Revision columns hold the event revision of the commit that last changed a
 // row, so a reader can ask for everything newer than what it has seen. The
-// card side (readouts, courses, score course) arrives in later steps.
+// card side (readouts, courses, score course) is added by version 2.
 QStringList Version1() {
     return {
         QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),
