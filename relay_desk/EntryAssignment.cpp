@@ -15,13 +15,21 @@ const QString kJoin = QStringLiteral(" ,  ");
 
 QString RunnerAssignment(const Runner& runner) {
     if (const RelayTeamPtr team = runner.RelayTeam())
-        return team->TeamNumberToString(QStringLiteral("\\[00\\]")) + QStringLiteral(" ") +
-               team->TeamName();
-    return runner.RunnerNumberToString(QStringLiteral("(000)")) + QStringLiteral(" ") +
-           runner.DisplayName();
+        return TeamLabel(*team);
+    return RunnerLabel(runner);
 }
 
 } // namespace
+
+QString TeamLabel(const RelayTeam& team) {
+    return team.TeamNumberToString(QStringLiteral("\\[00\\]")) + QStringLiteral(" ") +
+           team.TeamName();
+}
+
+QString RunnerLabel(const Runner& runner) {
+    return runner.RunnerNumberToString(QStringLiteral("(000)")) + QStringLiteral(" ") +
+           runner.DisplayName();
+}
 
 QString EntryAssignmentText(const clsEntryItem& entry, const DataSystem* runnerList) {
     QString text;

@@ -10,7 +10,8 @@ namespace kavro {
 class clsEntryData;
 class DataSystem;
 
-// Text listings of the entry store for the command-line tools.
+// Text listings of the entry store for the command-line tools and the
+// use-list window.
 
 // One entry as TAB-separated fields: entry number, object id, name 1, name 2,
 // club 1, club 2, country 1, country 2, sex, age, card number, card memo,

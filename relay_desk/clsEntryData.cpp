@@ -40,14 +40,12 @@ void clsEntryData::SetClientSystemObject(ClientSystem* clientSystem) {
     mClientSystem = clientSystem;
     if (mClientSystem) {
         mDataSystem = mClientSystem->EventSystem();
+        mExtraDataSystem = mClientSystem->ExtraDataSystem();
         if (mDataSystem) {
             connect(mDataSystem, &EventSystem::FinishInitData, this,
                     &clsEntryData::mDataSystem_FinishInitData);
             connect(mDataSystem, &EventSystem::FinishRefreshEvent, this,
                     &clsEntryData::mDataSystem_FinishRefreshEvent);
-        }
-        mExtraDataSystem = mClientSystem->ExtraDataSystem();
-        if (mDataSystem) {
             mChangesData = mDataSystem->ChangesData();
             if (mChangesData)
                 connect(mChangesData, &ChangesData::GotExtraChangesData, this,

@@ -6,6 +6,7 @@
 #include "ChangesData.h"
 #include "ClientSystem.h"
 #include "DataSystem.h"
+#include "EntryAssignment.h"
 #include "OperationLog.h"
 #include "RelayTeam.h"
 #include "RelayTeams.h"
@@ -60,14 +61,12 @@ void clsEntryData::AddEntryRelationRemoveCommand(const RunnerPtr& runnerData,
 
 QString clsEntryData::RelayEntryLogText(const RelayTeam& team, const QString& memberList) {
     return ResourceText(QStringLiteral("RES_LOG_RELAY_ENTRY"), false) + QStringLiteral(" ") +
-           team.TeamNumberToString(QStringLiteral("\\[00\\]")) + QStringLiteral(" ") +
-           team.TeamName() + QStringLiteral(" - ") + memberList;
+           TeamLabel(team) + QStringLiteral(" - ") + memberList;
 }
 
 QString clsEntryData::IndividualEntryLogText(const Runner& runner, const QString& entryName) {
     return ResourceText(QStringLiteral("RES_LOG_INDIVIDUAL_ENTRY"), false) + QStringLiteral(" ") +
-           runner.RunnerNumberToString(QStringLiteral("(000)")) + QStringLiteral(" ") +
-           runner.DisplayName() + QStringLiteral(" - ") + entryName;
+           RunnerLabel(runner) + QStringLiteral(" - ") + entryName;
 }
 
 QString clsEntryData::EntryCancelLogText(const QString& entryName) {
@@ -148,6 +147,8 @@ void clsEntryData::ApplyCancelRecord(const CclsSplit& fields) {
     const EntryItemPtr entry = EntryItem(fields.Value(kFirstWordField));
     if (!entry)
         return;
+    // Every id goes first, the marker too: AddRelatedRunner alone would keep
+    // a marker the entry already holds in whatever letter case it has.
     const KeyedList<QString>& related = entry->RelatedRunnerObjectIdList();
     for (int count = related.Count(); count > 0; --count) {
         RemoveRelatedRunner(entry, related.KeyAt(count));

@@ -1,7 +1,7 @@
 #include "frmEntryUseList.h"
 
 #include "ClientSystem.h"
-#include "EntryAssignment.h"
+#include "EntryReport.h"
 #include "EventSystem.h"
 #include "FontHelpers.h"
 #include "TextResources.h"
@@ -24,8 +24,6 @@ constexpr int kClientWidth = 7770;
 constexpr int kClientHeight = 6435;
 constexpr int kGridMargin = 60;
 constexpr int kColumnWidths[EntryUseListModel::kColumnCount] = {1200, 1200, 1200, 3600};
-
-const QString kEntryNumberPicture = QStringLiteral("0000");
 
 } // namespace
 
@@ -144,25 +142,11 @@ void frmEntryUseList::DataSet(ClientSystem* clientSystemObject, clsEntrySystem* 
     mEntryData_Refreshed();
 }
 
+// The use table of the list type; none for a type that names no table.
 const EntryItemList* frmEntryUseList::ChosenTable() const {
-    if (!mEntryData)
+    if (!mEntryData || mListType < kNoUseList || mListType > kOverUseList)
         return nullptr;
-    switch (mListType) {
-    case kNoUseList:
-        return &mEntryData->NoUseEntryTable();
-    case kOneUseList:
-        return &mEntryData->OneUseEntryTable();
-    case kOverUseList:
-        return &mEntryData->OverUseEntryTable();
-    default:
-        return nullptr;
-    }
-}
-
-EntryUseListModel::Row frmEntryUseList::RowOf(const clsEntryItem& entry,
-                                              const DataSystem* runnerList) {
-    return {entry.EntryNumberToString(kEntryNumberPicture), entry.RunnerName1(), entry.ClubName1(),
-            EntryAssignmentText(entry, runnerList)};
+    return &UseTable(*mEntryData, mListType);
 }
 
 void frmEntryUseList::mEntryData_Refreshed() {
@@ -171,8 +155,13 @@ void frmEntryUseList::mEntryData_Refreshed() {
     std::vector<EntryUseListModel::Row> rows;
     if (table != nullptr) {
         rows.reserve(static_cast<std::size_t>(table->Count()));
-        for (const EntryItemPtr& entry : *table)
-            rows.push_back(RowOf(*entry, mRunnerList));
+        for (const EntryItemPtr& entry : *table) {
+            const QStringList cells = EntryUseCells(*entry, mRunnerList);
+            rows.push_back({cells[EntryUseListModel::kEntryNumberColumn],
+                            cells[EntryUseListModel::kRunnerNameColumn],
+                            cells[EntryUseListModel::kClubNameColumn],
+                            cells[EntryUseListModel::kAssignColumn]});
+        }
     }
     // The current cell stays where it was (the last column at first).
     const QModelIndex current = grdObject->currentIndex();

@@ -80,7 +80,6 @@ public:
 private:
     void Form_Load();
     const EntryItemList* ChosenTable() const;
-    static EntryUseListModel::Row RowOf(const clsEntryItem& entry, const DataSystem* runnerList);
 
     clsEntrySystem* mEntrySystem = nullptr;
     QPointer<ClientSystem> mClientSystem;

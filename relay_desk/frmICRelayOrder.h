@@ -146,10 +146,16 @@ private:
     void ApplyCaptions();
     void ConnectClientSystem();
 
+    // Object ids of the event's teams and runners: a prefix and the number.
+    static inline const QString kTeamKeyPrefix = QStringLiteral("RELAY_TEAM_");
+    static inline const QString kRunnerKeyPrefix = QStringLiteral("RUNNER_");
+
     // Code input (frmICRelayOrder_CodeInput.cpp).
     RelayTeamPtr TeamFromCode(const QString& code) const;
     void ResetInputs();
     EntryItemPtr EntryOfBox(int index) const;
+    // The runner whose number the sprint runner box holds.
+    RunnerPtr SprintRunnerOfBox() const;
     void RejectCode(int index);
     void TextLengthChanged(int index);
     void TeamCodeEntered();
@@ -166,6 +172,7 @@ private:
     void CopyEntryToRunner(const RunnerPtr& runner, const clsEntryItem& entry);
     void ClearRunner(const RunnerPtr& runner);
     void UpdateTeamFlags(const RelayTeamPtr& team, bool freshmen, bool overAge);
+    bool CommitOrDiscardChanges();
     bool CommitRegistration(int buttonIndex);
     void FinishRegistration(int headBox);
 

@@ -20,8 +20,6 @@ namespace kavro {
 
 namespace {
 
-const QString kTeamKeyPrefix = QStringLiteral("RELAY_TEAM_");
-const QString kRunnerKeyPrefix = QStringLiteral("RUNNER_");
 const QString kRelayTitleKey = QStringLiteral("RES_MENU_CANCEL_RELAY_INPUT");
 const QString kSprintTitleKey = QStringLiteral("RES_MENU_CANCEL_SPRINT_INPUT");
 
@@ -103,13 +101,10 @@ void frmICRelayOrder::mnuEditCancelSprint_Click() {
     CommitCancel();
 }
 
-// A commit that the client library refuses drops the queued changes, so that
-// they are not sent later with another operation, and beeps.
+// A commit that the client library refuses (its changes dropped) beeps.
 void frmICRelayOrder::CommitCancel() {
-    if (mChangesData->CommitChanges())
-        return;
-    mChangesData->DiscardChanges();
-    PlatformBeep();
+    if (!CommitOrDiscardChanges())
+        PlatformBeep();
 }
 
 } // namespace kavro

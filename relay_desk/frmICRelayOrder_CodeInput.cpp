@@ -24,8 +24,6 @@ namespace kavro {
 namespace {
 
 constexpr int kCodeLength = 4;
-const QString kTeamKeyPrefix = QStringLiteral("RELAY_TEAM_");
-const QString kRunnerKeyPrefix = QStringLiteral("RUNNER_");
 const QChar kSkipCheckDigit = u'*';
 
 // The value of a decimal digit, 0 for any other character.
@@ -136,6 +134,11 @@ EntryItemPtr frmICRelayOrder::EntryOfBox(int index) const {
     return mEntryData->EntryItem(EntryKeyOfText(txtData[static_cast<std::size_t>(index)]->text()));
 }
 
+RunnerPtr frmICRelayOrder::SprintRunnerOfBox() const {
+    return mRunnerList ? mRunnerList->Runner(kRunnerKeyPrefix + txtData[kSprintRunnerBox]->text())
+                       : nullptr;
+}
+
 void frmICRelayOrder::RejectCode(int index) {
     PlatformBeep();
     txtData[static_cast<std::size_t>(index)]->setSelection(0, kCodeLength);
@@ -199,9 +202,7 @@ void frmICRelayOrder::ComputeTeamFlags(int lastLeg) {
 }
 
 void frmICRelayOrder::SprintRunnerEntered() {
-    const RunnerPtr runner =
-        mRunnerList ? mRunnerList->Runner(kRunnerKeyPrefix + txtData[kSprintRunnerBox]->text())
-                    : nullptr;
+    const RunnerPtr runner = SprintRunnerOfBox();
     if (!runner) {
         RejectCode(kSprintRunnerBox);
         ResetInputs();

@@ -77,6 +77,14 @@ void SizeButton(QPushButton* button, int widthTwips, int heightTwips) {
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+// The widget keeps its place in the layout while it is hidden. Setting a new
+// size policy afterwards (SizeButton does) clears this again.
+void KeepPlaceWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
 } // namespace
 
 void frmICRelayOrder::CreateControls() {
@@ -91,9 +99,7 @@ void frmICRelayOrder::CreateControls() {
     picMain->setObjectName(QStringLiteral("picMain"));
     SetBackColor(picMain, kInputAreaColor);
     // The window keeps its size while the input area is hidden.
-    QSizePolicy keep = picMain->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    picMain->setSizePolicy(keep);
+    KeepPlaceWhenHidden(picMain);
 
     lblNetwork = Controls().NewNetworkLabel(this);
     lblNetwork->setObjectName(QStringLiteral("lblNetwork"));
@@ -194,11 +200,8 @@ void frmICRelayOrder::LayoutWindow() {
         // Room for a name of two lines under the box; longer ones make it grow.
         lblData[i]->setMinimumSize(box->width(), 2 * lineHeight);
         // Keep the columns in place while boxes of a row are hidden.
-        for (QWidget* widget : {static_cast<QWidget*>(box), static_cast<QWidget*>(lblData[i])}) {
-            QSizePolicy policy = widget->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            widget->setSizePolicy(policy);
-        }
+        KeepPlaceWhenHidden(box);
+        KeepPlaceWhenHidden(lblData[i]);
     }
     for (QPushButton* button : cmdRegister)
         SizeButton(button, kButtonWidth, kButtonHeight);
@@ -206,15 +209,11 @@ void frmICRelayOrder::LayoutWindow() {
         SizeButton(button, kShowButtonWidth, kButtonHeight);
     for (QCheckBox* check : {chkFreshmen, chkOverAge}) {
         check->setMinimumWidth(std::max(TwipsToPixels(kCheckWidth), check->sizeHint().width()));
-        QSizePolicy policy = check->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        check->setSizePolicy(policy);
+        KeepPlaceWhenHidden(check);
     }
-    for (QPushButton* button : cmdRegister) {
-        QSizePolicy policy = button->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(policy);
-    }
+    // After SizeButton, whose size policy would clear the flag.
+    for (QPushButton* button : cmdRegister)
+        KeepPlaceWhenHidden(button);
     const int countWidth =
         std::max(TwipsToPixels(kCountWidth),
                  lblNoUseCount->fontMetrics().horizontalAdvance(QStringLiteral("000000")));

@@ -26,7 +26,6 @@ namespace kavro {
 
 namespace {
 
-const QString kRunnerKeyPrefix = QStringLiteral("RUNNER_");
 const QString kMemberSeparator = QStringLiteral("  ");
 
 // Appends one value per name: `value` for the field itself, the team's
@@ -98,9 +97,7 @@ void frmICRelayOrder::RegisterRelayOrder() {
 }
 
 void frmICRelayOrder::RegisterSprintEntry() {
-    const RunnerPtr runner =
-        mRunnerList ? mRunnerList->Runner(kRunnerKeyPrefix + txtData[kSprintRunnerBox]->text())
-                    : nullptr;
+    const RunnerPtr runner = SprintRunnerOfBox();
     if (!runner) {
         PlatformBeep();
         ResetInputs();
@@ -142,13 +139,20 @@ void frmICRelayOrder::RegisterEntryCancel() {
         FinishRegistration(kCancelEntryBox);
 }
 
-// Commits the queued changes and flushes the operation log. A commit that the
-// client library refuses drops the queued changes (so that pressing the
-// button again does not send them twice), beeps and leaves the row as typed.
-bool frmICRelayOrder::CommitRegistration(int buttonIndex) {
+// Commits the queued changes. A commit that the client library refuses drops
+// them, so that they are not sent again with a later operation.
+bool frmICRelayOrder::CommitOrDiscardChanges() {
     const bool committed = mChangesData->CommitChanges();
     if (!committed)
         mChangesData->DiscardChanges();
+    return committed;
+}
+
+// Commits the queued changes and flushes the operation log. A refused commit
+// (its changes dropped, so that pressing the button again does not send them
+// twice) beeps and leaves the row as typed.
+bool frmICRelayOrder::CommitRegistration(int buttonIndex) {
+    const bool committed = CommitOrDiscardChanges();
     mClientSystem->OperationLog()->Flush();
     if (!committed) {
         PlatformBeep();

@@ -130,6 +130,17 @@ TEST_F(EntryRecords, ACancelLeavesOnlyTheMarker) {
     ExpectStoreInvariants(Store());
 }
 
+TEST_F(EntryRecords, ACancelWritesTheMarkerInItsOwnSpelling) {
+    // The marker compares without regard to case; a cancel record still
+    // leaves it spelt as the store writes it.
+    Store().AddRelatedRunner(Entry(9), "relate_to_cancel");
+    ASSERT_EQ(Related(9), QStringList{"relate_to_cancel"});
+    Record("ENTRY_CANCEL", {"ENTRY_9"});
+    EXPECT_EQ(Related(9), QStringList{kMarker});
+    EXPECT_EQ(ObjectIds(Store().OneUseEntryTable()), QStringList{"ENTRY_9"});
+    ExpectStoreInvariants(Store());
+}
+
 TEST_F(EntryRecords, ARunnerUsesOneEntryAtATime) {
     Record("ENTRY_INDIVIDUAL", {"RUNNER_101", "ENTRY_12"});
     Record("ENTRY_INDIVIDUAL", {"RUNNER_101", "ENTRY_7"});
