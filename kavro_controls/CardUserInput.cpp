@@ -47,7 +47,6 @@ void CardUserInput::Prepare() {
 }
 
 void CardUserInput::ShowCard(int cardNumber, const kavro::CardRecordPtr& record) {
-    cardNumber_ = cardNumber;
     record_ = record;
     caption_->setText(ResourceText(QStringLiteral("RES_CTL_CARD_INPUT_CAPTION")).arg(cardNumber));
     search_->clear();
@@ -84,22 +83,24 @@ void CardUserInput::Choose() {
         client_->EventSystem()->DataSystem()->Runner(item->data(Qt::UserRole).toString());
     if (!runner)
         return;
-    // The readout as the event stored it; the newest with the same values.
-    CardData* cards = client_->EventSystem()->CardData();
-    const client::ReadoutValues wanted = client::ValuesOf(*record_);
-    CardItemPtr chosen;
-    for (const CardItemPtr& candidate : cards->Items()) {
-        const PhysicalCardDataPtr readout = cards->PhysicalCardData(candidate);
-        const auto* impl = dynamic_cast<const client::PhysicalCardDataImpl*>(readout.get());
-        if (impl && impl->Values().cardNumber == wanted.cardNumber &&
-            impl->Values().cardKind == wanted.cardKind &&
-            client::PunchesToText(impl->Values().punches) == client::PunchesToText(wanted.punches))
-            chosen = candidate;
+    emit RunnerChosen(0, StoredItemOf(*record_), runner);
+}
+
+CardItemPtr CardUserInput::StoredItemOf(const CardRecord& record) const {
+    // The readout as the event stored it: the newest one with the same values.
+    const client::ReadoutValues wanted = client::ValuesOf(record);
+    const QString wantedPunches = client::PunchesToText(wanted.punches);
+    const QList<CardItemPtr> items = client_->EventSystem()->CardData()->Items();
+    for (auto it = items.crbegin(); it != items.crend(); ++it) {
+        const auto* stored = dynamic_cast<const client::CardItemImpl*>(it->get());
+        if (!stored)
+            continue;
+        const client::ReadoutValues& values = stored->Readout().values;
+        if (values.cardNumber == wanted.cardNumber && values.cardKind == wanted.cardKind &&
+            client::PunchesToText(values.punches) == wantedPunches)
+            return *it;
     }
-    if (!chosen)
-        chosen =
-            std::make_shared<client::CardItemImpl>(client::StoredReadout{0, {}, 0, {}, wanted});
-    emit RunnerChosen(0, chosen, runner);
+    return std::make_shared<client::CardItemImpl>(client::StoredReadout{0, {}, 0, {}, wanted});
 }
 
 void CardUserInput::Cancel() {

@@ -16,9 +16,11 @@ public:
     explicit CardUserInput(QWidget* parent = nullptr);
 
     void SetClientSystem(kavro::ClientSystem* clientSystem) override { client_ = clientSystem; }
-    void SetScoreSystem(kavro::ScoreSystem* scoreSystem) override { score_ = scoreSystem; }
+    // The stand-in searches the runners of its client; it needs neither the
+    // score system nor the option.
+    void SetScoreSystem(kavro::ScoreSystem*) override {}
     void Prepare() override;
-    void SetOption(bool option) override { option_ = option; }
+    void SetOption(bool) override {}
     void ShowCard(int cardNumber, const kavro::CardRecordPtr& record) override;
 
     QLineEdit* SearchBox() const { return search_; }
@@ -28,10 +30,9 @@ public:
     void Cancel();
 
 private:
+    CardItemPtr StoredItemOf(const kavro::CardRecord& record) const;
+
     kavro::ClientSystem* client_ = nullptr;
-    kavro::ScoreSystem* score_ = nullptr;
-    bool option_ = false;
-    int cardNumber_ = 0;
     kavro::CardRecordPtr record_;
     QLabel* caption_ = nullptr;
     QLineEdit* search_ = nullptr;

@@ -17,13 +17,9 @@ namespace kavro::controls {
 
 namespace {
 
-QString Text(const QString& key) {
-    return ResourceText(key, false);
-}
-
 // The text of the key with %1 filled in, when the text has a place for it.
 QString TextWith(const QString& key, const QString& value) {
-    const QString text = Text(key);
+    const QString text = ResourceText(key);
     return text.contains(QStringLiteral("%1")) ? text.arg(value) : text;
 }
 
@@ -41,7 +37,7 @@ kavro::ClientSystem* DialogLauncher::ConnectedClient() {
     if (clientSystem_ && clientSystem_->State() == ClientSystem::kStateConnected &&
         clientSystem_->EventSystem())
         return clientSystem_;
-    AskMessage(window(), Text(texts::kNotConnected), QString(), MessageButtons::Ok,
+    AskMessage(window(), ResourceText(texts::kNotConnected), QString(), MessageButtons::Ok,
                MessageIcon::Warning);
     return nullptr;
 }
@@ -58,8 +54,8 @@ void DialogLauncher::ShowExport() {
     kavro::ClientSystem* client = ConnectedClient();
     if (!client)
         return;
-    const QString title = Text(texts::kExportTitle);
-    const QString path = AskSaveFileName(window(), title, Text(texts::kExportFilter),
+    const QString title = ResourceText(texts::kExportTitle);
+    const QString path = AskSaveFileName(window(), title, ResourceText(texts::kExportFilter),
                                          QStringLiteral("start-list.csv"));
     if (path.isEmpty())
         return;
@@ -82,7 +78,7 @@ void DialogLauncher::ShowPrint(const QString& /*option*/, const QString& listNam
         return;
     const std::optional<StartList> prepared = PreparedListOf(*client, listName);
     if (!prepared) {
-        AskMessage(window(), Text(texts::kPrintNoList), Text(texts::kPrintTitle),
+        AskMessage(window(), ResourceText(texts::kPrintNoList), ResourceText(texts::kPrintTitle),
                    MessageButtons::Ok, MessageIcon::Warning);
         return;
     }

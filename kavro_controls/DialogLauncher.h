@@ -12,8 +12,6 @@ namespace kavro::controls {
 // dialog is modal and returns when closed.
 class DialogLauncher : public kavro::ctlDialog {
 public:
-    static inline const QString kStartList = QStringLiteral("start-list");
-
     explicit DialogLauncher(QWidget* parent = nullptr);
 
     void SetClientSystem(kavro::ClientSystem* clientSystem) override;

@@ -122,7 +122,7 @@ void NetworkLabel::SetState(NetworkState state) {
 }
 
 void NetworkLabel::ShowState() {
-    label_->setText(ResourceText(StateTextKey(state_), false));
+    label_->setText(ResourceText(StateTextKey(state_)));
     QPalette palette = label_->palette();
     palette.setColor(QPalette::Window, BackgroundColor());
     palette.setColor(QPalette::WindowText, TextColor());

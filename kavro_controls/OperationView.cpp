@@ -33,7 +33,7 @@ OperationView::OperationView(QWidget* parent) : kavro::ctlOperationView(parent) 
     list_ = new QTreeWidget(this);
     list_->setColumnCount(2);
     list_->setHeaderLabels(
-        {ResourceText(texts::kOperationTime, false), ResourceText(texts::kOperationText, false)});
+        {ResourceText(texts::kOperationTime), ResourceText(texts::kOperationText)});
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -80,7 +80,7 @@ void OperationView::ShowEventCode() {
     if (code.isEmpty() && clientSystem_ && clientSystem_->ExtraDataSystem() &&
         clientSystem_->ExtraDataSystem()->EventDefinition())
         code = clientSystem_->ExtraDataSystem()->EventDefinition()->EventCode();
-    const QString caption = ResourceText(texts::kOperationEvent, false);
+    const QString caption = ResourceText(texts::kOperationEvent);
     eventLabel_->setText(code.isEmpty() ? caption : caption + QLatin1Char(' ') + code);
 }
 

@@ -6,7 +6,6 @@
 #include "TextResources.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocalServer>
@@ -162,15 +161,13 @@ bool SimpleCardReader::PlayLine(const QString& line) {
 }
 
 int SimpleCardReader::PlayFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QString error;
+    const auto lines = ReadSimulatedReadoutFile(path, &error);
+    if (!lines)
         return 0;
     int played = 0;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (!line.isEmpty() && !line.startsWith(u'#') && PlayLine(line))
-            ++played;
-    }
+    for (const SimulatedReadoutLine& line : *lines)
+        played += PlayLine(line.text) ? 1 : 0;
     return played;
 }
 

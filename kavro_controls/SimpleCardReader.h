@@ -2,8 +2,6 @@
 
 #include "Controls.h"
 
-#include <QPointer>
-
 class QComboBox;
 class QLabel;
 class QLocalServer;
@@ -22,8 +20,9 @@ public:
     explicit SimpleCardReader(QWidget* parent = nullptr);
     ~SimpleCardReader() override;
 
-    void SetReaderFlag(bool flag) override { readerFlag_ = flag; }
-    void SetClientSystem(kavro::ClientSystem* clientSystem) override { client_ = clientSystem; }
+    // A simulated port needs neither the flag nor the client.
+    void SetReaderFlag(bool) override {}
+    void SetClientSystem(kavro::ClientSystem*) override {}
     int ReaderType() const override;
     int PortNumber() const override;
     int PortState() const override { return open_ ? kPortOpen : 0; }
@@ -48,8 +47,6 @@ private:
     QPushButton* openButton_ = nullptr;
     QLabel* status_ = nullptr;
     QLocalServer* server_ = nullptr;
-    QPointer<kavro::ClientSystem> client_;
-    bool readerFlag_ = false;
     bool open_ = false;
 };
 

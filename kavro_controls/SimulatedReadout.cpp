@@ -4,6 +4,7 @@
 #include "SingleInstance.h"
 
 #include <QDate>
+#include <QFile>
 #include <QStringList>
 #include <QTime>
 
@@ -22,6 +23,24 @@ std::optional<double> ReadTime(const QString& text) {
 }
 
 } // namespace
+
+std::optional<QList<SimulatedReadoutLine>> ReadSimulatedReadoutFile(const QString& path,
+                                                                    QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    QList<SimulatedReadoutLine> lines;
+    int number = 0;
+    while (!file.atEnd()) {
+        ++number;
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            lines.append({number, line});
+    }
+    return lines;
+}
 
 QString SimulatorSocketName(int port) {
     return UserRuntimePath(QStringLiteral("kavro-card-reader-%1").arg(port));

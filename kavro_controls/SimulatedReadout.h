@@ -2,6 +2,7 @@
 
 #include "ForwardDeclarations.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,18 @@ namespace kavro::controls {
 // today or "-" when the card holds none. Example:
 //   0 5001 10:00:00 10:42:13 31@10:05:10 32@10:12:40
 std::optional<PhysicalCardDataPtr> ParseSimulatedReadout(const QString& line, QString* error);
+
+// One readout line of a file of readouts, with its line number (from 1).
+struct SimulatedReadoutLine {
+    int number = 0;
+    QString text;
+};
+
+// The readout lines of a file, one readout a line; empty lines and lines
+// starting with "#" are skipped. Nothing (with the reason) when the file
+// cannot be read. The lines are not checked.
+std::optional<QList<SimulatedReadoutLine>> ReadSimulatedReadoutFile(const QString& path,
+                                                                    QString* error);
 
 // The local socket of the simulator port with this number: a path in this
 // user's run-time folder, so that each user (and each test run with a

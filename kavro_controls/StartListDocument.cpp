@@ -17,12 +17,8 @@ QString Text(const QString& key) {
     return ResourceText(key, false).toHtmlEscaped();
 }
 
-QString Cell(const QString& text, const QString& tag = QStringLiteral("td")) {
-    return QStringLiteral("<%1>%2</%1>").arg(tag, text.toHtmlEscaped());
-}
-
-QString NumberOrEmpty(int value) {
-    return value > 0 ? QString::number(value) : QString();
+QString Cell(const QString& text) {
+    return QStringLiteral("<td>%1</td>").arg(text.toHtmlEscaped());
 }
 
 QString RunnerCells(const StartListRunner& runner) {

@@ -33,10 +33,6 @@ QString CsvLine(const QStringList& fields) {
     return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
-QString NumberOrEmpty(int value) {
-    return value > 0 ? QString::number(value) : QString();
-}
-
 QStringList RunnerFields(const std::optional<StartListRunner>& runner) {
     if (!runner)
         return {QString(), QString(), QString(), QString(), QString()};
@@ -150,11 +146,11 @@ ExportFormat ExportFormatForPath(const QString& path) {
 }
 
 QByteArray StartListCsv(const StartList& list) {
-    const auto text = [](const QString& key) { return ResourceText(key, false); };
-    QString csv = CsvLine({text(texts::kColumnTeamNumber), text(texts::kColumnTeamName),
-                           text(texts::kColumnLeg), text(texts::kColumnRunnerNumber),
-                           text(texts::kColumnName), text(texts::kColumnClub),
-                           text(texts::kColumnCountry), text(texts::kColumnCard)});
+    QString csv =
+        CsvLine({ResourceText(texts::kColumnTeamNumber), ResourceText(texts::kColumnTeamName),
+                 ResourceText(texts::kColumnLeg), ResourceText(texts::kColumnRunnerNumber),
+                 ResourceText(texts::kColumnName), ResourceText(texts::kColumnClub),
+                 ResourceText(texts::kColumnCountry), ResourceText(texts::kColumnCard)});
     for (const StartListTeam& team : list.teams) {
         const QStringList teamFields = {QString::number(team.number), team.name};
         if (team.legs.isEmpty())

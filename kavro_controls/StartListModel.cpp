@@ -7,6 +7,10 @@
 
 namespace kavro::controls {
 
+QString NumberOrEmpty(int value) {
+    return value > 0 ? QString::number(value) : QString();
+}
+
 StartList CollectStartList(kavro::EventSystem& eventSystem) {
     const QString eventName =
         eventSystem.EventInfo() ? eventSystem.EventInfo()->EventName() : QString();

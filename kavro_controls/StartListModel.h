@@ -13,6 +13,9 @@ using StartListTeam = kavro::client::StartListTeam;
 using StartListLeg = kavro::client::StartListLeg;
 using StartListRunner = kavro::client::StartListRunner;
 
+// A number as text, or "" for 0 and less (no number, no card).
+QString NumberOrEmpty(int value);
+
 // Reads the start list from the mirrored event: every relay team with one
 // place per leg, and every runner that runs for no relay team.
 StartList CollectStartList(kavro::EventSystem& eventSystem);

@@ -12,22 +12,14 @@
 
 namespace kavro::controls {
 
-namespace {
-
-QString Text(const QString& key) {
-    return ResourceText(key, false);
-}
-
-} // namespace
-
 StartListPreview::StartListPreview(std::unique_ptr<QTextDocument> document, QWidget* parent)
     : QPrintPreviewDialog(parent), document_(std::move(document)) {
-    setWindowTitle(Text(texts::kPrintTitle));
+    setWindowTitle(ResourceText(texts::kPrintTitle));
     connect(this, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { document_->print(printer); });
     // First on the tool bar, so that a narrow window does not hide it.
     if (auto* toolBar = findChild<QToolBar*>()) {
-        auto* savePdf = new QAction(Text(texts::kPrintSavePdf), toolBar);
+        auto* savePdf = new QAction(ResourceText(texts::kPrintSavePdf), toolBar);
         savePdf->setObjectName(QStringLiteral("savePdf"));
         connect(savePdf, &QAction::triggered, this, [this] { SavePdf(); });
         QAction* first = toolBar->actions().value(0);
@@ -40,13 +32,13 @@ StartListPreview::~StartListPreview() = default;
 
 bool StartListPreview::SavePdf() {
     const QString path =
-        AskSaveFileName(this, Text(texts::kPrintSavePdf), Text(texts::kPrintPdfFilter),
-                        QStringLiteral("start-list.pdf"));
+        AskSaveFileName(this, ResourceText(texts::kPrintSavePdf),
+                        ResourceText(texts::kPrintPdfFilter), QStringLiteral("start-list.pdf"));
     if (path.isEmpty())
         return false;
     if (WriteDocumentPdf(*document_, path))
         return true;
-    AskMessage(this, Text(texts::kPrintPdfFailed), windowTitle(), MessageButtons::Ok,
+    AskMessage(this, ResourceText(texts::kPrintPdfFailed), windowTitle(), MessageButtons::Ok,
                MessageIcon::Warning);
     return false;
 }

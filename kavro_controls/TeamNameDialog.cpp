@@ -18,30 +18,24 @@
 
 namespace kavro::controls {
 
-namespace {
-
-QString Text(const QString& key) {
-    return ResourceText(key, false);
-}
-
-} // namespace
-
 TeamNameDialog::TeamNameDialog(kavro::ClientSystem& clientSystem, QWidget* parent)
     : QDialog(parent), clientSystem_(clientSystem) {
-    setWindowTitle(Text(texts::kTeamNamesTitle));
+    setWindowTitle(ResourceText(texts::kTeamNamesTitle));
     setModal(true);
 
     table_ = new QTableWidget(this);
     table_->setColumnCount(2);
     table_->setHorizontalHeaderLabels(
-        {Text(texts::kColumnTeamNumber), Text(texts::kColumnTeamName)});
+        {ResourceText(texts::kColumnTeamNumber), ResourceText(texts::kColumnTeamName)});
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->setVisible(false);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto* buttons = new QDialogButtonBox(this);
-    saveButton_ = buttons->addButton(Text(texts::kTeamNamesSave), QDialogButtonBox::AcceptRole);
-    cancelButton_ = buttons->addButton(Text(texts::kTeamNamesCancel), QDialogButtonBox::RejectRole);
+    saveButton_ =
+        buttons->addButton(ResourceText(texts::kTeamNamesSave), QDialogButtonBox::AcceptRole);
+    cancelButton_ =
+        buttons->addButton(ResourceText(texts::kTeamNamesCancel), QDialogButtonBox::RejectRole);
     connect(saveButton_, &QPushButton::clicked, this, [this] { Save(); });
     connect(cancelButton_, &QPushButton::clicked, this, [this] { reject(); });
 
@@ -83,7 +77,7 @@ void TeamNameDialog::Save() {
         accept();
         return;
     }
-    QString message = Text(texts::kTeamNamesFailed);
+    QString message = ResourceText(texts::kTeamNamesFailed);
     const QString reason = clientSystem_.LastMessage();
     if (!reason.isEmpty())
         message += QStringLiteral("\n") + reason;

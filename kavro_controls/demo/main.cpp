@@ -14,7 +14,6 @@
 #include "CommonSettings.h"
 #include "ControlLibrary.h"
 #include "Controls.h"
-#include "ExtraDataSystem.h"
 #include "FontHelpers.h"
 #include "OperationLog.h"
 #include "TextResources.h"
@@ -102,10 +101,6 @@ public:
         connect(actionsButton_, &ctlFloatButton::Click, this, [this] { ShowPage(1); });
         connect(clientSystem_.get(), &ClientSystem::Initialized, this,
                 [this] { clientSystem_->Connect(event_); });
-        connect(clientSystem_.get(), &ClientSystem::Connected, this, [this] {
-            operations_->SetEventCode(
-                clientSystem_->ExtraDataSystem()->EventDefinition()->EventCode());
-        });
         ShowPage(0);
     }
 

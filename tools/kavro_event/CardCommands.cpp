@@ -6,7 +6,6 @@
 #include "ToolSupport.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QLocalSocket>
 
 namespace kavro::tool {
@@ -19,25 +18,18 @@ const QString kSimulateUsage = QStringLiteral(
     "simulate-card KIND CARD START FINISH [CODE@TIME ...] [--port N] | simulate-card --file FILE "
     "[--port N]");
 
-// The readout lines of a file: one a line; empty lines and "#" comments are skipped.
+// The readout lines of a file, each checked; false with the first bad line.
 bool ReadReadoutLines(const QString& path, QStringList* lines, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+    const auto fileLines = controls::ReadSimulatedReadoutFile(path, error);
+    if (!fileLines)
         return false;
-    }
-    int number = 0;
-    while (!file.atEnd()) {
-        ++number;
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
+    for (const controls::SimulatedReadoutLine& line : *fileLines) {
         QString reason;
-        if (!controls::ParseSimulatedReadout(line, &reason)) {
-            *error = QStringLiteral("%1:%2: %3").arg(path).arg(number).arg(reason);
+        if (!controls::ParseSimulatedReadout(line.text, &reason)) {
+            *error = QStringLiteral("%1:%2: %3").arg(path).arg(line.number).arg(reason);
             return false;
         }
-        lines->append(line);
+        lines->append(line.text);
     }
     return true;
 }
