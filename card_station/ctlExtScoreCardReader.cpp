@@ -58,15 +58,14 @@ ctlExtScoreCardReader::ctlExtScoreCardReader(QWidget* parent) : QWidget(parent) 
 
 ctlExtScoreCardReader::~ctlExtScoreCardReader() = default;
 
-QLabel* ctlExtScoreCardReader::AddRow(int y, const QString& captionKey, QLabel** value,
-                                      quint32 valueColour) {
+void ctlExtScoreCardReader::AddRow(int y, const QString& captionKey, QLabel** value,
+                                   quint32 valueColour) {
     auto* caption = new QLabel(ResourceText(captionKey), picResult);
     caption->move(TwipsToPixels(kCaptionX), TwipsToPixels(y));
     SetForeColor(caption, kCaptionColour);
     *value = new QLabel(picResult);
     (*value)->move(TwipsToPixels(kValueX), TwipsToPixels(y));
     SetForeColor(*value, valueColour);
-    return caption;
 }
 
 void ctlExtScoreCardReader::BuildLayout() {

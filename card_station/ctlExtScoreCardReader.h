@@ -58,7 +58,7 @@ protected:
 
 private:
     void BuildLayout();
-    QLabel* AddRow(int y, const QString& captionKey, QLabel** value, quint32 valueColour);
+    void AddRow(int y, const QString& captionKey, QLabel** value, quint32 valueColour);
     void LoadKnownReadouts();
     void ClearDisplay();
     void FillPunchGrid(QTableView* grid, ScoreCardResult& result);

@@ -310,17 +310,13 @@ void frmCardpairMain::comReader_CardRead(PhysicalCardDataPtr PhysicalCardData) {
 
 void frmCardpairMain::ManageCardData(PhysicalCardDataPtr PhysicalCardData, int aCardNumberType) {
     switch (aCardNumberType) {
-    case 1: {
+    case 1:
         ShowFootReader();
-        const int type = comReader->ReaderType();
-        if (type == 0 || type == 1)
-            mClientSystem1->CardReaderSystem()->ChannelA()->ProcessCardRecord(
-                PhysicalCardData->Kind0Record());
-        else if (type == 2)
-            mClientSystem1->CardReaderSystem()->ChannelB()->ProcessCardRecord(
-                PhysicalCardData->Kind1Record());
+        if (CardReaderChannel* channel = ChannelForReader())
+            channel->ProcessCardRecord(comReader->ReaderType() == 2
+                                           ? CardRecordPtr(PhysicalCardData->Kind1Record())
+                                           : CardRecordPtr(PhysicalCardData->Kind0Record()));
         break;
-    }
     case 2:
         ShowScoreReader();
         pnlScoreReader->GotCardData(PhysicalCardData);

@@ -35,7 +35,6 @@ public:
     void Init();
     void ManageCardData(PhysicalCardDataPtr PhysicalCardData, int aCardNumberType);
 
-    ScoreSystem* Score() const { return scoreSystem_.get(); }
     ReadoutList& Readouts() { return readouts_; }
     ClientSystem* Client1() const { return mClientSystem1.get(); }
     ClientSystem* Client2() const { return mClientSystem2.get(); }
