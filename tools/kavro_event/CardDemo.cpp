@@ -15,11 +15,14 @@ struct DemoRunner {
     int card;
 };
 
-bool CreateCardEvent(const QString& path, const QString& name, const QString& code,
-                     const QList<DemoRunner>& people, QString* error) {
+// The new event with its runners, opened for its card tables.
+std::unique_ptr<client::CardStore> CreateCardEvent(const QString& path, const QString& name,
+                                                   const QString& code,
+                                                   const QList<DemoRunner>& people,
+                                                   QString* error) {
     auto store = client::CreateEventStore(path, name, code, error);
     if (!store)
-        return false;
+        return nullptr;
     QList<client::RunnerRow> runners;
     for (const DemoRunner& person : people) {
         client::RunnerRow row;
@@ -29,9 +32,9 @@ bool CreateCardEvent(const QString& path, const QString& name, const QString& co
         runners.append(row);
     }
     if (!store->Import({}, runners, error))
-        return false;
+        return nullptr;
     store.reset();
-    return client::CardStore::Open(path, error) != nullptr;
+    return client::CardStore::Open(path, error);
 }
 
 const QList<DemoRunner> kFootRunners = {{1, "Sato Taro", 1001},
@@ -74,13 +77,11 @@ bool CreateCardpairDemo(const QString& footPath, const QString& scorePath, QStri
             return false;
         }
     }
-    if (!CreateCardEvent(footPath, QStringLiteral("Demo Foot-O"), QStringLiteral("DEMOFOOT"),
-                         kFootRunners, error) ||
-        !CreateCardEvent(scorePath, QStringLiteral("Demo Score-O"), QStringLiteral("DEMOSCORE"),
-                         kScoreRunners, error))
-        return false;
-    auto footCards = client::CardStore::Open(footPath, error);
-    auto scoreCards = footCards ? client::CardStore::Open(scorePath, error) : nullptr;
+    auto footCards = CreateCardEvent(footPath, QStringLiteral("Demo Foot-O"),
+                                     QStringLiteral("DEMOFOOT"), kFootRunners, error);
+    auto scoreCards = footCards ? CreateCardEvent(scorePath, QStringLiteral("Demo Score-O"),
+                                                  QStringLiteral("DEMOSCORE"), kScoreRunners, error)
+                                : nullptr;
     return scoreCards && SetFootCourses(*footCards, error) && SetScoreCourse(*scoreCards, error);
 }
 

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace kavro::tool {
@@ -181,25 +183,49 @@ bool RunnerFromRow(const Row& row, client::RunnerRow* runner, QString* error) {
     return true;
 }
 
-int ImportRunners(const QStringList& words) {
-    const QString usage = QStringLiteral("import-runners EVENT FILE.csv");
+// An import's file (checked for its columns), its open event and what that
+// event already holds.
+struct ImportInput {
+    QString path;
+    QList<CsvLine> lines;
+    QHash<QString, int> columns;
+    std::unique_ptr<client::EventStore> store;
+    EventIndex index;
+};
+
+// Reads "EVENT FILE.csv" from the words, the file and the event; the exit
+// code when any of it fails.
+std::optional<int> PrepareImport(const QStringList& words, const QString& usage,
+                                 const std::function<bool(const QString&)>& known,
+                                 const QStringList& required, ImportInput* input) {
     Arguments args;
     QString error;
     if (!ParseArguments(words, {}, {}, 2, 2, &args, &error))
         return UsageFail(usage, error);
-    const QString path = args.positional[1];
-    QList<CsvLine> lines;
-    QHash<QString, int> columns;
-    if (!ReadTable(
-            path, [](const QString& name) { return kRunnerColumns.contains(name); },
-            {QStringLiteral("number")}, &lines, &columns, &error))
+    input->path = args.positional[1];
+    if (!ReadTable(input->path, known, required, &input->lines, &input->columns, &error))
         return Fail(kExitFailed, error);
-    auto store = OpenEventOrFail(args.positional[0]);
-    EventIndex index;
-    if (!store)
+    input->store = OpenEventOrFail(args.positional[0]);
+    if (!input->store)
         return kExitFailed;
-    if (!ReadIndex(*store, &index, &error))
+    if (!ReadIndex(*input->store, &input->index, &error))
         return Fail(kExitFailed, error);
+    return std::nullopt;
+}
+
+int ImportRunners(const QStringList& words) {
+    ImportInput input;
+    if (const auto failed = PrepareImport(
+            words, QStringLiteral("import-runners EVENT FILE.csv"),
+            [](const QString& name) { return kRunnerColumns.contains(name); },
+            {QStringLiteral("number")}, &input))
+        return *failed;
+    const QString& path = input.path;
+    const QList<CsvLine>& lines = input.lines;
+    const QHash<QString, int>& columns = input.columns;
+    const auto& store = input.store;
+    EventIndex& index = input.index;
+    QString error;
 
     QList<client::RunnerRow> runners;
     for (const CsvLine& line : lines) {
@@ -248,23 +274,17 @@ bool IsTeamColumn(const QString& name) {
 }
 
 int ImportTeams(const QStringList& words) {
-    const QString usage = QStringLiteral("import-teams EVENT FILE.csv");
-    Arguments args;
+    ImportInput input;
+    if (const auto failed =
+            PrepareImport(words, QStringLiteral("import-teams EVENT FILE.csv"), IsTeamColumn,
+                          {QStringLiteral("number"), QStringLiteral("legs")}, &input))
+        return *failed;
+    const QString& path = input.path;
+    const QList<CsvLine>& lines = input.lines;
+    const QHash<QString, int>& columns = input.columns;
+    const auto& store = input.store;
+    EventIndex& index = input.index;
     QString error;
-    if (!ParseArguments(words, {}, {}, 2, 2, &args, &error))
-        return UsageFail(usage, error);
-    const QString path = args.positional[1];
-    QList<CsvLine> lines;
-    QHash<QString, int> columns;
-    if (!ReadTable(path, IsTeamColumn, {QStringLiteral("number"), QStringLiteral("legs")}, &lines,
-                   &columns, &error))
-        return Fail(kExitFailed, error);
-    auto store = OpenEventOrFail(args.positional[0]);
-    EventIndex index;
-    if (!store)
-        return kExitFailed;
-    if (!ReadIndex(*store, &index, &error))
-        return Fail(kExitFailed, error);
 
     QList<client::TeamRow> teams;
     QList<client::RunnerRow> runners;
