@@ -1,5 +1,7 @@
 #include "ClientSettings.h"
 
+#include "PathHelpers.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -11,13 +13,6 @@ namespace {
 
 const QString kDefaultsGroup = QStringLiteral("Client");
 
-QString ConfigHome() {
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        return xdg;
-    return QDir::homePath() + QStringLiteral("/.config");
-}
-
 QString GroupValue(QSettings& settings, const QString& group, const QString& key) {
     settings.beginGroup(group);
     const QString value = settings.value(key).toString();
@@ -28,7 +23,7 @@ QString GroupValue(QSettings& settings, const QString& group, const QString& key
 } // namespace
 
 QString ClientSettings::FilePath() {
-    return ConfigHome() + QStringLiteral("/Kavro2/KavroClient.ini");
+    return SpecialFolderPath(nullptr, kAppDataFolderId) + QStringLiteral("/Kavro2/KavroClient.ini");
 }
 
 QString ClientSettings::Value(const QString& identity, const QString& key) {
