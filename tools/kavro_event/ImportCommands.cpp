@@ -220,46 +220,43 @@ int ImportRunners(const QStringList& words) {
             [](const QString& name) { return kRunnerColumns.contains(name); },
             {QStringLiteral("number")}, &input))
         return *failed;
-    const QString& path = input.path;
-    const QList<CsvLine>& lines = input.lines;
-    const QHash<QString, int>& columns = input.columns;
-    const auto& store = input.store;
-    EventIndex& index = input.index;
     QString error;
 
     QList<client::RunnerRow> runners;
-    for (const CsvLine& line : lines) {
-        const Row row(path, line, columns);
+    for (const CsvLine& line : input.lines) {
+        const Row row(input.path, line, input.columns);
         client::RunnerRow runner;
         if (!RunnerFromRow(row, &runner, &error))
             return Fail(kExitFailed, error);
-        if (index.runners.contains(runner.number))
+        if (input.index.runners.contains(runner.number))
             return Fail(kExitFailed, row.Where(QStringLiteral("runner %1 is already in the event "
                                                               "or earlier in the file")
                                                    .arg(runner.number)));
         if (runner.teamNumber > 0) {
-            if (!index.teamLegs.contains(runner.teamNumber))
+            if (!input.index.teamLegs.contains(runner.teamNumber))
                 return Fail(kExitFailed,
                             row.Where(QStringLiteral("relay team %1 is not in the event")
                                           .arg(runner.teamNumber)));
-            if (runner.leg > index.teamLegs.value(runner.teamNumber))
+            if (runner.leg > input.index.teamLegs.value(runner.teamNumber))
                 return Fail(kExitFailed,
                             row.Where(QStringLiteral("relay team %1 has only %2 legs")
                                           .arg(runner.teamNumber)
-                                          .arg(index.teamLegs.value(runner.teamNumber))));
-            if (index.places.contains({runner.teamNumber, runner.leg}))
+                                          .arg(input.index.teamLegs.value(runner.teamNumber))));
+            if (input.index.places.contains({runner.teamNumber, runner.leg}))
                 return Fail(kExitFailed, row.Where(QStringLiteral("leg %1 of relay team %2 already "
                                                                   "has a runner")
                                                        .arg(runner.leg)
                                                        .arg(runner.teamNumber)));
-            index.places.insert({runner.teamNumber, runner.leg});
+            input.index.places.insert({runner.teamNumber, runner.leg});
         }
-        index.runners.insert(runner.number);
+        input.index.runners.insert(runner.number);
         runners.append(runner);
     }
-    if (!store->Import({}, runners, &error))
+    if (!input.store->Import({}, runners, &error))
         return Fail(kExitFailed, error);
-    Print(QStringLiteral("Imported %1 runners into %2").arg(runners.size()).arg(store->Location()));
+    Print(QStringLiteral("Imported %1 runners into %2")
+              .arg(runners.size())
+              .arg(input.store->Location()));
     return kExitOk;
 }
 
@@ -279,17 +276,12 @@ int ImportTeams(const QStringList& words) {
             PrepareImport(words, QStringLiteral("import-teams EVENT FILE.csv"), IsTeamColumn,
                           {QStringLiteral("number"), QStringLiteral("legs")}, &input))
         return *failed;
-    const QString& path = input.path;
-    const QList<CsvLine>& lines = input.lines;
-    const QHash<QString, int>& columns = input.columns;
-    const auto& store = input.store;
-    EventIndex& index = input.index;
     QString error;
 
     QList<client::TeamRow> teams;
     QList<client::RunnerRow> runners;
-    for (const CsvLine& line : lines) {
-        const Row row(path, line, columns);
+    for (const CsvLine& line : input.lines) {
+        const Row row(input.path, line, input.columns);
         const auto number =
             row.Number(QStringLiteral("number"), 1, 2147483647, std::nullopt, &error);
         const auto legs =
@@ -297,12 +289,12 @@ int ImportTeams(const QStringList& words) {
                    : std::nullopt;
         if (!legs)
             return Fail(kExitFailed, error);
-        if (index.teamLegs.contains(*number))
+        if (input.index.teamLegs.contains(*number))
             return Fail(kExitFailed,
                         row.Where(QStringLiteral("relay team %1 is already in the event "
                                                  "or earlier in the file")
                                       .arg(*number)));
-        index.teamLegs.insert(*number, *legs);
+        input.index.teamLegs.insert(*number, *legs);
         teams.append(client::TeamRow{*number, row.Text(QStringLiteral("name")), *legs, {}, {}});
         for (int leg = 1; leg <= kMaxLegs; ++leg) {
             const QString column = QStringLiteral("leg%1").arg(leg);
@@ -316,11 +308,11 @@ int ImportTeams(const QStringList& words) {
                                                                   "has %2 legs")
                                                        .arg(column)
                                                        .arg(*legs)));
-            if (index.runners.contains(*runner))
+            if (input.index.runners.contains(*runner))
                 return Fail(kExitFailed, row.Where(QStringLiteral("runner %1 is already in the "
                                                                   "event or earlier in the file")
                                                        .arg(*runner)));
-            index.runners.insert(*runner);
+            input.index.runners.insert(*runner);
             client::RunnerRow place;
             place.number = *runner;
             place.teamNumber = *number;
@@ -328,12 +320,12 @@ int ImportTeams(const QStringList& words) {
             runners.append(place);
         }
     }
-    if (!store->Import(teams, runners, &error))
+    if (!input.store->Import(teams, runners, &error))
         return Fail(kExitFailed, error);
     Print(QStringLiteral("Imported %1 relay teams with %2 runners into %3")
               .arg(teams.size())
               .arg(runners.size())
-              .arg(store->Location()));
+              .arg(input.store->Location()));
     return kExitOk;
 }
 
