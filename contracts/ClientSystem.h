@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -13,12 +14,22 @@ namespace kavro {
 // thread, one at a time: Initialized after Init, then for every Connect
 // Connecting followed by Connected or ConnectFailed; Disconnected after
 // Disconnect or a lost connection.
+//
+// While connected, the event may be out of reach for a while (a server
+// stopped, a network cable pulled): the client stays connected, keeps the
+// event in memory, refuses changes, and raises OnlineChanged(false); once the
+// event answers again it catches up on everything it missed and raises
+// OnlineChanged(true).
 class ClientSystem : public QObject {
     Q_OBJECT
 public:
     static constexpr int kStateDisconnected = 0;
     static constexpr int kStateConnecting = 1;
     static constexpr int kStateConnected = 2;
+
+    // Connect option: on success the event becomes the identity's default
+    // event and heads its list of recent events.
+    static constexpr int kConnectRemember = 1;
 
     using QObject::QObject;
     ~ClientSystem() override = default;
@@ -27,7 +38,8 @@ public:
     // ("RelayEntry", "CardpairFoot", "CardpairScore"). The library's further
     // start-up arguments are all left at zero or empty by the programs.
     virtual void Init(QWidget* ownerForm, const QString& identity, bool standardMode) = 0;
-    // server: the event to open ("" = the one configured for this identity).
+    // server: the event to open; "" = the event of the last connection, else
+    // the one configured for this identity. option: 0 or kConnectRemember.
     virtual void Connect(const QString& server, int option = 0) = 0;
     virtual void Disconnect() = 0;
     virtual int State() const = 0;
@@ -49,6 +61,10 @@ public:
     virtual QString Identity() const = 0;
     // The latest message for the official (why a connection failed, ...).
     virtual QString LastMessage() const = 0;
+    // Connected and the event in reach.
+    virtual bool IsOnline() const { return State() == kStateConnected; }
+    // The events this identity connected to lately, newest first.
+    virtual QStringList RecentEvents() const { return {}; }
 
 signals:
     void Initialized();
@@ -58,6 +74,8 @@ signals:
     void Disconnected();
     // A new message for the message label.
     void MessageChanged(const QString& message);
+    // The event went out of reach, or came back (see above).
+    void OnlineChanged(bool online);
 };
 
 } // namespace kavro

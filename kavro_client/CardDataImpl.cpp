@@ -11,40 +11,31 @@ PhysicalCardDataPtr CardDataImpl::PhysicalCardData(const CardItemPtr& item) cons
     return MakeReadout(stored->Readout().values);
 }
 
-bool CardDataImpl::Reset(CardStore* store, QString* error) {
-    Clear();
-    return !store || ReadNew(*store, false, error);
-}
-
-bool CardDataImpl::Refresh(CardStore& store, QString* error) {
-    return ReadNew(store, true, error);
-}
-
-bool CardDataImpl::ReadNew(CardStore& store, bool announce, QString* error) {
-    QList<StoredReadout> readouts;
-    if (!store.ReadReadouts(lastId_, &readouts, error))
-        return false;
+void CardDataImpl::Add(const QList<StoredReadout>& readouts, bool announce) {
     for (const StoredReadout& readout : readouts) {
-        lastId_ = readout.id;
         const CardItemPtr item = std::make_shared<CardItemImpl>(readout);
         items_.append(item);
         if (announce)
             emit GotCard(item);
     }
-    return true;
 }
 
 void CardDataImpl::Clear() {
     items_.clear();
-    lastId_ = 0;
 }
 
 QList<CardReadEntryPtr> CardReadListImpl::Items() const {
     QList<CardReadEntryPtr> entries;
-    CardStore* store = context_->Cards();
     QList<CardReadRow> rows;
     QString error;
-    if (!store || !store->ReadCardReads(&rows, &error))
+    if (!CallCards<QList<CardReadRow>>(
+            *context_,
+            [](CardStore& store, QString* jobError) {
+                QList<CardReadRow> read;
+                store.ReadCardReads(&read, jobError);
+                return read;
+            },
+            &rows, &error))
         return entries;
     for (const CardReadRow& row : rows)
         entries.append(std::make_shared<CardReadEntryImpl>(row));
@@ -52,25 +43,37 @@ QList<CardReadEntryPtr> CardReadListImpl::Items() const {
 }
 
 void CardReadListImpl::Add(const QString& terminalName, const Kind0RecordPtr& record) {
-    CardStore* store = context_->Cards();
-    if (!store || !record) {
+    if (!record || !context_->CardLink().IsOpen()) {
         context_->CardReport(
             QStringLiteral("The readout cannot be registered while not connected."));
         return;
     }
+    bool stored = false;
     QString error;
-    const qint64 id = store->StoreReadout(ValuesOf(*record), terminalName, &error);
-    if (id == 0 || !store->AddCardRead(terminalName, id, 1, &error))
+    const ReadoutValues values = ValuesOf(*record);
+    if (!CallCards<bool>(
+            *context_,
+            [values, terminalName](CardStore& store, QString* jobError) {
+                const qint64 id = store.StoreReadout(values, terminalName, jobError);
+                return id != 0 && store.AddCardRead(terminalName, id, 1, jobError);
+            },
+            &stored, &error) ||
+        !stored)
         context_->CardReport(QStringLiteral("The readout was not registered: %1").arg(error));
 }
 
 PhysicalCardDataPtr CardReadListImpl::PhysicalCardData(const CardReadEntryPtr& entry) const {
     const auto* row = dynamic_cast<const CardReadEntryImpl*>(entry.get());
-    CardStore* store = context_->Cards();
-    if (!row || !store)
+    if (!row)
         return nullptr;
+    std::optional<StoredReadout> readout;
     QString error;
-    const auto readout = store->ReadReadout(row->Row().readout, &error);
+    const qint64 id = row->Row().readout;
+    if (!CallCards<std::optional<StoredReadout>>(
+            *context_,
+            [id](CardStore& store, QString* jobError) { return store.ReadReadout(id, jobError); },
+            &readout, &error))
+        return nullptr;
     return readout ? MakeReadout(readout->values) : nullptr;
 }
 

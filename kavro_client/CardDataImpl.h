@@ -18,9 +18,9 @@ private:
     StoredReadout readout_;
 };
 
-// The readouts the event holds. The client system loads them on connect
-// (Reset) and reads the new ones whenever the event changed (Refresh);
-// GotCard is raised for each new one, whichever workstation stored it.
+// The readouts the event holds. The client system hands over those of the
+// first load and then the new ones of every update; GotCard is raised for
+// each new one, whichever workstation stored it.
 class CardDataImpl final : public CardData {
     Q_OBJECT
 public:
@@ -29,17 +29,12 @@ public:
     QList<CardItemPtr> Items() const override { return items_; }
     PhysicalCardDataPtr PhysicalCardData(const CardItemPtr& item) const override;
 
-    bool Reset(CardStore* store, QString* error);
-    bool Refresh(CardStore& store, QString* error);
+    // Appends the readouts; with announce, raises GotCard for each.
+    void Add(const QList<StoredReadout>& readouts, bool announce);
     void Clear();
 
 private:
-    // Appends the readouts stored after the last one held; with announce,
-    // raises GotCard for each.
-    bool ReadNew(CardStore& store, bool announce, QString* error);
-
     QList<CardItemPtr> items_;
-    qint64 lastId_ = 0;
 };
 
 class CardReadEntryImpl final : public CardReadEntry {

@@ -1,10 +1,8 @@
 #include "CardStore.h"
 
-#include "SqliteValues.h"
+#include "SqlConnection.h"
 
-#include <QAtomicInteger>
 #include <QDateTime>
-#include <QSqlError>
 #include <QStringList>
 #include <QVariant>
 
@@ -12,14 +10,11 @@ namespace kavro::client {
 
 namespace {
 
-using sqlite::SqlMessage;
-using sqlite::Text;
-using sqlite::TimeText;
-
-QAtomicInteger<int> g_cardConnections = 0;
+using sql::Text;
+using sql::TimeText;
 
 QVariant OptionalNumber(float value) {
-    return value == kNoNumber ? QVariant(QMetaType(QMetaType::Double)) : QVariant(double(value));
+    return value == kNoNumber ? sql::NullDouble() : QVariant(double(value));
 }
 
 const QString kReadoutColumns = QStringLiteral(
@@ -27,63 +22,36 @@ const QString kReadoutColumns = QStringLiteral(
 
 } // namespace
 
-CardStore::CardStore(const QString& path)
-    : connectionName_(
-          QStringLiteral("kavro-card-store-%1").arg(g_cardConnections.fetchAndAddOrdered(1))),
-      path_(path) {}
+CardStore::CardStore(std::shared_ptr<SqlConnection> connection)
+    : connection_(std::move(connection)) {}
 
-CardStore::~CardStore() {
-    query_.reset();
-    if (db_.isValid())
-        db_.close();
-    db_ = QSqlDatabase();
-    if (QSqlDatabase::contains(connectionName_))
-        QSqlDatabase::removeDatabase(connectionName_);
-}
+CardStore::~CardStore() = default;
 
-std::unique_ptr<CardStore> CardStore::Open(const QString& path, QString* error) {
-    std::unique_ptr<CardStore> store(new CardStore(path));
-    store->db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), store->connectionName_);
-    store->db_.setDatabaseName(path);
-    store->db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!store->db_.open()) {
-        *error = QStringLiteral("The card data of \"%1\" cannot be opened: %2")
-                     .arg(path, SqlMessage(store->db_.lastError()));
+std::unique_ptr<CardStore> CardStore::Open(const QString& location, QString* error) {
+    const auto parsed = EventLocation::Parse(location, error);
+    if (!parsed)
         return nullptr;
-    }
-    store->query_ = std::make_unique<QSqlQuery>(store->db_);
-    if (!store->Run(QStringLiteral("PRAGMA foreign_keys = ON"), {}, error))
+    std::shared_ptr<SqlConnection> connection = SqlConnection::Open(*parsed, error);
+    if (!connection)
         return nullptr;
-    return store;
+    return std::make_unique<CardStore>(std::move(connection));
 }
 
 QSqlQuery* CardStore::Run(const QString& sql, std::initializer_list<QVariant> values,
                           QString* error) {
-    QSqlQuery& q = *query_;
-    q.finish();
-    if (!q.prepare(sql)) {
-        *error = SqlMessage(q.lastError());
-        return nullptr;
-    }
-    for (const QVariant& value : values)
-        q.addBindValue(value);
-    if (!q.exec()) {
-        *error = SqlMessage(q.lastError());
-        return nullptr;
-    }
-    return &q;
+    return connection_->Run(sql, values, error);
+}
+
+bool CardStore::Write(const QString& sql, std::initializer_list<QVariant> values, QString* error) {
+    return Begin(error) && Finish(Run(sql, values, error) != nullptr, error);
 }
 
 bool CardStore::Begin(QString* error) {
-    return Run(QStringLiteral("BEGIN IMMEDIATE"), {}, error) != nullptr;
+    return connection_->BeginWrite(error);
 }
 
 bool CardStore::Finish(bool ok, QString* error) {
-    if (ok)
-        return Run(QStringLiteral("COMMIT"), {}, error) != nullptr;
-    QString ignored;
-    Run(QStringLiteral("ROLLBACK"), {}, &ignored);
-    return false;
+    return connection_->Finish(ok, error);
 }
 
 StoredReadout CardStore::ReadoutFrom(const QSqlQuery& q) {
@@ -108,15 +76,20 @@ bool CardStore::ReadReadouts(qint64 afterId, QList<StoredReadout>* out, QString*
         return false;
     while (q->next())
         out->append(ReadoutFrom(*q));
+    q->finish();
     return true;
 }
 
 std::optional<StoredReadout> CardStore::ReadReadout(qint64 id, QString* error) {
     QSqlQuery* q = Run(QStringLiteral("SELECT %1 FROM readouts WHERE seq = ?").arg(kReadoutColumns),
                        {id}, error);
-    if (!q || !q->next())
+    if (!q)
         return std::nullopt;
-    return ReadoutFrom(*q);
+    std::optional<StoredReadout> readout;
+    if (q->next())
+        readout = ReadoutFrom(*q);
+    q->finish();
+    return readout;
 }
 
 qint64 CardStore::FindReadout(const QString& key, QString* error) {
@@ -125,7 +98,11 @@ qint64 CardStore::FindReadout(const QString& key, QString* error) {
     QSqlQuery* q =
         Run(QStringLiteral("SELECT seq FROM readouts WHERE readout_key = ? ORDER BY seq"), {key},
             error);
-    return q && q->next() ? q->value(0).toLongLong() : 0;
+    if (!q)
+        return 0;
+    const qint64 id = q->next() ? q->value(0).toLongLong() : 0;
+    q->finish();
+    return id;
 }
 
 qint64 CardStore::StoreReadout(const ReadoutValues& values, const QString& terminal,
@@ -141,18 +118,21 @@ qint64 CardStore::StoreReadout(const ReadoutValues& values, const QString& termi
     }
     QSqlQuery* q = Run(QStringLiteral("INSERT INTO readouts (readout_key, card_kind, card_number,"
                                       " start_time, finish_time, punches, state, terminal, time)"
-                                      " VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+                                      " VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?) RETURNING seq"),
                        {Text(key), values.cardKind, values.cardNumber, values.startTime,
                         values.finishTime, Text(PunchesToText(values.punches)), Text(terminal),
                         TimeText(QDateTime::currentDateTimeUtc())},
                        error);
-    const qint64 id = q ? q->lastInsertId().toLongLong() : 0;
-    return Finish(q != nullptr, error) ? id : 0;
+    const qint64 id = q && q->next() ? q->value(0).toLongLong() : 0;
+    if (q)
+        q->finish();
+    return Finish(id != 0, error) ? id : 0;
 }
 
 bool CardStore::AddCardRead(const QString& terminal, qint64 readout, int state, QString* error) {
-    return Run(QStringLiteral("INSERT INTO card_reads (terminal, readout, state) VALUES (?, ?, ?)"),
-               {Text(terminal), readout, state}, error) != nullptr;
+    return Write(
+        QStringLiteral("INSERT INTO card_reads (terminal, readout, state) VALUES (?, ?, ?)"),
+        {Text(terminal), readout, state}, error);
 }
 
 bool CardStore::ReadCardReads(QList<CardReadRow>* out, QString* error) {
@@ -164,6 +144,7 @@ bool CardStore::ReadCardReads(QList<CardReadRow>* out, QString* error) {
     while (q->next())
         out->append(CardReadRow{q->value(0).toLongLong(), q->value(1).toString(),
                                 q->value(2).toLongLong(), q->value(3).toInt()});
+    q->finish();
     return true;
 }
 
@@ -171,40 +152,50 @@ bool CardStore::SetCourse(const QString& name, const QList<int>& controls, QStri
     QStringList codes;
     for (int code : controls)
         codes.append(QString::number(code));
-    return Run(QStringLiteral("INSERT OR REPLACE INTO courses (name, controls) VALUES (?, ?)"),
-               {name, codes.join(u' ')}, error) != nullptr;
+    return Write(QStringLiteral("INSERT INTO courses (name, controls) VALUES (?, ?) "
+                                "ON CONFLICT (name) DO UPDATE SET controls = excluded.controls"),
+                 {Text(name), codes.join(u' ')}, error);
 }
 
 bool CardStore::SetRunnerCourse(int runner, const QString& course, QString* error) {
-    return Run(QStringLiteral(
-                   "INSERT OR REPLACE INTO runner_courses (runner, course) VALUES (?, ?)"),
-               {runner, course}, error) != nullptr;
+    return Write(QStringLiteral("INSERT INTO runner_courses (runner, course) VALUES (?, ?) "
+                                "ON CONFLICT (runner) DO UPDATE SET course = excluded.course"),
+                 {runner, Text(course)}, error);
 }
 
 std::optional<QList<int>> CardStore::CourseOfRunner(int runner, QString* error) {
     QSqlQuery* q = Run(QStringLiteral("SELECT c.controls FROM runner_courses r JOIN courses c"
                                       " ON c.name = r.course WHERE r.runner = ?"),
                        {runner}, error);
-    if (!q || !q->next())
+    if (!q)
+        return std::nullopt;
+    const bool found = q->next();
+    const QString codes = found ? q->value(0).toString() : QString();
+    q->finish();
+    if (!found)
         return std::nullopt;
     QList<int> controls;
-    for (const QString& code : q->value(0).toString().split(u' ', Qt::SkipEmptyParts))
+    for (const QString& code : codes.split(u' ', Qt::SkipEmptyParts))
         controls.append(code.toInt());
     return controls;
 }
 
 bool CardStore::SaveFootResult(qint64 readout, int runner, const QString& status,
                                int runningSeconds, QString* error) {
-    return Run(QStringLiteral("INSERT OR REPLACE INTO foot_results (readout, runner, status,"
-                              " running_seconds) VALUES (?, ?, ?, ?)"),
-               {readout, runner, status, runningSeconds}, error) != nullptr;
+    return Write(QStringLiteral("INSERT INTO foot_results (readout, runner, status,"
+                                " running_seconds) VALUES (?, ?, ?, ?) ON CONFLICT (readout) DO"
+                                " UPDATE SET runner = excluded.runner, status = excluded.status,"
+                                " running_seconds = excluded.running_seconds"),
+                 {readout, runner, Text(status), runningSeconds}, error);
 }
 
 bool CardStore::SetScoreCourse(const ScoreCourse& course, QString* error) {
     if (!Begin(error))
         return false;
-    bool ok = Run(QStringLiteral("INSERT OR REPLACE INTO score_course (id, time_limit_seconds,"
-                                 " penalty_per_minute) VALUES (1, ?, ?)"),
+    bool ok = Run(QStringLiteral("INSERT INTO score_course (id, time_limit_seconds,"
+                                 " penalty_per_minute) VALUES (1, ?, ?) ON CONFLICT (id) DO"
+                                 " UPDATE SET time_limit_seconds = excluded.time_limit_seconds,"
+                                 " penalty_per_minute = excluded.penalty_per_minute"),
                   {course.timeLimitSeconds, double(course.penaltyPerMinute)}, error) &&
               Run(QStringLiteral("DELETE FROM score_controls"), {}, error);
     for (auto it = course.points.cbegin(); ok && it != course.points.cend(); ++it)
@@ -224,19 +215,23 @@ bool CardStore::ReadScoreCourse(ScoreCourse* course, QString* error) {
         course->timeLimitSeconds = q->value(0).toInt();
         course->penaltyPerMinute = q->value(1).toFloat();
     }
+    q->finish();
     q = Run(QStringLiteral("SELECT code, points FROM score_controls"), {}, error);
     if (!q)
         return false;
     while (q->next())
         course->points.insert(q->value(0).toInt(), q->value(1).toFloat());
+    q->finish();
     return true;
 }
 
 bool CardStore::SetManualScore(int runner, const ManualScore& manual, QString* error) {
-    return Run(QStringLiteral("INSERT OR REPLACE INTO score_manual (runner, raw_point,"
-                              " adjust_point) VALUES (?, ?, ?)"),
-               {runner, OptionalNumber(manual.rawPoint), OptionalNumber(manual.adjustPoint)},
-               error) != nullptr;
+    return Write(QStringLiteral("INSERT INTO score_manual (runner, raw_point, adjust_point)"
+                                " VALUES (?, ?, ?) ON CONFLICT (runner) DO UPDATE SET"
+                                " raw_point = excluded.raw_point,"
+                                " adjust_point = excluded.adjust_point"),
+                 {runner, OptionalNumber(manual.rawPoint), OptionalNumber(manual.adjustPoint)},
+                 error);
 }
 
 ManualScore CardStore::ReadManualScore(int runner) {
@@ -251,18 +246,20 @@ ManualScore CardStore::ReadManualScore(int runner) {
         if (!q->value(1).isNull())
             manual.adjustPoint = q->value(1).toFloat();
     }
+    if (q)
+        q->finish();
     return manual;
 }
 
 bool CardStore::SaveScoreResult(const ScoreResultRow& row, const QString& terminal,
                                 QString* error) {
-    return Run(QStringLiteral("INSERT INTO score_results (readout, runner, finish_time, raw_point,"
-                              " adjust_point, result_text, terminal, time)"
-                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {row.readout, row.runner, row.finishTime, double(row.rawPoint),
-                double(row.adjustPoint), Text(row.resultText), Text(terminal),
-                TimeText(QDateTime::currentDateTimeUtc())},
-               error) != nullptr;
+    return Write(QStringLiteral("INSERT INTO score_results (readout, runner, finish_time,"
+                                " raw_point, adjust_point, result_text, terminal, time)"
+                                " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {row.readout, row.runner, row.finishTime, double(row.rawPoint),
+                  double(row.adjustPoint), Text(row.resultText), Text(terminal),
+                  TimeText(QDateTime::currentDateTimeUtc())},
+                 error);
 }
 
 bool CardStore::ReadScoreResults(QList<ScoreResultRow>* out, QString* error) {
@@ -281,6 +278,7 @@ bool CardStore::ReadScoreResults(QList<ScoreResultRow>* out, QString* error) {
         row.resultText = q->value(5).toString();
         out->append(row);
     }
+    q->finish();
     return true;
 }
 

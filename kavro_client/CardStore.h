@@ -3,7 +3,6 @@
 #include "CardRecordImpl.h"
 #include "ScoreRules.h"
 
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
@@ -42,14 +41,18 @@ struct ManualScore {
     float adjustPoint = kNoNumber;
 };
 
-// The card side of an event file, on a connection of its own. Its commits
-// reach the other clients (and this client's own event store) through the
-// event's change polling. Parameterised statements only; every write is one
-// transaction.
+class SqlConnection;
+
+// The card side of an event, on a connection that it may share with the
+// event store of the same thread. Its commits reach the other clients like
+// every other change of the event. Parameterised statements only; every
+// write is one write transaction.
 class CardStore {
 public:
+    explicit CardStore(std::shared_ptr<SqlConnection> connection);
     ~CardStore();
-    static std::unique_ptr<CardStore> Open(const QString& path, QString* error);
+    // Opens a connection of its own to an event file or server database.
+    static std::unique_ptr<CardStore> Open(const QString& location, QString* error);
 
     // Readouts
     bool ReadReadouts(qint64 afterId, QList<StoredReadout>* out, QString* error);
@@ -79,16 +82,14 @@ public:
     bool ReadScoreResults(QList<ScoreResultRow>* out, QString* error);
 
 private:
-    explicit CardStore(const QString& path);
     QSqlQuery* Run(const QString& sql, std::initializer_list<QVariant> values, QString* error);
+    // Runs one statement in a write transaction of its own.
+    bool Write(const QString& sql, std::initializer_list<QVariant> values, QString* error);
     bool Begin(QString* error);
     bool Finish(bool ok, QString* error);
     static StoredReadout ReadoutFrom(const QSqlQuery& q);
 
-    QString connectionName_;
-    QString path_;
-    QSqlDatabase db_;
-    std::unique_ptr<QSqlQuery> query_;
+    std::shared_ptr<SqlConnection> connection_;
 };
 
 } // namespace kavro::client

@@ -1,11 +1,9 @@
 #include "ClientSystemImpl.h"
 
 #include "ClientSettings.h"
-#include "EventStore.h"
 #include "LineData.h"
 #include "ScoreSystemImpl.h"
-
-#include <QFileInfo>
+#include "SqlEventStore.h"
 
 #include <utility>
 
@@ -14,21 +12,27 @@ namespace kavro::client {
 namespace {
 
 const QString kEventKey = QStringLiteral("Event");
+const QString kRecentKey = QStringLiteral("Recent%1");
 const QString kEventVariable = QStringLiteral("KAVRO_EVENT");
 
 } // namespace
 
 ClientSystemImpl::ClientSystemImpl(QObject* parent)
-    : ClientSystem(parent), log_(this), events_(this), extra_(this), localData_(this),
+    : ClientSystem(parent), link_(this), log_(this), events_(this), extra_(this), localData_(this),
       cardReaders_(this) {
-    pollTimer_.setInterval(kPollIntervalMs);
-    connect(&pollTimer_, &QTimer::timeout, this, &ClientSystemImpl::Poll);
     // The score course is read from the card data of the event connected at
     // the time; without one there is nothing to evaluate with.
     events_.Mirror().SetCalcParameterSource([this]() -> CalcParameterPtr {
         ScoreCourse course;
         QString ignored;
-        if (!cardStore_ || !cardStore_->ReadScoreCourse(&course, &ignored))
+        if (!IsConnected() || !CallCards<ScoreCourse>(
+                                  *this,
+                                  [](CardStore& store, QString* error) {
+                                      ScoreCourse read;
+                                      store.ReadScoreCourse(&read, error);
+                                      return read;
+                                  },
+                                  &course, &ignored))
             return nullptr;
         return std::make_shared<ScoreCalcParameter>(course);
     });
@@ -57,6 +61,8 @@ QString ClientSystemImpl::Terminal() const {
 QString ClientSystemImpl::ResolveEvent(const QString& server, QString* error) const {
     if (!server.isEmpty())
         return server;
+    if (!lastLocation_.isEmpty())
+        return lastLocation_;
     const QString configured = ClientSettings::Value(identity_, kEventKey);
     if (!configured.isEmpty())
         return configured;
@@ -69,15 +75,15 @@ QString ClientSystemImpl::ResolveEvent(const QString& server, QString* error) co
     return QString();
 }
 
-void ClientSystemImpl::Connect(const QString& server, int /*option*/) {
+void ClientSystemImpl::Connect(const QString& server, int option) {
     if (state_ == kStateConnecting)
         return;
-    const bool wasConnected = state_ == kStateConnected;
-    if (wasConnected) {
+    if (state_ == kStateConnected) {
         CloseConnection();
         PostDisconnected();
     }
     state_ = kStateConnecting;
+    connectOption_ = option;
     const quint64 attempt = ++generation_;
     QMetaObject::invokeMethod(
         this,
@@ -92,8 +98,7 @@ void ClientSystemImpl::Connect(const QString& server, int /*option*/) {
 }
 
 void ClientSystemImpl::FailConnection(const QString& reason) {
-    store_.reset();
-    cardStore_.reset();
+    link_.Close();
     location_.clear();
     state_ = kStateDisconnected;
     ++generation_;
@@ -101,28 +106,37 @@ void ClientSystemImpl::FailConnection(const QString& reason) {
     emit ConnectFailed();
 }
 
-void ClientSystemImpl::OpenConnection(quint64 attempt, const QString& server) {
-    QString error;
-    const QString location = ResolveEvent(server, &error);
-    if (location.isEmpty())
-        return FailConnection(error);
-    store_ = OpenEventStore(location, &error);
-    if (!store_)
-        return FailConnection(error);
-    ChangeSet everything;
-    if (!store_->ReadChanges(StoreMarks(), &everything, &error))
-        return FailConnection(QStringLiteral("the event cannot be read: %1").arg(error));
+QList<FileRequest> ClientSystemImpl::RegisteredFiles() const {
+    return extra_.Requests();
+}
 
-    location_ = store_->Location();
-    marks_ = everything.marks;
-    pending_.clear();
-    refreshDue_ = reloadDue_ = false;
-    ApplyChangeSet(everything, false);
-    if (!OpenCards(&error))
-        return FailConnection(QStringLiteral("the card data cannot be read: %1").arg(error));
-    const QStringList problems = extra_.Load(*store_);
+void ClientSystemImpl::OpenConnection(quint64 /*attempt*/, const QString& server) {
+    QString error;
+    const QString named = ResolveEvent(server, &error);
+    if (named.isEmpty())
+        return FailConnection(error);
+    const auto location = EventLocation::Parse(named, &error);
+    if (!location)
+        return FailConnection(error);
+    location_ = location->Text();
+    lastLocation_ = location_;
+    link_.Open(*location, RegisteredFiles());
+}
+
+void ClientSystemImpl::LinkOpenFailed(const QString& reason) {
+    if (state_ == kStateConnecting)
+        FailConnection(reason);
+}
+
+void ClientSystemImpl::LinkOpened(EventUpdate update) {
+    if (state_ != kStateConnecting)
+        return;
+    const quint64 attempt = generation_;
+    ApplyUpdate(update, true);
+    const QStringList problems = update.files ? extra_.Load(*update.files) : QStringList();
     state_ = kStateConnected;
-    pollTimer_.start();
+    if (connectOption_ & kConnectRemember)
+        Remember(location_);
     SetMessage(
         problems.isEmpty()
             ? QStringLiteral("Connected to %1 (%2).").arg(events_.Info().EventName(), location_)
@@ -131,29 +145,46 @@ void ClientSystemImpl::OpenConnection(quint64 attempt, const QString& server) {
     emit Connected();
     if (!StillCurrent(attempt))
         return;
-    DeliverInitialData(everything.records);
+    DeliverInitialData(update.allRecords);
     // Lines logged while disconnected go now.
     if (StillCurrent(attempt))
         log_.Flush();
 }
 
-void ClientSystemImpl::ApplyChangeSet(const ChangeSet& changes, bool queueRecords) {
+void ClientSystemImpl::Remember(const QString& location) {
+    QString ignored;
+    ClientSettings::SetValue(identity_, kEventKey, location, &ignored);
+    QStringList recent = RecentEvents();
+    recent.removeAll(location);
+    recent.prepend(location);
+    for (int i = 0; i < kRecentEvents; ++i)
+        ClientSettings::SetValue(identity_, kRecentKey.arg(i + 1), recent.value(i), &ignored);
+}
+
+QStringList ClientSystemImpl::RecentEvents() const {
+    QStringList recent;
+    if (!lastLocation_.isEmpty())
+        recent.append(lastLocation_);
+    const QString configured = ClientSettings::Value(identity_, kEventKey);
+    if (!configured.isEmpty() && !recent.contains(configured))
+        recent.append(configured);
+    for (int i = 0; i < kRecentEvents; ++i) {
+        const QString location = ClientSettings::Value(identity_, kRecentKey.arg(i + 1));
+        if (!location.isEmpty() && !recent.contains(location))
+            recent.append(location);
+    }
+    return recent;
+}
+
+void ClientSystemImpl::ApplyUpdate(const EventUpdate& update, bool initial) {
+    const ChangeSet& changes = update.changes;
     events_.Mirror().Apply(changes);
     if (changes.header) {
         events_.Info().SetEventName(changes.header->name);
         extra_.SetEventCode(changes.header->code);
     }
     log_.AppendStored(changes.logLines);
-    if (!queueRecords)
-        return;
-    for (const ExtraRecordRow& record : changes.records) {
-        if (extra_.IsRegistered(record.className))
-            pending_.append(PendingRecord{record.className, RecordLineData(record)});
-    }
-    if (changes.HasDataChanges() || !changes.records.isEmpty())
-        refreshDue_ = true;
-    if (changes.filesChanged)
-        reloadDue_ = true;
+    events_.Cards().Add(update.readouts, !initial);
 }
 
 void ClientSystemImpl::DeliverInitialData(const QList<ExtraRecordRow>& records) {
@@ -170,82 +201,55 @@ void ClientSystemImpl::DeliverInitialData(const QList<ExtraRecordRow>& records) 
         events_.RaiseFinishRefresh();
 }
 
-// ---- following the event -----------------------------------------------------
-
-bool ClientSystemImpl::ReadNewChanges(QString* error) {
-    ChangeSet changes;
-    if (!store_->ReadChanges(marks_, &changes, error))
-        return false;
-    marks_ = changes.marks;
-    ApplyChangeSet(changes, true);
-    return true;
-}
-
-void ClientSystemImpl::ScheduleDelivery() {
+void ClientSystemImpl::DeliverRecords(const QList<ExtraRecordRow>& records) {
     const quint64 generation = generation_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation] {
-            if (StillCurrent(generation))
-                DeliverPending();
-        },
-        Qt::QueuedConnection);
-}
-
-void ClientSystemImpl::DeliverPending() {
-    if (!IsConnected())
-        return;
-    if (reloadDue_)
-        return Reload();
-    if (!refreshDue_ && pending_.isEmpty())
-        return;
-    // Taken out first: a handler that commits queues its records for the
-    // next delivery, behind these.
-    const QList<PendingRecord> batch = std::exchange(pending_, {});
-    refreshDue_ = false;
-    const quint64 generation = generation_;
-    for (const PendingRecord& record : batch) {
-        emit events_.Changes().GotExtraChangesData(record.className, record.lineData, false);
+    for (const ExtraRecordRow& record : records) {
+        if (!extra_.IsRegistered(record.className))
+            continue;
+        emit events_.Changes().GotExtraChangesData(record.className, RecordLineData(record), false);
         if (!StillCurrent(generation))
             return;
     }
     events_.RaiseFinishRefresh();
 }
 
-void ClientSystemImpl::Reload() {
-    reloadDue_ = refreshDue_ = false;
-    pending_.clear();
-    QString error;
-    QList<ExtraRecordRow> records;
-    if (!store_->ReadRecords(0, QString(), &records, &error))
-        return EndConnection(QStringLiteral("Connection lost: %1").arg(error));
-    // Records past the marks arrive with the next reading.
-    while (!records.isEmpty() && records.last().sequence > marks_.recordSeq)
-        records.removeLast();
-    const QStringList problems = extra_.Load(*store_);
-    if (!problems.isEmpty())
-        SetMessage(problems.join(u' '));
-    DeliverInitialData(records);
+// ---- following the event -----------------------------------------------------
+
+void ClientSystemImpl::LinkUpdated(EventUpdate update) {
+    if (!IsConnected())
+        return;
+    ApplyUpdate(update, false);
+    if (update.files) {
+        const QStringList problems = extra_.Load(*update.files);
+        if (!problems.isEmpty())
+            SetMessage(problems.join(u' '));
+        return DeliverInitialData(update.allRecords);
+    }
+    if (update.changes.HasDataChanges() || !update.changes.records.isEmpty())
+        DeliverRecords(update.changes.records);
 }
 
-void ClientSystemImpl::Poll() {
+void ClientSystemImpl::LinkReachChanged(bool reachable, const QString& reason) {
     if (!IsConnected())
         return;
-    if (!QFileInfo::exists(location_))
-        return EndConnection(
-            QStringLiteral("Connection lost: the event file %1 was removed.").arg(location_));
-    bool committed = false;
-    QString error;
-    if (!store_->OthersCommitted(&committed, &error))
-        return EndConnection(QStringLiteral("Connection lost: %1").arg(error));
-    if (!committed)
-        return;
-    RefreshCards();
-    if (!IsConnected())
-        return;
-    if (!ReadNewChanges(&error))
-        return EndConnection(QStringLiteral("Connection lost: %1").arg(error));
-    DeliverPending();
+    SetMessage(reachable ? QStringLiteral("The event %1 answers again.").arg(location_)
+                         : QStringLiteral("The event %1 cannot be reached: %2. Changes are refused "
+                                          "until it answers again.")
+                               .arg(location_, reason));
+    emit OnlineChanged(reachable);
+    // Lines logged while the event was out of reach go now.
+    if (reachable && IsConnected())
+        log_.Flush();
+}
+
+void ClientSystemImpl::LinkGone(const QString& reason) {
+    if (IsConnected())
+        EndConnection(QStringLiteral("Connection lost: %1").arg(reason));
+}
+
+void ClientSystemImpl::FilesChanged() {
+    if (IsConnected())
+        link_.SetFiles(RegisteredFiles());
 }
 
 bool ClientSystemImpl::CommitToStore(const QList<StoreChange>& changes, QString* error) {
@@ -253,26 +257,52 @@ bool ClientSystemImpl::CommitToStore(const QList<StoreChange>& changes, QString*
         *error = QStringLiteral("not connected to an event");
         return false;
     }
-    if (!store_->Commit(changes, Terminal(), QDateTime::currentDateTimeUtc(), error))
+    const QString terminal = Terminal();
+    const QDateTime time = QDateTime::currentDateTimeUtc();
+    using Committed = std::optional<ChangeSet>;
+    Committed committed;
+    if (!link_.Call<Committed>(
+            [changes, terminal, time](EventWriter& writer, QString* jobError) -> Committed {
+                SqlEventStore* store = writer.Events(jobError);
+                if (!store || !store->Commit(changes, terminal, time, jobError))
+                    return std::nullopt;
+                // Stored for good: a failure to read it back only delays it.
+                ChangeSet rows;
+                QString ignored;
+                store->ReadCommitted(&rows, &ignored);
+                return rows;
+            },
+            &committed, error) ||
+        !committed)
         return false;
-    QString readError;
-    if (!ReadNewChanges(&readError))
-        SetMessage(
-            QStringLiteral("Saved, but the event could not be read back: %1").arg(readError));
-    ScheduleDelivery();
+    // This client shows its own changes at once; the change records come
+    // back from the event like everyone else's.
+    events_.Mirror().Apply(*committed);
+    link_.ReadNow();
     return true;
 }
 
-bool ClientSystemImpl::AppendLogToStore(const QList<LogRow>& lines, QString* error) {
+bool ClientSystemImpl::AppendLogToStore(const QList<LogRow>& lines, QList<LogRow>* stored,
+                                        QString* error) {
     if (!IsConnected()) {
         *error = QStringLiteral("not connected to an event");
         return false;
     }
-    if (!store_->AppendLog(lines, error))
+    using Stored = std::optional<QList<LogRow>>;
+    Stored rows;
+    if (!link_.Call<Stored>(
+            [lines](EventWriter& writer, QString* jobError) -> Stored {
+                SqlEventStore* store = writer.Events(jobError);
+                QList<LogRow> inserted;
+                if (!store || !store->AppendLog(lines, &inserted, jobError))
+                    return std::nullopt;
+                return inserted;
+            },
+            &rows, error) ||
+        !rows)
         return false;
-    QString readError;
-    if (ReadNewChanges(&readError))
-        ScheduleDelivery();
+    *stored = *rows;
+    link_.ReadNow();
     return true;
 }
 
@@ -282,34 +312,14 @@ const EventMirror& ClientSystemImpl::CardMirror() const {
     return const_cast<EventSystemImpl&>(events_).Mirror();
 }
 
-bool ClientSystemImpl::OpenCards(QString* error) {
-    cardStore_ = CardStore::Open(store_->Location(), error);
-    if (!cardStore_)
-        return false;
-    return events_.Cards().Reset(cardStore_.get(), error);
-}
-
-// Readouts stored by any workstation (this one too: the card data has a
-// connection of its own) arrive here with the event's change polling.
-void ClientSystemImpl::RefreshCards() {
-    QString error;
-    if (cardStore_ && !events_.Cards().Refresh(*cardStore_, &error))
-        EndConnection(QStringLiteral("Connection lost: %1").arg(error));
-}
-
 // ---- disconnecting -----------------------------------------------------------
 
 void ClientSystemImpl::CloseConnection() {
-    if (store_ && state_ == kStateConnected)
+    if (state_ == kStateConnected)
         log_.Flush();
-    pollTimer_.stop();
-    store_.reset();
-    cardStore_.reset();
+    link_.Close();
     events_.Cards().Clear();
     location_.clear();
-    marks_ = StoreMarks();
-    pending_.clear();
-    refreshDue_ = reloadDue_ = false;
     events_.Mirror().Clear();
     log_.ClearStored();
     state_ = kStateDisconnected;
@@ -331,6 +341,7 @@ void ClientSystemImpl::Disconnect() {
     if (state_ == kStateDisconnected)
         return;
     if (state_ == kStateConnecting) {
+        link_.Close();
         ++generation_;
         state_ = kStateDisconnected;
         SetMessage(QStringLiteral("Connection failed: cancelled."));

@@ -2,10 +2,10 @@
 
 #include "CardContext.h"
 #include "CardDataImpl.h"
-#include "CardStore.h"
 #include "ClientSession.h"
 #include "ClientSystem.h"
 #include "ConfigDataImpl.h"
+#include "EventLink.h"
 #include "EventSystemImpl.h"
 #include "ExtraDataSystemImpl.h"
 #include "FootCardChannel.h"
@@ -13,39 +13,44 @@
 #include "StartList.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
 namespace kavro::client {
 
-class EventStore;
-
-// A program's connection to one event file.
+// A program's connection to one event: an event file or a server database.
 //
 // Every event is raised from the event loop, never inside the call that
-// caused it. Init raises Initialized. Connect raises Connecting, opens the
-// event (the given path, else the event set for the client identity, else the
-// environment variable KAVRO_EVENT), loads it into memory and then raises, in
-// one go: Connected (the event is complete in memory by then), FinishInitData,
+// caused it. Init raises Initialized. Connect raises Connecting and opens the
+// event (the given location, else the event of the last connection, else the
+// event set for the client identity, else the environment variable
+// KAVRO_EVENT) on a store thread. Once it is loaded the client raises, in one
+// go: Connected (the event is complete in memory by then), FinishInitData,
 // GotExtraChangesData for every stored record of each registered data class
 // in stored order (IsInitData true), and FinishRefreshEvent. A failure raises
 // ConnectFailed with the reason in LastMessage/MessageChanged.
 //
-// While connected, a timer asks the event four times a second whether another
-// client has committed (PRAGMA data_version, no busy loop) and reads only what
-// is new: changed runners and teams update the objects in place, new records
+// While connected, whatever another client commits arrives within about a
+// second (an event file is asked four times a second, a server sends a change
+// notice): changed runners and teams update the objects in place, new records
 // are raised with IsInitData false, and each batch ends with
-// FinishRefreshEvent. This client's own commits come back the same way right
-// after the commit. When the attached files change, the event is reloaded:
-// FinishInitData, all records again, FinishRefreshEvent.
+// FinishRefreshEvent. This client's own commits come back the same way.
+// When the attached files change, the event is reloaded: FinishInitData, all
+// records again, FinishRefreshEvent.
 //
-// Disconnect (and CloseOnError, and a lost event file) raises Disconnected.
-class ClientSystemImpl final : public ClientSystem, private ClientSession, private CardContext {
+// An event that cannot be reached for a while (OnlineChanged(false)) keeps
+// the client connected: changes are refused with the reason, and once the
+// event answers again everything missed arrives as one batch. An event file
+// that was removed ends the connection. Disconnect (and CloseOnError) raises
+// Disconnected.
+class ClientSystemImpl final : public ClientSystem,
+                               private ClientSession,
+                               private CardContext,
+                               private EventLinkListener {
     Q_OBJECT
 public:
-    static constexpr int kPollIntervalMs = 250;
+    static constexpr int kRecentEvents = 8;
 
     explicit ClientSystemImpl(QObject* parent = nullptr);
     ~ClientSystemImpl() override;
@@ -67,52 +72,54 @@ public:
     kavro::CardReaderSystem* CardReaderSystem() override { return &cardReaders_; }
     QString Identity() const override { return identity_; }
     QString LastMessage() const override { return message_; }
+    bool IsOnline() const override { return IsConnected() && link_.IsReachable(); }
+    QStringList RecentEvents() const override;
 
     // The list the last OutputList prepared (for the print dialog).
     const StartList& PreparedList() const { return preparedList_; }
-    // The event file of the current connection ("" while disconnected).
+    // The event of the current connection ("" while disconnected).
     QString EventLocation() const { return location_; }
-    // The card data of the connected event; nullptr while disconnected.
-    CardStore* Cards() override { return IsConnected() ? cardStore_.get() : nullptr; }
+    // The card side, for the score system of the same library.
+    CardContext& CardAccess() { return *this; }
 
 signals:
     // OutputList has prepared a list.
     void ListPrepared();
 
 private:
-    struct PendingRecord {
-        QString className;
-        QString lineData;
-    };
-
     // ClientSession
     bool IsConnected() const override { return state_ == kStateConnected; }
-    EventStore* Store() override { return IsConnected() ? store_.get() : nullptr; }
+    void FilesChanged() override;
     QString Terminal() const override;
     QWidget* Owner() const override { return owner_; }
     bool CommitToStore(const QList<StoreChange>& changes, QString* error) override;
-    bool AppendLogToStore(const QList<LogRow>& lines, QString* error) override;
+    bool AppendLogToStore(const QList<LogRow>& lines, QList<LogRow>* stored,
+                          QString* error) override;
     void Report(const QString& message) override { SetMessage(message); }
     void DisconnectAfterError() override;
 
     // CardContext
+    EventLink& CardLink() override { return link_; }
     QString CardTerminal() const override { return Terminal(); }
     const EventMirror& CardMirror() const override;
     void CardReport(const QString& message) override { SetMessage(message); }
-    bool OpenCards(QString* error);
-    void RefreshCards();
+
+    // EventLinkListener
+    void LinkOpened(EventUpdate update) override;
+    void LinkOpenFailed(const QString& reason) override;
+    void LinkUpdated(EventUpdate update) override;
+    void LinkReachChanged(bool reachable, const QString& reason) override;
+    void LinkGone(const QString& reason) override;
 
     QString ResolveEvent(const QString& server, QString* error) const;
     void OpenConnection(quint64 attempt, const QString& server);
     void FailConnection(const QString& reason);
-    bool ReadNewChanges(QString* error);
-    void ApplyChangeSet(const ChangeSet& changes, bool queueRecords);
+    QList<FileRequest> RegisteredFiles() const;
+    void ApplyUpdate(const EventUpdate& update, bool initial);
     // Raises FinishInitData, the records (IsInitData true) and FinishRefreshEvent.
     void DeliverInitialData(const QList<ExtraRecordRow>& records);
-    void ScheduleDelivery();
-    void DeliverPending();
-    void Reload();
-    void Poll();
+    void DeliverRecords(const QList<ExtraRecordRow>& records);
+    void Remember(const QString& location);
     void CloseConnection();
     void EndConnection(const QString& message);
     void PostDisconnected();
@@ -125,15 +132,11 @@ private:
     int state_ = kStateDisconnected;
     quint64 generation_ = 0; // changes with every connect and disconnect
     QString message_;
-    QString location_;
+    QString location_;     // the event of the current connection
+    QString lastLocation_; // the event of the last connection that was opened
+    int connectOption_ = 0;
 
-    std::unique_ptr<EventStore> store_;
-    std::unique_ptr<CardStore> cardStore_;
-    StoreMarks marks_;
-    QList<PendingRecord> pending_;
-    bool refreshDue_ = false;
-    bool reloadDue_ = false;
-    QTimer pollTimer_;
+    EventLink link_;
 
     ConfigDataImpl config_;
     OperationLogImpl log_;

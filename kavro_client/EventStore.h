@@ -16,7 +16,8 @@ class EventStore {
 public:
     virtual ~EventStore() = default;
 
-    // Where the event lives (a file path for SQLite).
+    // Where the event lives: the absolute path of an event file, or the URL
+    // of a server database (see EventLocation).
     virtual QString Location() const = 0;
 
     // Reading. ReadChanges gives everything after `since` in one snapshot;
@@ -32,7 +33,8 @@ public:
     virtual bool ReadCounts(StoreCounts* counts, QString* error) = 0;
 
     // True when another connection has committed since the previous call.
-    // Cheap enough to be asked a few times a second.
+    // Cheap enough to be asked a few times a second; on a server it is a
+    // round trip, so a lost server shows here.
     virtual bool OthersCommitted(bool* committed, QString* error) = 0;
 
     // Writing, each call one transaction.
@@ -47,13 +49,14 @@ public:
                             const QByteArray& content, QString* error) = 0;
 };
 
-// Opens an existing event. `location` is a file path; a location of another
-// kind ("postgresql://...") is refused with a message until such a backend
-// exists. Missing, unreadable or foreign files and unknown schema versions
-// fail with a message; an older schema is brought up to date.
+// Opens an existing event. `location` is a file path or a server URL
+// (postgresql://[USER@]HOST[:PORT]/DATABASE). Missing, unreadable or foreign
+// files, databases without an event, unreachable servers and unknown schema
+// versions fail with a message; an older schema is brought up to date.
 std::unique_ptr<EventStore> OpenEventStore(const QString& location, QString* error);
 
-// Creates a new, empty event; an existing file is never overwritten.
+// Creates a new, empty event; an existing file is never overwritten, and a
+// server database must be empty.
 std::unique_ptr<EventStore> CreateEventStore(const QString& location, const QString& eventName,
                                              const QString& eventCode, QString* error);
 

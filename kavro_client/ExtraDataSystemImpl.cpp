@@ -1,7 +1,7 @@
 #include "ExtraDataSystemImpl.h"
 
 #include "ClientSession.h"
-#include "EventStore.h"
+#include "EventUpdate.h"
 #include "TextDecoding.h"
 
 namespace kavro::client {
@@ -37,11 +37,16 @@ void ExtraDataSystemImpl::CloseOnError() {
 
 void ExtraDataSystemImpl::Register(const Registration& registration) {
     registrations_.insert(registration.className, registration);
-    if (EventStore* store = session_->Store()) {
-        const QString problem = LoadOne(*store, registration);
-        if (!problem.isEmpty())
-            session_->Report(problem);
+    session_->FilesChanged();
+}
+
+QList<FileRequest> ExtraDataSystemImpl::Requests() const {
+    QList<FileRequest> requests;
+    for (const QString& className : RegisteredClasses()) {
+        const Registration& registration = registrations_[className];
+        requests.append(FileRequest{className, registration.fileName, registration.required});
     }
+    return requests;
 }
 
 QStringList ExtraDataSystemImpl::RegisteredClasses() const {
@@ -50,33 +55,40 @@ QStringList ExtraDataSystemImpl::RegisteredClasses() const {
     return classes;
 }
 
-QStringList ExtraDataSystemImpl::Load(EventStore& store) {
+QStringList ExtraDataSystemImpl::Load(const QList<FileContent>& files) {
     lines_.clear();
     failedClasses_.clear();
     QStringList problems;
     for (const QString& className : RegisteredClasses()) {
-        const QString problem = LoadOne(store, registrations_.value(className));
+        const Registration& registration = registrations_[className];
+        const FileContent* found = nullptr;
+        for (const FileContent& file : files) {
+            if (file.file.className == className && file.file.fileName == registration.fileName)
+                found = &file;
+        }
+        const QString problem = LoadOne(registration, found);
         if (!problem.isEmpty())
             problems.append(problem);
     }
     return problems;
 }
 
-QString ExtraDataSystemImpl::LoadOne(EventStore& store, const Registration& registration) {
+QString ExtraDataSystemImpl::LoadOne(const Registration& registration, const FileContent* file) {
     lines_.remove(registration.className);
-    std::optional<QByteArray> content;
+    if (!file) // registered after the store read the files: read with the next load
+        return QString();
     QString error;
     QString problem;
-    if (!store.ReadFile(registration.className, registration.fileName, &content, &error)) {
+    if (!file->error.isEmpty()) {
         problem = QStringLiteral("The file %1 of %2 cannot be read from the event: %3")
-                      .arg(registration.fileName, registration.className, error);
-    } else if (!content) {
+                      .arg(registration.fileName, registration.className, file->error);
+    } else if (!file->content) {
         if (registration.required)
             problem = QStringLiteral("The file %1 of %2 is not in the event.")
                           .arg(registration.fileName, registration.className);
     } else {
         QStringList lines;
-        if (DecodeFileLines(*content, &lines, &error))
+        if (DecodeFileLines(*file->content, &lines, &error))
             lines_.insert(registration.className, lines);
         else
             problem = QStringLiteral("The file %1 of %2 cannot be read: %3")

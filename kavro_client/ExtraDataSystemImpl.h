@@ -13,8 +13,9 @@
 namespace kavro::client {
 
 class ClientSession;
-class EventStore;
 class ExtraDataSystemImpl;
+struct FileContent;
+struct FileRequest;
 
 // One data class: delivers the lines of the file registered for it.
 class ExtraDataImpl final : public ExtraData {
@@ -53,7 +54,8 @@ private:
 // The files registered under data classes, read from the event at every load
 // and kept decoded until the next one (a disconnect keeps them, and the file
 // error mode, as the last load left them), and the data classes whose change
-// records the client delivers.
+// records the client delivers. A class registered while connected makes the
+// client read the event's files again.
 class ExtraDataSystemImpl final : public ExtraDataSystem {
 public:
     struct Registration {
@@ -71,20 +73,21 @@ public:
     void CloseOnError() override;
     bool FileErrorMode() const override { return !failedClasses_.isEmpty(); }
 
-    // A class registered again replaces its earlier file. While connected the
-    // file is read at once.
+    // A class registered again replaces its earlier file.
     void Register(const Registration& registration);
+    // The registered files, for the store to read.
+    QList<FileRequest> Requests() const;
     bool IsRegistered(const QString& className) const { return registrations_.contains(className); }
     QStringList RegisteredClasses() const;
     QStringList LinesOf(const QString& className) const { return lines_.value(className); }
 
-    // Reads every registered file from the store; returns the problems
-    // found (a required file missing, a file that cannot be read).
-    QStringList Load(EventStore& store);
+    // Takes every registered file from what the store read; returns the
+    // problems found (a required file missing, a file that cannot be read).
+    QStringList Load(const QList<FileContent>& files);
     void SetEventCode(const QString& code) { definition_.SetEventCode(code); }
 
 private:
-    QString LoadOne(EventStore& store, const Registration& registration);
+    QString LoadOne(const Registration& registration, const FileContent* file);
 
     ClientSession* session_;
     EventDefinitionImpl definition_;

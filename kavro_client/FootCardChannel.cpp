@@ -21,39 +21,24 @@ QList<int> MissingControls(const QList<int>& course, const QList<int>& punchedCo
     return missing;
 }
 
-void FootCardChannel::ProcessCardRecord(const CardRecordPtr& record) {
-    CardStore* store = context_->Cards();
-    if (!record)
-        return;
-    if (!open_) {
-        context_->CardReport(QStringLiteral("The read-out channel is not open."));
-        return;
-    }
-    if (!store) {
-        context_->CardReport(QStringLiteral("The readout cannot be stored while not connected."));
-        return;
-    }
-    const ReadoutValues values = ValuesOf(*record);
-    FootReadout outcome;
-    outcome.cardNumber = values.cardNumber;
-    outcome.startTime = values.startTime;
-    outcome.finishTime = values.finishTime;
-    outcome.runningSeconds = RunningSeconds(values.startTime, values.finishTime);
-    outcome.status = QStringLiteral("NO_RUNNER");
-    outcome.punches = values.punches;
+namespace {
 
-    QString error;
-    const qint64 id = store->StoreReadout(values, context_->CardTerminal(), &error);
-    if (id == 0) {
-        context_->CardReport(QStringLiteral("The readout was not stored: %1").arg(error));
-        return;
-    }
-    const QList<RunnerPtr> runners = context_->CardMirror().RunnersByCardNumber(values.cardNumber);
-    if (!runners.isEmpty()) {
-        const RunnerPtr& runner = runners.first();
-        outcome.runnerNumber = runner->RunnerNumber();
-        outcome.runnerName = runner->RunnerName();
-        const auto course = store->CourseOfRunner(outcome.runnerNumber, &error);
+// The readout stored and checked against the runner's course, on the
+// writer's thread. `outcome` comes with the runner (if any) already found.
+struct FootCheck {
+    FootReadout readout;
+    QString resultError; // the result could not be stored
+};
+
+FootCheck StoreAndCheck(CardStore& store, const ReadoutValues& values, FootReadout outcome,
+                        const QString& terminal, QString* error) {
+    const qint64 id = store.StoreReadout(values, terminal, error);
+    if (id == 0)
+        return {};
+    FootCheck check;
+    if (outcome.runnerNumber > 0) {
+        QString ignored;
+        const auto course = store.CourseOfRunner(outcome.runnerNumber, &ignored);
         if (!course) {
             outcome.status = QStringLiteral("NO_COURSE");
         } else {
@@ -65,12 +50,57 @@ void FootCardChannel::ProcessCardRecord(const CardRecordPtr& record) {
                                  ? QStringLiteral("OK")
                                  : QStringLiteral("MP");
         }
-        if (!store->SaveFootResult(id, outcome.runnerNumber, outcome.status, outcome.runningSeconds,
-                                   &error))
-            context_->CardReport(QStringLiteral("The result was not stored: %1").arg(error));
+        store.SaveFootResult(id, outcome.runnerNumber, outcome.status, outcome.runningSeconds,
+                             &check.resultError);
     }
-    last_ = outcome;
-    emit Processed(outcome);
+    check.readout = outcome;
+    return check;
+}
+
+} // namespace
+
+void FootCardChannel::ProcessCardRecord(const CardRecordPtr& record) {
+    if (!record)
+        return;
+    if (!open_) {
+        context_->CardReport(QStringLiteral("The read-out channel is not open."));
+        return;
+    }
+    if (!context_->CardLink().IsOpen()) {
+        context_->CardReport(QStringLiteral("The readout cannot be stored while not connected."));
+        return;
+    }
+    const ReadoutValues values = ValuesOf(*record);
+    FootReadout outcome;
+    outcome.cardNumber = values.cardNumber;
+    outcome.startTime = values.startTime;
+    outcome.finishTime = values.finishTime;
+    outcome.runningSeconds = RunningSeconds(values.startTime, values.finishTime);
+    outcome.status = QStringLiteral("NO_RUNNER");
+    outcome.punches = values.punches;
+    const QList<RunnerPtr> runners = context_->CardMirror().RunnersByCardNumber(values.cardNumber);
+    if (!runners.isEmpty()) {
+        outcome.runnerNumber = runners.first()->RunnerNumber();
+        outcome.runnerName = runners.first()->RunnerName();
+    }
+
+    FootCheck check;
+    QString error;
+    const QString terminal = context_->CardTerminal();
+    if (!CallCards<FootCheck>(
+            *context_,
+            [values, outcome, terminal](CardStore& store, QString* jobError) {
+                return StoreAndCheck(store, values, outcome, terminal, jobError);
+            },
+            &check, &error)) {
+        context_->CardReport(QStringLiteral("The readout was not stored: %1").arg(error));
+        return;
+    }
+    if (!check.resultError.isEmpty())
+        context_->CardReport(
+            QStringLiteral("The result was not stored: %1").arg(check.resultError));
+    last_ = check.readout;
+    emit Processed(check.readout);
 }
 
 } // namespace kavro::client

@@ -3,6 +3,7 @@
 #include "ClientSession.h"
 #include "Runner.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kavro::client {
@@ -32,16 +33,19 @@ void OperationLogImpl::AddRunner(const RunnerPtr& runner, const QString& text) {
 void OperationLogImpl::Flush() {
     if (pending_.isEmpty() || !session_->IsConnected())
         return;
-    // Taken out first, so that the stored copies arriving during the call
-    // are not listed twice.
     const QList<LogRow> lines = std::exchange(pending_, {});
+    QList<LogRow> stored;
     QString error;
-    if (!session_->AppendLogToStore(lines, &error)) {
+    if (!session_->AppendLogToStore(lines, &stored, &error)) {
         pending_ = lines + pending_;
         session_->Report(QStringLiteral("The operation log could not be saved (kept for the next "
                                         "attempt): %1")
                              .arg(error));
+        return;
     }
+    // Listed as stored at once; the copies read back from the event later
+    // are recognised by their sequence numbers.
+    AppendStored(stored);
 }
 
 QList<OperationLine> OperationLogImpl::Lines() const {
@@ -55,10 +59,19 @@ QList<OperationLine> OperationLogImpl::Lines() const {
 }
 
 void OperationLogImpl::AppendStored(const QList<LogRow>& rows) {
-    if (rows.isEmpty())
-        return;
-    stored_ += rows;
-    emit LinesChanged();
+    bool added = false;
+    for (const LogRow& row : rows) {
+        // In sequence order; a line already held is not listed twice.
+        const auto at = std::lower_bound(
+            stored_.begin(), stored_.end(), row.sequence,
+            [](const LogRow& held, qint64 sequence) { return held.sequence < sequence; });
+        if (at != stored_.end() && at->sequence == row.sequence)
+            continue;
+        stored_.insert(at, row);
+        added = true;
+    }
+    if (added)
+        emit LinesChanged();
 }
 
 void OperationLogImpl::ClearStored() {

@@ -26,7 +26,8 @@ public:
     QList<OperationLine> Lines() const override;
 
     int PendingCount() const { return static_cast<int>(pending_.size()); }
-    // Stored lines read from the event.
+    // Stored lines read from the event (or just stored by this client),
+    // kept in sequence order without repeats.
     void AppendStored(const QList<LogRow>& rows);
     void ClearStored();
 

@@ -1,5 +1,6 @@
 #include "ScoreSystemImpl.h"
 
+#include "CardContext.h"
 #include "CardRecordImpl.h"
 #include "CardStore.h"
 #include "ClientSystemImpl.h"
@@ -14,8 +15,13 @@ ScoreRunnerPtr ScoreRunnersImpl::ForRunner(const RunnerPtr& runner) const {
     if (!runner)
         return nullptr;
     ManualScore manual;
-    if (CardStore* store = system_->Store())
-        manual = store->ReadManualScore(runner->RunnerNumber());
+    if (CardContext* cards = system_->Cards()) {
+        const int number = runner->RunnerNumber();
+        QString error;
+        CallCards<ManualScore>(
+            *cards, [number](CardStore& store, QString*) { return store.ReadManualScore(number); },
+            &manual, &error);
+    }
     return std::make_shared<ScoreRunnerImpl>(runner, manual.rawPoint, manual.adjustPoint);
 }
 
@@ -28,9 +34,9 @@ ScoreRunnerPtr ScoreRunnersImpl::ByCardNumber(int cardNumber) const {
     return runners.isEmpty() ? nullptr : ForRunner(runners.first());
 }
 
-CardStore* ScoreSystemImpl::Store() const {
+CardContext* ScoreSystemImpl::Cards() const {
     auto* impl = dynamic_cast<ClientSystemImpl*>(client_);
-    return impl ? impl->Cards() : nullptr;
+    return impl ? &impl->CardAccess() : nullptr;
 }
 
 QString ScoreSystemImpl::Terminal() const {
@@ -42,9 +48,16 @@ void ScoreCardResultImpl::Init(kavro::ScoreSystem* scoreSystem, int /*option*/,
     system_ = dynamic_cast<ScoreSystemImpl*>(scoreSystem);
     if (const auto* given = dynamic_cast<const ScoreCalcParameter*>(calcParameter.get())) {
         course_ = given->Course();
-    } else if (CardStore* store = system_ ? system_->Store() : nullptr) {
+    } else if (CardContext* cards = system_ ? system_->Cards() : nullptr) {
         QString error;
-        store->ReadScoreCourse(&course_, &error);
+        CallCards<ScoreCourse>(
+            *cards,
+            [](CardStore& store, QString* jobError) {
+                ScoreCourse course;
+                store.ReadScoreCourse(&course, jobError);
+                return course;
+            },
+            &course_, &error);
     }
 }
 
@@ -94,27 +107,31 @@ void ScoreCardResultImpl::Calculate() {
 }
 
 void ScoreCardResultImpl::Store(int runnerNumber) {
-    CardStore* store = system_ ? system_->Store() : nullptr;
-    if (!store || cards_.isEmpty())
+    CardContext* cards = system_ ? system_->Cards() : nullptr;
+    if (!cards || cards_.isEmpty())
         return;
     const auto* readout = dynamic_cast<const PhysicalCardDataImpl*>(cards_.first().get());
     if (!readout)
         return;
-    QString error;
-    const qint64 id = store->StoreReadout(readout->Values(), system_->Terminal(), &error);
-    if (id == 0) {
-        qWarning("score store: %s", qPrintable(error));
-        return;
-    }
     ScoreResultRow row;
-    row.readout = id;
     row.runner = runnerNumber;
     row.finishTime = finishTime_;
     row.rawPoint = outcome_.rawPoint;
     row.adjustPoint = outcome_.adjustPoint;
     row.resultText = outcome_.resultText;
-    if (!store->SaveScoreResult(row, system_->Terminal(), &error))
-        qWarning("score store: %s", qPrintable(error));
+    const ReadoutValues values = readout->Values();
+    const QString terminal = system_->Terminal();
+    bool stored = false;
+    QString error;
+    if (!CallCards<bool>(
+            *cards,
+            [values, terminal, row](CardStore& store, QString* jobError) mutable {
+                row.readout = store.StoreReadout(values, terminal, jobError);
+                return row.readout != 0 && store.SaveScoreResult(row, terminal, jobError);
+            },
+            &stored, &error) ||
+        !stored)
+        cards->CardReport(QStringLiteral("The Score-O result was not stored: %1").arg(error));
 }
 
 void ScoreCardResultImpl::Save(bool /*overwrite*/) {

@@ -6,6 +6,7 @@
 
 namespace kavro::client {
 
+class CardContext;
 class CardStore;
 
 // The score course as DataSystem::CalcParameter hands it out.
@@ -53,8 +54,9 @@ public:
     kavro::ScoreRunners* ScoreRunners() override { return &runners_; }
 
     ScoreRunnersImpl& Runners() { return runners_; }
-    // The card data of the attached client's event, nullptr while disconnected.
-    CardStore* Store() const;
+    // The card side of the attached client, nullptr for a client of another
+    // library.
+    CardContext* Cards() const;
     QString Terminal() const;
 
 private:

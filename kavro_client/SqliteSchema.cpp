@@ -1,4 +1,4 @@
-#include "SqliteSchema.h"
+#include "SqlSchema.h"
 
 namespace kavro::client {
 
@@ -144,6 +144,10 @@ const QList<SchemaMigration>& SqliteMigrations() {
         {2, Version2()},
     };
     return migrations;
+}
+
+const QList<SchemaMigration>& MigrationsFor(SqlConnection::Backend backend) {
+    return backend == SqlConnection::Backend::Sqlite ? SqliteMigrations() : PostgresMigrations();
 }
 
 int CurrentSchemaVersion() {

@@ -10,6 +10,7 @@ inline const QString kStateDisconnected = QStringLiteral("RES_CTL_STATE_DISCONNE
 inline const QString kStateConnecting = QStringLiteral("RES_CTL_STATE_CONNECTING");
 inline const QString kStateConnected = QStringLiteral("RES_CTL_STATE_CONNECTED");
 inline const QString kStateFailed = QStringLiteral("RES_CTL_STATE_FAILED");
+inline const QString kStateOffline = QStringLiteral("RES_CTL_STATE_OFFLINE");
 
 // Operation view.
 inline const QString kOperationTime = QStringLiteral("RES_CTL_OPERATION_TIME");

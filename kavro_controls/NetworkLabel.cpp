@@ -28,6 +28,8 @@ QString NetworkLabel::StateTextKey(NetworkState state) {
         return texts::kStateConnecting;
     case NetworkState::Connected:
         return texts::kStateConnected;
+    case NetworkState::Offline:
+        return texts::kStateOffline;
     case NetworkState::Failed:
         return texts::kStateFailed;
     case NetworkState::Disconnected:
@@ -42,6 +44,8 @@ quint32 NetworkLabel::StateBackColor(NetworkState state) {
         return 0x00FFFF; // yellow
     case NetworkState::Connected:
         return 0x008000; // green
+    case NetworkState::Offline:
+        return 0x0080FF; // orange
     case NetworkState::Failed:
         return 0x0000C0; // red
     case NetworkState::Disconnected:
@@ -56,6 +60,7 @@ quint32 NetworkLabel::StateForeColor(NetworkState state) {
     case NetworkState::Failed:
         return 0xFFFFFF;
     case NetworkState::Connecting:
+    case NetworkState::Offline:
     case NetworkState::Disconnected:
         break;
     }
@@ -82,8 +87,9 @@ void NetworkLabel::SetClientSystem(kavro::ClientSystem* clientSystem) {
             connect(clientSystem, &ClientSystem::Initialized, this, [this] { ReadClientState(); }),
             connect(clientSystem, &ClientSystem::Connecting, this,
                     [this] { SetState(NetworkState::Connecting); }),
-            connect(clientSystem, &ClientSystem::Connected, this,
-                    [this] { SetState(NetworkState::Connected); }),
+            connect(clientSystem, &ClientSystem::Connected, this, [this] { ReadClientState(); }),
+            connect(clientSystem, &ClientSystem::OnlineChanged, this,
+                    [this] { ReadClientState(); }),
             connect(clientSystem, &ClientSystem::ConnectFailed, this,
                     [this] { SetState(NetworkState::Failed); }),
             connect(clientSystem, &ClientSystem::Disconnected, this,
@@ -106,7 +112,7 @@ void NetworkLabel::ReadClientState() {
         SetState(NetworkState::Connecting);
         break;
     case ClientSystem::kStateConnected:
-        SetState(NetworkState::Connected);
+        SetState(clientSystem_->IsOnline() ? NetworkState::Connected : NetworkState::Offline);
         break;
     default:
         // A failed attempt ends disconnected: keep showing that it failed.
@@ -128,7 +134,7 @@ void NetworkLabel::ShowState() {
     palette.setColor(QPalette::WindowText, TextColor());
     label_->setPalette(palette);
     QString tip;
-    if (state_ == NetworkState::Failed && clientSystem_)
+    if ((state_ == NetworkState::Failed || state_ == NetworkState::Offline) && clientSystem_)
         tip = clientSystem_->LastMessage();
     setToolTip(tip);
 }

@@ -11,12 +11,14 @@ class QLabel;
 
 namespace kavro::controls {
 
-enum class NetworkState { Disconnected, Connecting, Connected, Failed };
+enum class NetworkState { Disconnected, Connecting, Connected, Offline, Failed };
 
 // Shows the connection state of its client system as a short text on a
 // coloured ground: grey disconnected, yellow connecting, green connected,
-// red when the last connection attempt failed. It follows the client's
-// events by itself; without a client it shows "disconnected".
+// orange while connected but the event is out of reach (offline), red when
+// the last connection attempt failed. The reason of a failure or of being
+// offline is its tooltip (the message label shows it as well). It follows
+// the client's events by itself; without a client it shows "disconnected".
 class NetworkLabel : public kavro::ctlNetworkLabel {
 public:
     explicit NetworkLabel(QWidget* parent = nullptr);

@@ -211,8 +211,10 @@ TEST_F(RoutingTest, ScorePanelRegistersOnceButEvaluatesEveryRead) {
     EXPECT_EQ(BeepCount(), beeps + 4);
     EXPECT_EQ(score->LocalData()->CardReadList()->Items().size(), 1);
     QString error;
+    auto cards = client::CardStore::Open(dir_.filePath(QStringLiteral("score.kavro")), &error);
+    ASSERT_TRUE(cards) << error.toStdString();
     QList<client::ScoreResultRow> rows;
-    ASSERT_TRUE(score->Cards()->ReadScoreResults(&rows, &error));
+    ASSERT_TRUE(cards->ReadScoreResults(&rows, &error));
     EXPECT_EQ(rows.size(), 4);
     EXPECT_EQ(panel->lblResult->text(), QStringLiteral("30"));
 }
@@ -243,7 +245,7 @@ TEST_F(RoutingTest, ReadoutKnownToTheScoreEventIsNotRegisteredAgain) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return score->State() == 2; }));
     EXPECT_EQ(panel->Readouts().Count(), 2);
     panel->GotCardData(Readout(0, 200, {32, 31}));
-    QTest::qWait(3 * client::ClientSystemImpl::kPollIntervalMs);
+    QTest::qWait(750); // three times the file event's change polling
     EXPECT_EQ(score->LocalData()->CardReadList()->Items().size(), 2);
 }
 

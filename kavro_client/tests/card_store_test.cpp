@@ -39,7 +39,9 @@ protected:
         course.timeLimitSeconds = 1800;
         course.penaltyPerMinute = 2.0f;
         QString error;
-        ASSERT_TRUE(client_->Cards()->SetScoreCourse(course, &error)) << error.toStdString();
+        cards_ = CardStore::Open(path_, &error);
+        ASSERT_TRUE(cards_) << error.toStdString();
+        ASSERT_TRUE(cards_->SetScoreCourse(course, &error)) << error.toStdString();
         score_.Attach(client_.get());
     }
 
@@ -55,6 +57,8 @@ protected:
 
     QString path_;
     std::unique_ptr<ClientSystemImpl> client_;
+    // The card data of the event, through a connection of its own.
+    std::unique_ptr<CardStore> cards_;
     ScoreSystemImpl score_;
 };
 
@@ -68,7 +72,7 @@ TEST_F(CardStoreTest, RegisteredReadoutIsStoredOnceAndReachesEveryClient) {
     list->Add(QStringLiteral("STATION-1"), readout->Kind0Record());
 
     ASSERT_TRUE(WaitFor([&] { return mine.count() == 1 && theirs.count() == 1; }));
-    QTest::qWait(3 * ClientSystemImpl::kPollIntervalMs);
+    QTest::qWait(750);          // three rounds of the file event's change polling
     EXPECT_EQ(mine.count(), 1); // one readout, registered twice
     const QList<CardItemPtr> items = other->EventSystem()->CardData()->Items();
     ASSERT_EQ(items.size(), 1);
@@ -116,7 +120,7 @@ TEST_F(CardStoreTest, KnownCardIsEvaluatedWithTheScoreCourseAndSaved) {
 
     QString error;
     QList<ScoreResultRow> rows;
-    ASSERT_TRUE(client_->Cards()->ReadScoreResults(&rows, &error));
+    ASSERT_TRUE(cards_->ReadScoreResults(&rows, &error));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].runner, 1001);
     EXPECT_EQ(rows[0].resultText, QStringLiteral("28"));
@@ -125,7 +129,7 @@ TEST_F(CardStoreTest, KnownCardIsEvaluatedWithTheScoreCourseAndSaved) {
 
 TEST_F(CardStoreTest, ManualValuesReplaceTheComputedOnes) {
     QString error;
-    ASSERT_TRUE(client_->Cards()->SetManualScore(1002, ManualScore{55.0f, kNoNumber}, &error));
+    ASSERT_TRUE(cards_->SetManualScore(1002, ManualScore{55.0f, kNoNumber}, &error));
     auto result = Evaluate(Readout(0, 5002, 2000, {31}));
     ASSERT_TRUE(result->ScoreRunner());
     EXPECT_EQ(result->ScoreRunner()->ManualRawPoint(), 55.0f);
@@ -150,7 +154,7 @@ TEST_F(CardStoreTest, UnknownCardHasNoRunnerUntilOneIsChosen) {
     chosen->Save(true);
     QString error;
     QList<ScoreResultRow> rows;
-    ASSERT_TRUE(client_->Cards()->ReadScoreResults(&rows, &error));
+    ASSERT_TRUE(cards_->ReadScoreResults(&rows, &error));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].runner, 0);
     EXPECT_EQ(rows[1].runner, 1003);
@@ -159,7 +163,7 @@ TEST_F(CardStoreTest, UnknownCardHasNoRunnerUntilOneIsChosen) {
 
 TEST_F(CardStoreTest, FootChannelChecksTheCourseInOrder) {
     QString error;
-    CardStore* store = client_->Cards();
+    CardStore* store = cards_.get();
     ASSERT_TRUE(store->SetCourse(QStringLiteral("A"), {31, 32, 33}, &error));
     ASSERT_TRUE(store->SetRunnerCourse(1001, QStringLiteral("A"), &error));
     auto* channel = dynamic_cast<FootCardChannel*>(client_->CardReaderSystem()->ChannelA());

@@ -3,6 +3,7 @@
 
 #include "ClientTestSupport.h"
 #include "DataSystem.h"
+#include "EventFollower.h"
 #include "OperationLog.h"
 #include "RelayTeam.h"
 #include "RelayTeams.h"
@@ -156,7 +157,7 @@ TEST_P(AtomicCommitTest, AFailingChangeLeavesNothingAppliedAndTheQueueKept) {
     EXPECT_EQ(FindRunner(stored, 11)->name1, QString());
     EXPECT_TRUE(stored.records.isEmpty());
     EXPECT_EQ(stored.flagFieldsB.value_or(QStringList{QStringLiteral("?")}), QStringList());
-    QTest::qWait(ClientSystemImpl::kPollIntervalMs * 2);
+    QTest::qWait(EventFollower::kFilePollMs * 2);
     EXPECT_EQ(recorder.Count(QStringLiteral("FinishRefreshEvent")), 0);
 
     changes_->DiscardChanges();

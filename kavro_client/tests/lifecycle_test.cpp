@@ -165,9 +165,14 @@ const std::vector<FailureCase>& FailureCases() {
              return path;
          },
          "schema version 99"},
-        {"a database server",
-         [](LifecycleTest&) { return QStringLiteral("postgresql://host/event"); },
-         "event files only"},
+        {"a server that does not answer",
+         [](LifecycleTest&) { return QStringLiteral("postgresql://kavro@127.0.0.1:1/event"); },
+         "cannot be opened"},
+        {"a password in the server URL",
+         [](LifecycleTest&) { return QStringLiteral("postgresql://kavro:secret@127.0.0.1/event"); },
+         "Passwords never go into URLs"},
+        {"a server of another kind",
+         [](LifecycleTest&) { return QStringLiteral("mysql://host/event"); }, "cannot reach"},
         {"no event for the identity", [](LifecycleTest&) { return QString(); },
          "No event is set for the client identity \"RelayEntry\""},
     };
@@ -195,9 +200,10 @@ TEST_P(ConnectFailureTest, FailsWithAClearMessage) {
 INSTANTIATE_TEST_SUITE_P(Cases, ConnectFailureTest,
                          ::testing::Range(0, static_cast<int>(FailureCases().size())));
 
-TEST_F(LifecycleTest, EmptyServerUsesTheIdentitySettingThenTheEnvironment) {
+TEST_F(LifecycleTest, EmptyServerUsesTheEventInUseThenTheIdentitySettingThenTheEnvironment) {
     const QString configured = CreateEvent(QStringLiteral("configured.kavro"));
     const QString fromEnvironment = CreateEvent(QStringLiteral("environment.kavro"));
+    const QString named = CreateEvent(QStringLiteral("named.kavro"));
     qputenv("KAVRO_EVENT", fromEnvironment.toUtf8());
 
     ClientSystemImpl client;
@@ -209,9 +215,21 @@ TEST_F(LifecycleTest, EmptyServerUsesTheIdentitySettingThenTheEnvironment) {
     QString error;
     ASSERT_TRUE(ClientSettings::SetValue(QStringLiteral("CardpairFoot"), QStringLiteral("Event"),
                                          configured, &error));
-    client.Connect(QString(), 0); // reconnects
+    ClientSystemImpl fresh;
+    fresh.Init(nullptr, QStringLiteral("CardpairFoot"), true);
+    fresh.Connect(QString(), 0);
+    ASSERT_TRUE(WaitConnected(fresh)) << fresh.LastMessage().toStdString();
+    EXPECT_EQ(fresh.EventLocation(), configured);
+
+    // Started on a named event, as with --server=: Disconnect, then Connect
+    // without a name reconnects to that event, whatever the settings say.
+    client.Connect(named, 0);
     ASSERT_TRUE(WaitConnected(client)) << client.LastMessage().toStdString();
-    EXPECT_EQ(client.EventLocation(), configured);
+    client.Disconnect();
+    ASSERT_TRUE(WaitFor([&] { return client.State() == ClientSystem::kStateDisconnected; }));
+    client.Connect(QString(), 0);
+    ASSERT_TRUE(WaitConnected(client)) << client.LastMessage().toStdString();
+    EXPECT_EQ(client.EventLocation(), named);
 }
 
 TEST_F(LifecycleTest, DisconnectRaisesDisconnectedAndEmptiesTheMirror) {

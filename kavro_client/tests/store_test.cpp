@@ -1,7 +1,7 @@
 // The SQLite event store: creation, schema, settings of the file, imports.
 
 #include "ClientTestSupport.h"
-#include "SqliteSchema.h"
+#include "SqlSchema.h"
 
 #include <QFile>
 #include <QSqlDatabase>

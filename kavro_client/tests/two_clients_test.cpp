@@ -2,6 +2,7 @@
 
 #include "ClientTestSupport.h"
 #include "DataSystem.h"
+#include "EventFollower.h"
 #include "RelayTeam.h"
 #include "RelayTeams.h"
 #include "Runner.h"
@@ -65,8 +66,7 @@ TEST_F(TwoClientsTest, EachReceivesAllRecordsInStoredOrder) {
 }
 
 // The other client is told by its own poll timer; it does nothing itself.
-static_assert(ClientSystemImpl::kPollIntervalMs <= 500,
-              "other clients must see commits within 0.5 s");
+static_assert(EventFollower::kFilePollMs <= 500, "other clients must see commits within 0.5 s");
 
 TEST_F(TwoClientsTest, ACommitReachesAnIdleClientThroughItsPoll) {
     const QString path = CreateEvent();

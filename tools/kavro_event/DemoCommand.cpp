@@ -43,12 +43,39 @@ bool CreateDemoEvent(const QString& path, const QString& name, const DemoEvent& 
                              error);
 }
 
+void PrintRelayDemo(const QString& event, const DemoEvent& demo) {
+    int relayRunners = 0;
+    for (const client::RunnerRow& runner : demo.runners)
+        relayRunners += runner.teamNumber > 0 ? 1 : 0;
+    Print(QStringLiteral("Created the demo event %1:").arg(event));
+    Print(QStringLiteral("  %1 relay teams with %2 leg runners, %3 sprint runners (1001-1200),")
+              .arg(demo.teams.size())
+              .arg(relayRunners)
+              .arg(demo.runners.size() - relayRunners));
+    Print(QStringLiteral("  Entry.dat with %1 entries attached under ENTRY.").arg(demo.entryCount));
+}
+
+// On a server the demo fills the one database it is given; the other demo
+// events need databases of their own.
+int DemoOnServer(const QString& url) {
+    QString error;
+    const DemoEvent demo = BuildDemoEvent();
+    if (!CreateDemoEvent(url, demo.name, demo, demo.entryFile, &error))
+        return Fail(kExitFailed, error);
+    PrintRelayDemo(url, demo);
+    Print(QStringLiteral("The card reader's demo events need two more empty databases:"));
+    Print(QStringLiteral("  kavro-event demo-cardpair FOOT_URL SCORE_URL"));
+    return kExitOk;
+}
+
 int Demo(const QStringList& words) {
     const QString usage = QStringLiteral("demo EVENT");
     Arguments args;
     QString error;
     if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
         return UsageFail(usage, error);
+    if (NamesServer(args.positional[0]))
+        return DemoOnServer(args.positional[0]);
     const QFileInfo event(args.positional[0]);
     const QString errorEvent = SiblingEventPath(event, QStringLiteral("-errors"));
     const QString footEvent = SiblingEventPath(event, QStringLiteral("-foot"));
@@ -71,15 +98,7 @@ int Demo(const QStringList& words) {
         !WriteFile(errorFile, demo.errorEntryFile, &error) ||
         !CreateCardpairDemo(footEvent, scoreEvent, &error))
         return Fail(kExitFailed, error);
-    int relayRunners = 0;
-    for (const client::RunnerRow& runner : demo.runners)
-        relayRunners += runner.teamNumber > 0 ? 1 : 0;
-    Print(QStringLiteral("Created the demo event %1:").arg(event.filePath()));
-    Print(QStringLiteral("  %1 relay teams with %2 leg runners, %3 sprint runners (1001-1200),")
-              .arg(demo.teams.size())
-              .arg(relayRunners)
-              .arg(demo.runners.size() - relayRunners));
-    Print(QStringLiteral("  Entry.dat with %1 entries attached under ENTRY.").arg(demo.entryCount));
+    PrintRelayDemo(event.filePath(), demo);
     Print(QStringLiteral("Created %1: the same event with an entry list holding errors.")
               .arg(errorEvent));
     Print(QStringLiteral("Wrote the two entry lists beside them: %1 and %2.")
@@ -105,7 +124,9 @@ QList<Command> DemoCommands() {
              "and copies of both lists as Entry.dat and Entry-errors.dat.\n"
              "Also beside it: EVENT's name + \"-foot\" and + \"-score\", the Foot-O and Score-O\n"
              "events of the twin card reader (as demo-cardpair makes them).\n"
-             "Nothing is written over an existing file."),
+             "Nothing is written over an existing file.\n"
+             "EVENT may also be the URL of an empty server database: the demo event goes into\n"
+             "it alone; the card reader's events need two more (demo-cardpair FOOT SCORE)."),
          Demo},
     };
 }

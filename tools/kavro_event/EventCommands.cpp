@@ -1,7 +1,9 @@
 // Commands on a whole event: create, attach, info, records, use.
 
 #include "ClientSettings.h"
+#include "EventLocation.h"
 #include "LineData.h"
+#include "RecordFollower.h"
 #include "ToolSupport.h"
 
 #include <QFile>
@@ -21,9 +23,12 @@ int Create(const QStringList& words) {
     if (args.Value(QStringLiteral("name")).trimmed().isEmpty())
         return UsageFail(usage, QStringLiteral("the event needs a name (--name)"));
     const QString path = args.positional[0];
+    const auto location = client::EventLocation::Parse(path, &error);
+    if (!location)
+        return Fail(kExitFailed, error);
     QString code = args.Value(QStringLiteral("code"));
     if (code.isEmpty())
-        code = QFileInfo(path).completeBaseName().toUpper();
+        code = location->DefaultCode();
     if (!client::CreateEventStore(path, args.Value(QStringLiteral("name")), code, &error))
         return Fail(kExitFailed, error);
     Print(QStringLiteral("Created the event \"%1\" (%2) in %3")
@@ -76,7 +81,10 @@ int Info(const QStringList& words) {
         return Fail(kExitFailed, error);
     Print(QStringLiteral("Event:          %1").arg(header.name));
     Print(QStringLiteral("Code:           %1").arg(header.code));
-    Print(QStringLiteral("File:           %1").arg(store->Location()));
+    Print(QStringLiteral("%1%2").arg(NamesServer(store->Location())
+                                         ? QStringLiteral("Database:       ")
+                                         : QStringLiteral("File:           "),
+                                     store->Location()));
     Print(QStringLiteral("Schema version: %1").arg(header.schemaVersion));
     Print(QStringLiteral("Runners:        %1 (%2 in relay teams, %3 sprint)")
               .arg(counts.runners)
@@ -95,12 +103,18 @@ int Info(const QStringList& words) {
     return kExitOk;
 }
 
+void PrintRecords(const QList<client::ExtraRecordRow>& records) {
+    for (const client::ExtraRecordRow& record : records)
+        Print(record.className + u'\t' + client::RecordLineData(record));
+}
+
 int Records(const QStringList& words) {
-    const QString usage = QStringLiteral("records EVENT [--class CLASS] [--after SEQUENCE]");
+    const QString usage =
+        QStringLiteral("records EVENT [--class CLASS] [--after SEQUENCE] [--follow]");
     Arguments args;
     QString error;
-    if (!ParseArguments(words, {QStringLiteral("class"), QStringLiteral("after")}, {}, 1, 1, &args,
-                        &error))
+    if (!ParseArguments(words, {QStringLiteral("class"), QStringLiteral("after")},
+                        {QStringLiteral("follow")}, 1, 1, &args, &error))
         return UsageFail(usage, error);
     qint64 after = 0;
     if (args.Has(QStringLiteral("after"))) {
@@ -109,14 +123,16 @@ int Records(const QStringList& words) {
         if (!ok || after < 0)
             return UsageFail(usage, QStringLiteral("--after needs a sequence number (0 or more)"));
     }
+    const QString className = args.Value(QStringLiteral("class"));
+    if (args.Has(QStringLiteral("follow")))
+        return FollowRecords(args.positional[0], className, after);
     auto store = OpenEventOrFail(args.positional[0]);
     if (!store)
         return kExitFailed;
     QList<client::ExtraRecordRow> records;
-    if (!store->ReadRecords(after, args.Value(QStringLiteral("class")), &records, &error))
+    if (!store->ReadRecords(after, className, &records, &error))
         return Fail(kExitFailed, error);
-    for (const client::ExtraRecordRow& record : records)
-        Print(record.className + u'\t' + client::RecordLineData(record));
+    PrintRecords(records);
     return kExitOk;
 }
 
@@ -146,8 +162,11 @@ int Use(const QStringList& words) {
 QList<Command> EventCommands() {
     return {
         {QStringLiteral("create"), QStringLiteral("create EVENT --name NAME [--code CODE]"),
-         QStringLiteral("create a new, empty event file"),
-         QStringLiteral("EVENT must not exist yet. The event code defaults to the file name in "
+         QStringLiteral("create a new, empty event"),
+         QStringLiteral("EVENT is a file that must not exist yet, or the URL of an existing, "
+                        "empty database on a\nPostgreSQL server: postgresql://[USER@]HOST[:PORT]/"
+                        "DATABASE (the password comes from\nPGPASSWORD or ~/.pgpass, never from "
+                        "the URL). The event code defaults to the file or\ndatabase name in "
                         "capitals."),
          Create},
         {QStringLiteral("attach"), QStringLiteral("attach EVENT CLASS FILE [--as NAME]"),
@@ -160,10 +179,13 @@ QList<Command> EventCommands() {
         {QStringLiteral("info"), QStringLiteral("info EVENT"),
          QStringLiteral("show the event's name, code and counts"), QString(), Info},
         {QStringLiteral("records"),
-         QStringLiteral("records EVENT [--class CLASS] [--after SEQUENCE]"),
+         QStringLiteral("records EVENT [--class CLASS] [--after SEQUENCE] [--follow]"),
          QStringLiteral("list the change records in stored order"),
          QStringLiteral("One line per record: the class, a tab, then the record as the programs "
-                        "receive it:\nsequence,terminal,time,COMMAND,word1,word2,..."),
+                        "receive it:\nsequence,terminal,time,COMMAND,word1,word2,...\n"
+                        "With --follow it keeps running and prints each new record as it "
+                        "arrives, until it is\ninterrupted (Ctrl+C); while the event cannot be "
+                        "reached it says so and tries again."),
          Records},
         {QStringLiteral("use"), QStringLiteral("use EVENT --identity NAME"),
          QStringLiteral("make EVENT the default event of a client identity"),

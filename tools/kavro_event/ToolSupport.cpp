@@ -1,5 +1,7 @@
 #include "ToolSupport.h"
 
+#include "EventLocation.h"
+
 #include <cstdio>
 
 namespace kavro::tool {
@@ -56,6 +58,12 @@ bool ParseArguments(const QStringList& words, const QStringList& valueOptions,
         return false;
     }
     return true;
+}
+
+bool NamesServer(const QString& event) {
+    QString ignored;
+    const auto location = client::EventLocation::Parse(event, &ignored);
+    return location && location->IsServer();
 }
 
 std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path) {

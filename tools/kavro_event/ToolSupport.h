@@ -37,7 +37,10 @@ bool ParseArguments(const QStringList& words, const QStringList& valueOptions,
                     const QStringList& flagOptions, int minPositional, int maxPositional,
                     Arguments* out, QString* error);
 
-// Opens an existing event file; nullptr after printing the error.
+// Whether an event names a server database (a URL) rather than a file.
+bool NamesServer(const QString& event);
+
+// Opens an existing event; nullptr after printing the error.
 std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path);
 
 } // namespace kavro::tool

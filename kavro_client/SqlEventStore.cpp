@@ -1,22 +1,21 @@
-#include "SqliteEventStore.h"
+#include "SqlEventStore.h"
 
-#include "SqliteSchema.h"
-#include "SqliteValues.h"
+#include "SqlSchema.h"
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QVariant>
 
 namespace kavro::client {
 
 namespace {
 
-using namespace sqlite;
+using sql::Text;
 
-QAtomicInt g_connectionCounter;
+const QString kRunnerColumns = QStringLiteral(
+    "number, name1, name2, club1, club2, country1, country2, age, sex, card_number, card_memo, "
+    "phone, memo, team_number, leg, manual_finish_time");
 
 RunnerRow RunnerFromQuery(const QSqlQuery& q) {
     RunnerRow r;
@@ -39,56 +38,80 @@ RunnerRow RunnerFromQuery(const QSqlQuery& q) {
     return r;
 }
 
-} // namespace
-
-SqliteEventStore::SqliteEventStore(const QString& path)
-    : path_(path),
-      connectionName_(
-          QStringLiteral("kavro-event-store-%1").arg(g_connectionCounter.fetchAndAddOrdered(1))) {}
-
-SqliteEventStore::~SqliteEventStore() {
-    statements_.clear();
-    if (db_.isValid())
-        db_.close();
-    db_ = QSqlDatabase();
-    if (QSqlDatabase::contains(connectionName_))
-        QSqlDatabase::removeDatabase(connectionName_);
+void RemoveEventFile(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
 }
 
-std::unique_ptr<EventStore> SqliteEventStore::Open(const QString& path, QString* error) {
+} // namespace
+
+QString SqlEventStore::HoldsNoEvent() const {
+    return connection_->Kind() == SqlConnection::Backend::Sqlite
+               ? QStringLiteral("The event file \"%1\" holds no event.")
+                     .arg(connection_->Location().Text())
+               : QStringLiteral("The database %1 holds no event.")
+                     .arg(connection_->Location().Text());
+}
+
+SqlEventStore::SqlEventStore(std::unique_ptr<SqlConnection> connection)
+    : connection_(std::move(connection)) {}
+
+SqlEventStore::~SqlEventStore() = default;
+
+std::unique_ptr<SqlEventStore> SqlEventStore::Connect(const EventLocation& location,
+                                                      QString* error) {
+    auto connection = SqlConnection::Open(location, error);
+    if (!connection)
+        return nullptr;
+    return std::unique_ptr<SqlEventStore>(new SqlEventStore(std::move(connection)));
+}
+
+bool SqlEventStore::CheckFileToOpen(const EventLocation& location, QString* error) {
+    const QString& path = location.path;
     const QFileInfo info(path);
-    if (path.isEmpty()) {
-        *error = QStringLiteral("No event file was given.");
-        return nullptr;
-    }
-    if (!info.exists()) {
+    if (!info.exists())
         *error = QStringLiteral("The event file \"%1\" does not exist.").arg(path);
-        return nullptr;
-    }
-    if (info.isDir()) {
+    else if (info.isDir())
         *error = QStringLiteral("\"%1\" is a folder, not an event file.").arg(path);
-        return nullptr;
-    }
-    if (!info.isReadable()) {
+    else if (!info.isReadable())
         *error = QStringLiteral("The event file \"%1\" cannot be read.").arg(path);
-        return nullptr;
-    }
-    if (!info.isWritable()) {
+    else if (!info.isWritable())
         *error = QStringLiteral("The event file \"%1\" is read-only.").arg(path);
+    else
+        return true;
+    return false;
+}
+
+bool SqlEventStore::CheckFileToCreate(const EventLocation& location, QString* error) {
+    const QFileInfo info(location.path);
+    if (info.exists())
+        *error = QStringLiteral("\"%1\" already exists; an event is never written over a file.")
+                     .arg(location.path);
+    else if (!info.absoluteDir().exists())
+        *error = QStringLiteral("The folder of \"%1\" does not exist.").arg(location.path);
+    else
+        return true;
+    return false;
+}
+
+std::unique_ptr<SqlEventStore> SqlEventStore::Open(const EventLocation& location, QString* error) {
+    if (!location.IsServer() && !CheckFileToOpen(location, error))
         return nullptr;
-    }
-    std::unique_ptr<SqliteEventStore> store(new SqliteEventStore(info.absoluteFilePath()));
+    auto store = Connect(location, error);
     int version = 0;
-    if (!store->Connect(error) || !store->CheckIsEventDatabase(&version, error))
+    if (!store || !store->CheckIsEventDatabase(&version, error))
         return nullptr;
     if (version > CurrentSchemaVersion()) {
-        *error = QStringLiteral("The event file \"%1\" has schema version %2; this program knows "
+        *error = QStringLiteral("The event in %1 has schema version %2; this program knows "
                                 "versions up to %3.")
-                     .arg(path)
+                     .arg(location.Text())
                      .arg(version)
                      .arg(CurrentSchemaVersion());
         return nullptr;
     }
+    if (!store->UseWriteAheadLog(error))
+        return nullptr;
     if (version < CurrentSchemaVersion() && !store->Migrate(version, error))
         return nullptr;
     bool unused = false;
@@ -97,214 +120,135 @@ std::unique_ptr<EventStore> SqliteEventStore::Open(const QString& path, QString*
     return store;
 }
 
-std::unique_ptr<EventStore> SqliteEventStore::Create(const QString& path, const QString& eventName,
+std::unique_ptr<SqlEventStore> SqlEventStore::Create(const EventLocation& location,
+                                                     const QString& eventName,
                                                      const QString& eventCode, QString* error) {
-    const QFileInfo info(path);
-    if (path.isEmpty()) {
-        *error = QStringLiteral("No event file was given.");
+    if (!location.IsServer() && !CheckFileToCreate(location, error))
         return nullptr;
+    auto store = Connect(location, error);
+    if (store && store->CheckIsEmptyDatabase(error) && store->UseWriteAheadLog(error) &&
+        store->Migrate(0, error) && store->Initialise(eventName, eventCode, error)) {
+        bool unused = false;
+        store->OthersCommitted(&unused, error);
+        return store;
     }
-    if (info.exists()) {
-        *error = QStringLiteral("\"%1\" already exists; an event is never written over a file.")
-                     .arg(path);
-        return nullptr;
-    }
-    if (!info.absoluteDir().exists()) {
-        *error = QStringLiteral("The folder of \"%1\" does not exist.").arg(path);
-        return nullptr;
-    }
-    std::unique_ptr<SqliteEventStore> store(new SqliteEventStore(info.absoluteFilePath()));
-    if (!store->Connect(error) || !store->Migrate(0, error) ||
-        !store->Initialise(eventName, eventCode, error)) {
-        store.reset();
-        QFile::remove(info.absoluteFilePath());
-        QFile::remove(info.absoluteFilePath() + QStringLiteral("-wal"));
-        QFile::remove(info.absoluteFilePath() + QStringLiteral("-shm"));
-        return nullptr;
-    }
-    bool unused = false;
-    store->OthersCommitted(&unused, error);
-    return store;
+    store.reset();
+    if (!location.IsServer())
+        RemoveEventFile(location.Text());
+    return nullptr;
 }
 
-bool SqliteEventStore::Connect(QString* error) {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        *error =
-            QStringLiteral("The SQLite driver of Qt is not installed (package libqt6sql6-sqlite).");
-        return false;
-    }
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db_.setDatabaseName(path_);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db_.open()) {
-        *error = QStringLiteral("The event file \"%1\" cannot be opened: %2")
-                     .arg(path_, SqlMessage(db_.lastError()));
-        return false;
-    }
-    return RunPlain(QStringLiteral("PRAGMA foreign_keys = ON"), error);
-}
-
-bool SqliteEventStore::CheckIsEventDatabase(int* version, QString* error) {
+bool SqlEventStore::CheckIsEventDatabase(int* version, QString* error) {
     QString detail;
-    bool ok = false;
-    const qint64 tables = ScalarInt(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-        {QStringLiteral("schema_version")}, &ok, &detail);
-    if (!ok || tables != 1) {
-        *error = QStringLiteral("\"%1\" is not a Kavro event file.").arg(path_);
+    bool exists = false;
+    if (!connection_->HasTable(QStringLiteral("schema_version"), &exists, &detail) || !exists) {
+        *error = connection_->Kind() == SqlConnection::Backend::Sqlite
+                     ? QStringLiteral("\"%1\" is not a Kavro event file.")
+                           .arg(connection_->Location().Text())
+                     : QStringLiteral("The database %1 holds no Kavro event.")
+                           .arg(connection_->Location().Text());
         return false;
     }
-    const qint64 stored =
-        ScalarInt(QStringLiteral("SELECT max(version) FROM schema_version"), {}, &ok, &detail);
-    if (!ok) {
-        *error =
-            QStringLiteral("The schema version of \"%1\" cannot be read: %2").arg(path_, detail);
+    qint64 stored = 0;
+    if (!connection_->Scalar(QStringLiteral("SELECT max(version) FROM schema_version"), {}, &stored,
+                             &detail)) {
+        *error = QStringLiteral("The schema version of %1 cannot be read: %2")
+                     .arg(connection_->Location().Text(), detail);
         return false;
     }
     *version = static_cast<int>(stored);
-    // The write-ahead log lets readers go on while one client commits.
-    return RunPlain(QStringLiteral("PRAGMA journal_mode = WAL"), error) &&
-           RunPlain(QStringLiteral("PRAGMA synchronous = FULL"), error);
+    return true;
 }
 
-bool SqliteEventStore::Migrate(int fromVersion, QString* error) {
-    if (fromVersion == 0 && !RunPlain(QStringLiteral("PRAGMA journal_mode = WAL"), error))
+bool SqlEventStore::CheckIsEmptyDatabase(QString* error) {
+    if (connection_->Kind() == SqlConnection::Backend::Sqlite)
+        return true; // a new file
+    qint64 tables = 0;
+    if (!connection_->TableCount(&tables, error))
         return false;
-    for (const SchemaMigration& step : SqliteMigrations()) {
+    if (tables == 0)
+        return true;
+    bool isEvent = false;
+    connection_->HasTable(QStringLiteral("schema_version"), &isEvent, error);
+    *error = isEvent ? QStringLiteral("The database %1 already holds an event; an event is never "
+                                      "written over another.")
+                           .arg(connection_->Location().Text())
+                     : QStringLiteral("The database %1 already holds other tables; an event "
+                                      "needs an empty database.")
+                           .arg(connection_->Location().Text());
+    return false;
+}
+
+bool SqlEventStore::UseWriteAheadLog(QString* error) {
+    if (connection_->Kind() != SqlConnection::Backend::Sqlite)
+        return true;
+    // The write-ahead log lets readers go on while one client commits.
+    return connection_->Exec(QStringLiteral("PRAGMA journal_mode = WAL"), error) &&
+           connection_->Exec(QStringLiteral("PRAGMA synchronous = FULL"), error);
+}
+
+bool SqlEventStore::Migrate(int fromVersion, QString* error) {
+    for (const SchemaMigration& step : MigrationsFor(connection_->Kind())) {
         if (step.version <= fromVersion)
             continue;
-        bool ok = Begin(true, error);
-        for (const QString& sql : step.statements) {
+        bool ok = connection_->BeginWrite(error);
+        for (const QString& statement : step.statements) {
             if (!ok)
                 break;
-            ok = RunPlain(sql, error);
+            ok = connection_->Exec(statement, error);
         }
-        ok = ok && RunPlain(QStringLiteral("DELETE FROM schema_version"), error) &&
+        ok = ok && connection_->Exec(QStringLiteral("DELETE FROM schema_version"), error) &&
              Run(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {step.version},
                  error) != nullptr;
-        if (!Finish(ok, error)) {
-            *error =
-                QStringLiteral("The event file \"%1\" cannot be brought to schema version %2: %3")
-                    .arg(path_)
-                    .arg(step.version)
-                    .arg(*error);
+        if (!connection_->Finish(ok, error)) {
+            *error = QStringLiteral("The event in %1 cannot be brought to schema version %2: %3")
+                         .arg(connection_->Location().Text())
+                         .arg(step.version)
+                         .arg(*error);
             return false;
         }
     }
     return true;
 }
 
-bool SqliteEventStore::Initialise(const QString& eventName, const QString& eventCode,
-                                  QString* error) {
-    bool ok = Begin(true, error);
-    ok =
-        ok && Run(QStringLiteral("INSERT INTO event (id, name, code, created) VALUES (1, ?, ?, ?)"),
-                  {Text(eventName), Text(eventCode), TimeText(QDateTime::currentDateTimeUtc())},
-                  error) != nullptr;
-    return Finish(ok, error);
+bool SqlEventStore::Initialise(const QString& eventName, const QString& eventCode, QString* error) {
+    bool ok = connection_->BeginWrite(error);
+    ok = ok &&
+         Run(QStringLiteral("INSERT INTO event (id, name, code, created) VALUES (1, ?, ?, ?)"),
+             {Text(eventName), Text(eventCode), sql::TimeText(QDateTime::currentDateTimeUtc())},
+             error) != nullptr;
+    return connection_->Finish(ok, error);
 }
 
-QSqlQuery& SqliteEventStore::Statement(const QString& sql) {
-    auto it = statements_.find(sql);
-    if (it == statements_.end()) {
-        QSqlQuery query(db_);
-        query.setForwardOnly(true);
-        query.prepare(sql);
-        it = statements_.insert(sql, query);
-    }
-    return *it;
-}
-
-QSqlQuery* SqliteEventStore::Run(const QString& sql, std::initializer_list<QVariant> values,
-                                 QString* error) {
-    QSqlQuery& query = Statement(sql);
-    query.finish();
-    int index = 0;
-    for (const QVariant& value : values)
-        query.bindValue(index++, value);
-    if (!query.exec()) {
-        *error = SqlMessage(query.lastError());
-        query.finish();
-        return nullptr;
-    }
-    return &query;
-}
-
-bool SqliteEventStore::RunPlain(const QString& sql, QString* error) {
-    QSqlQuery query(db_);
-    if (!query.exec(sql)) {
-        *error = SqlMessage(query.lastError());
-        return false;
-    }
-    return true;
-}
-
-bool SqliteEventStore::Begin(bool write, QString* error) {
-    // A writer takes the write lock at once, so two writers queue instead of
-    // failing when one of them would have to upgrade a read lock.
-    return RunPlain(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), error);
-}
-
-bool SqliteEventStore::Finish(bool ok, QString* error) {
-    for (QSqlQuery& query : statements_)
-        query.finish();
-    if (ok && RunPlain(QStringLiteral("COMMIT"), error))
-        return true;
-    QString ignored;
-    RunPlain(QStringLiteral("ROLLBACK"), &ignored);
-    return false;
-}
-
-qint64 SqliteEventStore::ScalarInt(const QString& sql, std::initializer_list<QVariant> values,
-                                   bool* ok, QString* error) {
-    *ok = false;
-    QSqlQuery* query = Run(sql, values, error);
-    if (!query)
-        return 0;
-    if (!query->next()) {
-        *error = QStringLiteral("no result");
-        query->finish();
-        return 0;
-    }
-    const qint64 value = query->value(0).toLongLong();
-    query->finish();
-    *ok = true;
-    return value;
-}
-
-bool SqliteEventStore::OthersCommitted(bool* committed, QString* error) {
-    bool ok = false;
-    const qint64 version = ScalarInt(QStringLiteral("PRAGMA data_version"), {}, &ok, error);
-    if (!ok)
-        return false;
-    *committed = dataVersion_ >= 0 && version != dataVersion_;
-    dataVersion_ = version;
-    return true;
+bool SqlEventStore::OthersCommitted(bool* committed, QString* error) {
+    return connection_->OthersCommitted(committed, error);
 }
 
 // ---- reading -------------------------------------------------------------
 
-bool SqliteEventStore::ReadHeader(EventHeader* header, QString* error) {
+bool SqlEventStore::ReadHeader(EventHeader* header, QString* error) {
     QSqlQuery* q = Run(QStringLiteral("SELECT name, code FROM event WHERE id = 1"), {}, error);
     if (!q)
         return false;
     if (!q->next()) {
-        *error = QStringLiteral("The event file \"%1\" holds no event.").arg(path_);
+        *error = HoldsNoEvent();
         q->finish();
         return false;
     }
     header->name = q->value(0).toString();
     header->code = q->value(1).toString();
     q->finish();
-    bool ok = false;
-    header->schemaVersion = static_cast<int>(
-        ScalarInt(QStringLiteral("SELECT max(version) FROM schema_version"), {}, &ok, error));
-    return ok;
+    qint64 version = 0;
+    if (!connection_->Scalar(QStringLiteral("SELECT max(version) FROM schema_version"), {},
+                             &version, error))
+        return false;
+    header->schemaVersion = static_cast<int>(version);
+    return true;
 }
 
-bool SqliteEventStore::ReadChanges(const StoreMarks& since, ChangeSet* out, QString* error) {
+bool SqlEventStore::ReadChanges(const StoreMarks& since, ChangeSet* out, QString* error) {
     *out = ChangeSet();
-    if (!Begin(false, error))
+    if (!connection_->BeginRead(error))
         return false;
     bool ok = true;
     EventHeader header;
@@ -323,7 +267,7 @@ bool SqliteEventStore::ReadChanges(const StoreMarks& since, ChangeSet* out, QStr
         q->finish();
     } else {
         if (q)
-            *error = QStringLiteral("The event file \"%1\" holds no event.").arg(path_);
+            *error = HoldsNoEvent();
         ok = false;
     }
     ok = ok && ReadRunners(since.revision, &out->runners, error);
@@ -336,7 +280,7 @@ bool SqliteEventStore::ReadChanges(const StoreMarks& since, ChangeSet* out, QStr
     }
     ok = ok && ReadRecords(since.recordSeq, QString(), &out->records, error);
     ok = ok && ReadLog(since.logSeq, &out->logLines, error);
-    if (!Finish(ok, error))
+    if (!connection_->Finish(ok, error))
         return false;
     out->header = header;
     out->filesChanged = filesRevision > since.filesRevision;
@@ -347,7 +291,27 @@ bool SqliteEventStore::ReadChanges(const StoreMarks& since, ChangeSet* out, QStr
     return true;
 }
 
-bool SqliteEventStore::ReadRunners(qint64 sinceRevision, QList<RunnerRow>* out, QString* error) {
+bool SqlEventStore::ReadCommitted(ChangeSet* out, QString* error) {
+    *out = ChangeSet();
+    if (committedRevision_ == 0)
+        return true;
+    // Every row a commit changes carries the commit's revision.
+    const qint64 since = committedRevision_ - 1;
+    qint64 flagsRevision = 0;
+    bool ok = connection_->BeginRead(error) &&
+              connection_->Scalar(QStringLiteral("SELECT flags_revision FROM event WHERE id = 1"),
+                                  {}, &flagsRevision, error) &&
+              ReadRunners(since, &out->runners, error) && ReadTeams(since, &out->teams, error);
+    if (ok && flagsRevision > since) {
+        QStringList a, b;
+        ok = ReadFlagFields('A', &a, error) && ReadFlagFields('B', &b, error);
+        out->flagFieldsA = a;
+        out->flagFieldsB = b;
+    }
+    return connection_->Finish(ok, error);
+}
+
+bool SqlEventStore::ReadRunners(qint64 sinceRevision, QList<RunnerRow>* out, QString* error) {
     QSqlQuery* q = Run(QStringLiteral("SELECT %1 FROM runners WHERE revision > ? ORDER BY number")
                            .arg(kRunnerColumns),
                        {sinceRevision}, error);
@@ -359,7 +323,7 @@ bool SqliteEventStore::ReadRunners(qint64 sinceRevision, QList<RunnerRow>* out, 
     return true;
 }
 
-bool SqliteEventStore::ReadTeams(qint64 sinceRevision, QList<TeamRow>* out, QString* error) {
+bool SqlEventStore::ReadTeams(qint64 sinceRevision, QList<TeamRow>* out, QString* error) {
     QSqlQuery* q = Run(QStringLiteral("SELECT number, name, legs FROM relay_teams "
                                       "WHERE revision > ? ORDER BY number"),
                        {sinceRevision}, error);
@@ -396,7 +360,7 @@ bool SqliteEventStore::ReadTeams(qint64 sinceRevision, QList<TeamRow>* out, QStr
     return true;
 }
 
-bool SqliteEventStore::ReadFlagFields(char set, QStringList* names, QString* error) {
+bool SqlEventStore::ReadFlagFields(char set, QStringList* names, QString* error) {
     QSqlQuery* q = Run(QStringLiteral("SELECT name FROM flag_fields WHERE field_set = ? "
                                       "ORDER BY position"),
                        {SetName(set)}, error);
@@ -408,8 +372,8 @@ bool SqliteEventStore::ReadFlagFields(char set, QStringList* names, QString* err
     return true;
 }
 
-bool SqliteEventStore::ReadRecords(qint64 afterSequence, const QString& className,
-                                   QList<ExtraRecordRow>* out, QString* error) {
+bool SqlEventStore::ReadRecords(qint64 afterSequence, const QString& className,
+                                QList<ExtraRecordRow>* out, QString* error) {
     QSqlQuery* q =
         className.isEmpty()
             ? Run(QStringLiteral("SELECT seq, class, command, data, terminal, time "
@@ -429,7 +393,7 @@ bool SqliteEventStore::ReadRecords(qint64 afterSequence, const QString& classNam
     return true;
 }
 
-bool SqliteEventStore::ReadLog(qint64 afterSequence, QList<LogRow>* out, QString* error) {
+bool SqlEventStore::ReadLog(qint64 afterSequence, QList<LogRow>* out, QString* error) {
     QSqlQuery* q = Run(QStringLiteral("SELECT seq, terminal, time, kind, code, text "
                                       "FROM operation_log WHERE seq > ? ORDER BY seq"),
                        {afterSequence}, error);
@@ -444,8 +408,8 @@ bool SqliteEventStore::ReadLog(qint64 afterSequence, QList<LogRow>* out, QString
     return true;
 }
 
-bool SqliteEventStore::ReadFile(const QString& className, const QString& fileName,
-                                std::optional<QByteArray>* content, QString* error) {
+bool SqlEventStore::ReadFile(const QString& className, const QString& fileName,
+                             std::optional<QByteArray>* content, QString* error) {
     content->reset();
     // File names compare without regard to ASCII letter case, as on the
     // workstations the files come from.
@@ -460,13 +424,12 @@ bool SqliteEventStore::ReadFile(const QString& className, const QString& fileNam
     return true;
 }
 
-bool SqliteEventStore::ReadCounts(StoreCounts* counts, QString* error) {
+bool SqlEventStore::ReadCounts(StoreCounts* counts, QString* error) {
     *counts = StoreCounts();
-    bool ok = Begin(false, error);
+    bool ok = connection_->BeginRead(error);
     auto count = [&](const QString& sql) -> qint64 {
-        if (!ok)
-            return 0;
-        const qint64 value = ScalarInt(sql, {}, &ok, error);
+        qint64 value = 0;
+        ok = ok && connection_->Scalar(sql, {}, &value, error);
         return value;
     };
     counts->runners = static_cast<int>(count(QStringLiteral("SELECT count(*) FROM runners")));
@@ -490,7 +453,7 @@ bool SqliteEventStore::ReadCounts(StoreCounts* counts, QString* error) {
             ok = false;
         }
     }
-    return Finish(ok, error);
+    return connection_->Finish(ok, error);
 }
 
 } // namespace kavro::client

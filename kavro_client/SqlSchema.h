@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqlConnection.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -7,13 +9,17 @@ namespace kavro::client {
 
 // One step of the event database schema. Steps run in order inside one
 // transaction each; a new event runs them all. To extend the schema, append a
-// step with the next version number and never change an existing one.
+// step with the next version number to both backends' lists and never change
+// an existing one. Server databases start at version 2: there never was a
+// server database at version 1.
 struct SchemaMigration {
     int version = 0;
     QStringList statements;
 };
 
 const QList<SchemaMigration>& SqliteMigrations();
+const QList<SchemaMigration>& PostgresMigrations();
+const QList<SchemaMigration>& MigrationsFor(SqlConnection::Backend backend);
 
 // The version the newest step leaves.
 int CurrentSchemaVersion();

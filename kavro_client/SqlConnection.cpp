@@ -1,0 +1,293 @@
+#include "SqlConnection.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace kavro::client {
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+// The channel of the change notices; channels are per database.
+const QString kChangeChannel = QStringLiteral("kavro_changes");
+// Any fixed number: the advisory lock that serialises the event's writers.
+constexpr qint64 kWriteLockKey = 0x4b41565232; // "KAVR2"
+
+QString ServerOptions() {
+    // libpq waits for ever by default; every wait here has an end.
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=5;"
+                          "keepalives_interval=2;keepalives_count=2;tcp_user_timeout=8000;"
+                          "application_name=kavro;options='-c lock_timeout=%2'")
+        .arg(SqlConnection::kConnectTimeoutSeconds)
+        .arg(SqlConnection::kLockWaitMs);
+}
+
+QString Sentence(QString text) {
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+} // namespace
+
+namespace sql {
+
+QVariant Text(const QString& text) {
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+QVariant NullInt() {
+    return QVariant(QMetaType::fromType<int>());
+}
+
+QVariant NullDouble() {
+    return QVariant(QMetaType::fromType<double>());
+}
+
+QString TimeText(const QDateTime& timeUtc) {
+    return timeUtc.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QString Message(const QSqlError& error) {
+    const QString text = OneLineMessage(error.text());
+    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+}
+
+} // namespace sql
+
+SqlConnection::SqlConnection(const EventLocation& location, Backend backend)
+    : location_(location), backend_(backend),
+      connectionName_(
+          QStringLiteral("kavro-event-db-%1").arg(g_connectionCounter.fetchAndAddOrdered(1))) {}
+
+SqlConnection::~SqlConnection() {
+    statements_.clear();
+    if (db_.isValid()) {
+        if (db_.driver())
+            QObject::disconnect(db_.driver(), nullptr, nullptr, nullptr);
+        db_.close();
+    }
+    db_ = QSqlDatabase();
+    if (QSqlDatabase::contains(connectionName_))
+        QSqlDatabase::removeDatabase(connectionName_);
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::Open(const EventLocation& location, QString* error) {
+    const Backend backend = location.IsServer() ? Backend::Postgres : Backend::Sqlite;
+    std::unique_ptr<SqlConnection> connection(new SqlConnection(location, backend));
+    if (!connection->Connect(error))
+        return nullptr;
+    return connection;
+}
+
+QString SqlConnection::Describe() const {
+    return backend_ == Backend::Sqlite
+               ? QStringLiteral("the event file %1").arg(location_.Text())
+               : QStringLiteral("the event database %1").arg(location_.Text());
+}
+
+bool SqlConnection::Connect(QString* error) {
+    const QString driver =
+        backend_ == Backend::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        *error = backend_ == Backend::Sqlite
+                     ? QStringLiteral("The SQLite driver of Qt is not installed (package "
+                                      "libqt6sql6-sqlite).")
+                     : QStringLiteral("The PostgreSQL driver of Qt is not installed (package "
+                                      "libqt6sql6-psql).");
+        return false;
+    }
+    db_ = QSqlDatabase::addDatabase(driver, connectionName_);
+    if (backend_ == Backend::Sqlite) {
+        db_.setDatabaseName(QFileInfo(location_.path).absoluteFilePath());
+        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
+    } else {
+        db_.setHostName(location_.host);
+        if (location_.port > 0)
+            db_.setPort(location_.port);
+        db_.setUserName(location_.user);
+        db_.setDatabaseName(location_.database);
+        db_.setConnectOptions(ServerOptions());
+    }
+    if (!db_.open()) {
+        *error = Sentence(QStringLiteral("%1 cannot be opened: %2")
+                              .arg(Describe(), sql::Message(db_.lastError())));
+        return false;
+    }
+    if (backend_ == Backend::Sqlite)
+        return Exec(QStringLiteral("PRAGMA foreign_keys = ON"), error);
+    return Exec(QStringLiteral("SET client_min_messages = warning"), error);
+}
+
+bool SqlConnection::IsOpen() const {
+    return db_.isOpen();
+}
+
+QSqlQuery* SqlConnection::Execute(QSqlQuery& query, QString* error) {
+    if (!query.exec()) {
+        *error = sql::Message(query.lastError());
+        query.finish();
+        return nullptr;
+    }
+    return &query;
+}
+
+QSqlQuery* SqlConnection::Run(const QString& sql, std::initializer_list<QVariant> values,
+                              QString* error) {
+    return Run(sql, QList<QVariant>(values), error);
+}
+
+QSqlQuery* SqlConnection::Run(const QString& sql, const QList<QVariant>& values, QString* error) {
+    if (!db_.isOpen()) {
+        *error = QStringLiteral("the connection to %1 is lost").arg(Describe());
+        return nullptr;
+    }
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        QSqlQuery query(db_);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) {
+            *error = sql::Message(query.lastError());
+            return nullptr;
+        }
+        it = statements_.insert(sql, query);
+    }
+    QSqlQuery& query = *it;
+    query.finish();
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    return Execute(query, error);
+}
+
+bool SqlConnection::Exec(const QString& sql, QString* error) {
+    if (!db_.isOpen()) {
+        *error = QStringLiteral("the connection to %1 is lost").arg(Describe());
+        return false;
+    }
+    QSqlQuery query(db_);
+    if (!query.exec(sql)) {
+        *error = sql::Message(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool SqlConnection::Scalar(const QString& sql, std::initializer_list<QVariant> values,
+                           qint64* value, QString* error) {
+    QSqlQuery* query = Run(sql, values, error);
+    if (!query)
+        return false;
+    const bool found = query->next();
+    if (found)
+        *value = query->value(0).toLongLong();
+    else
+        *error = QStringLiteral("no result");
+    query->finish();
+    return found;
+}
+
+bool SqlConnection::BeginRead(QString* error) {
+    writing_ = false;
+    return Exec(backend_ == Backend::Sqlite
+                    ? QStringLiteral("BEGIN")
+                    : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"),
+                error);
+}
+
+bool SqlConnection::BeginWrite(QString* error) {
+    // A SQLite writer takes the write lock at once, so two writers queue
+    // instead of failing when one of them would have to upgrade a read lock.
+    if (backend_ == Backend::Sqlite) {
+        writing_ = Exec(QStringLiteral("BEGIN IMMEDIATE"), error);
+        return writing_;
+    }
+    if (!Exec(QStringLiteral("BEGIN"), error))
+        return false;
+    writing_ = true;
+    if (QSqlQuery* lock =
+            Run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kWriteLockKey}, error)) {
+        lock->finish();
+        return true;
+    }
+    Finish(false, error);
+    return false;
+}
+
+bool SqlConnection::Finish(bool ok, QString* error) {
+    for (QSqlQuery& query : statements_)
+        query.finish();
+    const bool notify = writing_ && backend_ == Backend::Postgres;
+    writing_ = false;
+    if (ok && notify)
+        ok = Exec(QStringLiteral("NOTIFY %1").arg(kChangeChannel), error);
+    if (ok && Exec(QStringLiteral("COMMIT"), error))
+        return true;
+    QString ignored;
+    Exec(QStringLiteral("ROLLBACK"), &ignored);
+    return false;
+}
+
+bool SqlConnection::HasTable(const QString& name, bool* exists, QString* error) {
+    qint64 count = 0;
+    const bool ok =
+        backend_ == Backend::Sqlite
+            ? Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                    "name = ?"),
+                     {name}, &count, error)
+            : Scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                                    "table_schema = current_schema() AND table_name = ?"),
+                     {name}, &count, error);
+    *exists = count > 0;
+    return ok;
+}
+
+bool SqlConnection::TableCount(qint64* count, QString* error) {
+    return backend_ == Backend::Sqlite
+               ? Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND name NOT LIKE 'sqlite_%'"),
+                        {}, count, error)
+               : Scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                                       "table_schema = current_schema()"),
+                        {}, count, error);
+}
+
+bool SqlConnection::Listen(std::function<void()> handler, QString* error) {
+    if (backend_ == Backend::Sqlite)
+        return true;
+    noticeHandler_ = std::move(handler);
+    QSqlDriver* driver = db_.driver();
+    if (!driver->subscribeToNotification(kChangeChannel)) {
+        *error = QStringLiteral("%1 sends no change notices: %2")
+                     .arg(Describe(), sql::Message(driver->lastError()));
+        return false;
+    }
+    QObject::connect(driver, &QSqlDriver::notification, driver, [this](const QString& name) {
+        if (name != kChangeChannel)
+            return;
+        notified_ = true;
+        if (noticeHandler_)
+            noticeHandler_();
+    });
+    return true;
+}
+
+bool SqlConnection::OthersCommitted(bool* committed, QString* error) {
+    qint64 version = 0;
+    if (backend_ == Backend::Postgres) {
+        if (!Scalar(QStringLiteral("SELECT 1"), {}, &version, error))
+            return false;
+        *committed = std::exchange(notified_, false);
+        return true;
+    }
+    if (!Scalar(QStringLiteral("PRAGMA data_version"), {}, &version, error))
+        return false;
+    *committed = dataVersion_ >= 0 && version != dataVersion_;
+    dataVersion_ = version;
+    return true;
+}
+
+} // namespace kavro::client

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "EventLocation.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+namespace kavro::client {
+
+// One connection to an event's database, the layer that the event store and
+// the card store share: prepared statements kept for the connection's life,
+// transactions, and the two backends' differences.
+//
+// - An event file (SQLite): write-ahead log, foreign keys on, writers take the
+//   file's write lock at the start of their transaction and wait up to five
+//   seconds for one another. Other connections' commits show in PRAGMA
+//   data_version.
+// - A server database (PostgreSQL through QPSQL): every write transaction
+//   takes the event's write lock first, so writers commit one after the other
+//   and sequence numbers grow in commit order, and sends a change notice that
+//   listening connections receive when it commits. Reads that span several
+//   statements see one snapshot. Connecting gives up after ten seconds, a
+//   silent peer is noticed by TCP keepalives and a user timeout, and a lock
+//   held by another writer is waited for at most five seconds.
+//
+// A connection belongs to the thread that opened it and must be used and
+// destroyed there.
+class SqlConnection {
+public:
+    enum class Backend { Sqlite, Postgres };
+
+    static constexpr int kLockWaitMs = 5000;
+    static constexpr int kConnectTimeoutSeconds = 10;
+
+    ~SqlConnection();
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
+
+    // Connects to the location's database; it checks nothing of its content.
+    static std::unique_ptr<SqlConnection> Open(const EventLocation& location, QString* error);
+
+    const EventLocation& Location() const { return location_; }
+    Backend Kind() const { return backend_; }
+    // "the event file PATH" or "the event database URL", for messages.
+    QString Describe() const;
+
+    // Prepares (kept), binds the values in order and executes; nullptr and the
+    // message on failure. The query stays valid until the next Run of the
+    // same text; callers finish() it when they are done reading.
+    QSqlQuery* Run(const QString& sql, std::initializer_list<QVariant> values, QString* error);
+    QSqlQuery* Run(const QString& sql, const QList<QVariant>& values, QString* error);
+    // Executes a statement without parameters and without keeping it.
+    bool Exec(const QString& sql, QString* error);
+    // The first column of the first row.
+    bool Scalar(const QString& sql, std::initializer_list<QVariant> values, qint64* value,
+                QString* error);
+
+    // A read transaction (one snapshot) or a write transaction (the write lock
+    // taken); Finish commits when `ok`, else rolls back, and gives whether it
+    // committed.
+    bool BeginRead(QString* error);
+    bool BeginWrite(QString* error);
+    bool Finish(bool ok, QString* error);
+
+    // Whether the database holds a table of this name (in the event's schema).
+    bool HasTable(const QString& name, bool* exists, QString* error);
+    // The number of tables the database holds (in the event's schema).
+    bool TableCount(qint64* count, QString* error);
+
+    // Starts receiving the change notices of other connections (server only);
+    // `handler` runs on the connection's thread as each notice arrives.
+    bool Listen(std::function<void()> handler, QString* error);
+    // True when another connection has committed since the previous call. On a
+    // server this is a round trip as well, so a lost server shows here. Cheap
+    // enough to be asked a few times a second.
+    bool OthersCommitted(bool* committed, QString* error);
+    // False once the connection is known to be broken.
+    bool IsOpen() const;
+
+private:
+    SqlConnection(const EventLocation& location, Backend backend);
+    bool Connect(QString* error);
+    QSqlQuery* Execute(QSqlQuery& query, QString* error);
+
+    EventLocation location_;
+    Backend backend_;
+    QString connectionName_;
+    QSqlDatabase db_;
+    QHash<QString, QSqlQuery> statements_;
+    bool writing_ = false;
+    bool notified_ = false;
+    std::function<void()> noticeHandler_;
+    qint64 dataVersion_ = -1;
+};
+
+// Conversions shared by the stores.
+namespace sql {
+
+// Text columns are NOT NULL: a null QString must be bound as an empty text.
+QVariant Text(const QString& text);
+// A NULL of the given type.
+QVariant NullInt();
+QVariant NullDouble();
+QString TimeText(const QDateTime& timeUtc);
+QString Message(const QSqlError& error);
+
+} // namespace sql
+
+} // namespace kavro::client

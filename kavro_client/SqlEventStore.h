@@ -1,0 +1,95 @@
+#pragma once
+
+#include "EventStore.h"
+#include "SqlConnection.h"
+
+#include <initializer_list>
+
+namespace kavro::client {
+
+// The event in a SQL database: an event file (SQLite) or a database on a
+// PostgreSQL server, through one SqlConnection. The statements are the same
+// for both; the connection carries the differences. Each object holds its own
+// connection, so several clients in one process, and several processes and
+// workstations, share an event safely.
+class SqlEventStore final : public EventStore {
+public:
+    ~SqlEventStore() override;
+
+    static std::unique_ptr<SqlEventStore> Open(const EventLocation& location, QString* error);
+    static std::unique_ptr<SqlEventStore> Create(const EventLocation& location,
+                                                 const QString& eventName, const QString& eventCode,
+                                                 QString* error);
+
+    QString Location() const override { return connection_->Location().Text(); }
+    SqlConnection& Connection() { return *connection_; }
+    // The connection, for a card store on the same connection.
+    std::shared_ptr<SqlConnection> SharedConnection() const { return connection_; }
+
+    bool ReadHeader(EventHeader* header, QString* error) override;
+    bool ReadChanges(const StoreMarks& since, ChangeSet* out, QString* error) override;
+    bool ReadRecords(qint64 afterSequence, const QString& className, QList<ExtraRecordRow>* out,
+                     QString* error) override;
+    bool ReadFile(const QString& className, const QString& fileName,
+                  std::optional<QByteArray>* content, QString* error) override;
+    bool ReadCounts(StoreCounts* counts, QString* error) override;
+    bool OthersCommitted(bool* committed, QString* error) override;
+
+    bool Commit(const QList<StoreChange>& changes, const QString& terminal,
+                const QDateTime& timeUtc, QString* error) override;
+    bool AppendLog(const QList<LogRow>& lines, QString* error) override {
+        return AppendLog(lines, nullptr, error);
+    }
+    // Also gives the lines as stored, with their sequence numbers.
+    bool AppendLog(const QList<LogRow>& lines, QList<LogRow>* stored, QString* error);
+    bool Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,
+                QString* error) override;
+    bool AttachFile(const QString& className, const QString& fileName, const QByteArray& content,
+                    QString* error) override;
+
+    // The runners and teams (and flag field lists) that the last Commit of
+    // this store changed, as they are now: a client shows its own changes at
+    // once, before the change record comes back.
+    bool ReadCommitted(ChangeSet* out, QString* error);
+
+private:
+    explicit SqlEventStore(std::unique_ptr<SqlConnection> connection);
+
+    static std::unique_ptr<SqlEventStore> Connect(const EventLocation& location, QString* error);
+    static bool CheckFileToOpen(const EventLocation& location, QString* error);
+    static bool CheckFileToCreate(const EventLocation& location, QString* error);
+    bool CheckIsEventDatabase(int* version, QString* error);
+    bool CheckIsEmptyDatabase(QString* error);
+    bool UseWriteAheadLog(QString* error);
+    bool Migrate(int fromVersion, QString* error);
+    bool Initialise(const QString& eventName, const QString& eventCode, QString* error);
+    QString HoldsNoEvent() const;
+
+    QSqlQuery* Run(const QString& sql, std::initializer_list<QVariant> values, QString* error) {
+        return connection_->Run(sql, values, error);
+    }
+
+    // The stored name of a flag field list, 'A' or 'B'.
+    static QString SetName(char set);
+    bool NextRevision(qint64* revision, QString* error);
+    bool ApplyChange(const StoreChange& change, qint64 revision, const QString& terminal,
+                     const QString& time, QString* error);
+    bool UpdateRunner(int runner, const QString& setClause, QList<QVariant> values, qint64 revision,
+                      QString* error);
+    bool TouchTeam(int team, qint64 revision, QString* error);
+    bool WriteTeamFlags(int team, char set, const QList<TeamFlagValue>& values, QString* error);
+    bool ImportTeam(const TeamRow& team, qint64 revision, QString* error);
+    bool ImportRunner(const RunnerRow& runner, qint64 revision, QString* error);
+    bool ExpectAbsent(const QString& sql, std::initializer_list<QVariant> values,
+                      const QString& refusal, QString* error);
+
+    bool ReadRunners(qint64 sinceRevision, QList<RunnerRow>* out, QString* error);
+    bool ReadTeams(qint64 sinceRevision, QList<TeamRow>* out, QString* error);
+    bool ReadFlagFields(char set, QStringList* names, QString* error);
+    bool ReadLog(qint64 afterSequence, QList<LogRow>* out, QString* error);
+
+    std::shared_ptr<SqlConnection> connection_;
+    qint64 committedRevision_ = 0;
+};
+
+} // namespace kavro::client
