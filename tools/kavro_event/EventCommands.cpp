@@ -41,9 +41,11 @@ int Attach(const QStringList& words) {
     const QString source = args.positional[2];
     if (className.isEmpty())
         return UsageFail(usage, QStringLiteral("the class must not be empty"));
+    if (const std::optional<int> code = UnreadableInputFile(source))
+        return *code;
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(kExitFailed,
+        return Fail(kExitUsage,
                     QStringLiteral("%1 cannot be read: %2").arg(source, file.errorString()));
     const QByteArray content = file.readAll();
     const QString fileName = args.Has(QStringLiteral("as")) ? args.Value(QStringLiteral("as"))
@@ -52,7 +54,7 @@ int Attach(const QStringList& words) {
         return UsageFail(usage, QStringLiteral("the stored file name must not be empty"));
     auto store = OpenEventOrFail(args.positional[0]);
     if (!store)
-        return kExitFailed;
+        return OpenEventExitCode(args.positional[0]);
     if (!store->AttachFile(className, fileName, content, &error))
         return Fail(kExitFailed, error);
     Print(QStringLiteral("Attached %1 as %2 under %3 (%4 bytes)")
@@ -69,7 +71,7 @@ int Info(const QStringList& words) {
         return UsageFail(usage, error);
     auto store = OpenEventOrFail(args.positional[0]);
     if (!store)
-        return kExitFailed;
+        return OpenEventExitCode(args.positional[0]);
     client::EventHeader header;
     client::StoreCounts counts;
     if (!store->ReadHeader(&header, &error) || !store->ReadCounts(&counts, &error))
@@ -111,7 +113,7 @@ int Records(const QStringList& words) {
     }
     auto store = OpenEventOrFail(args.positional[0]);
     if (!store)
-        return kExitFailed;
+        return OpenEventExitCode(args.positional[0]);
     QList<client::ExtraRecordRow> records;
     if (!store->ReadRecords(after, args.Value(QStringLiteral("class")), &records, &error))
         return Fail(kExitFailed, error);
@@ -131,7 +133,7 @@ int Use(const QStringList& words) {
         return UsageFail(usage, QStringLiteral("the client identity is missing (--identity)"));
     auto store = OpenEventOrFail(args.positional[0]);
     if (!store)
-        return kExitFailed;
+        return OpenEventExitCode(args.positional[0]);
     const QString location = store->Location();
     store.reset();
     if (!client::ClientSettings::SetValue(identity, QStringLiteral("Event"), location, &error))

@@ -1,5 +1,7 @@
 #include "ToolSupport.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace kavro::tool {
@@ -64,6 +66,23 @@ std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path) {
     if (!store)
         Fail(kExitFailed, error);
     return store;
+}
+
+bool IsReadableFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+int OpenEventExitCode(const QString& path) {
+    return IsReadableFile(path) ? kExitFailed : kExitUsage;
+}
+
+std::optional<int> UnreadableInputFile(const QString& path) {
+    if (IsReadableFile(path))
+        return std::nullopt;
+    return Fail(kExitUsage, QFileInfo::exists(path)
+                                ? QStringLiteral("%1 cannot be read").arg(path)
+                                : QStringLiteral("%1 does not exist").arg(path));
 }
 
 } // namespace kavro::tool

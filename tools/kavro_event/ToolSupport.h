@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace kavro::tool {
 
@@ -39,5 +40,11 @@ bool ParseArguments(const QStringList& words, const QStringList& valueOptions,
 
 // Opens an existing event file; nullptr after printing the error.
 std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path);
+// The exit code after OpenEventOrFail failed: kExitUsage when the path names
+// no readable file, kExitFailed when the file is there but not an event.
+int OpenEventExitCode(const QString& path);
+// For an input file named on the command line that does not exist or cannot
+// be read: prints the error and gives kExitUsage; otherwise nothing.
+std::optional<int> UnreadableInputFile(const QString& path);
 
 } // namespace kavro::tool
