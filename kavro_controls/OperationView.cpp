@@ -1,8 +1,8 @@
 #include "OperationView.h"
 
 #include "ClientSystem.h"
-#include "DataSystem.h"
 #include "ControlTexts.h"
+#include "DataSystem.h"
 #include "EventInfo.h"
 #include "EventSystem.h"
 #include "ExtraDataSystem.h"

@@ -10,8 +10,8 @@
 #include "RelayTeams.h"
 #include "Runner.h"
 #include "TextHelpers.h"
-#include "WindowHelpers.h"
 #include "TextResources.h"
+#include "WindowHelpers.h"
 #include "clsEntryData.h"
 
 #include <QCheckBox>
@@ -278,7 +278,7 @@ void frmICRelayOrder::UpdateLegUseMarks() {
             continue;
         const EntryItemPtr entry =
             txtData[static_cast<std::size_t>(leg)]->text().size() == kCodeLength ? EntryOfBox(leg)
-                                                                                  : nullptr;
+                                                                                 : nullptr;
         const RunnerPtr runner = team ? team->Member(leg) : nullptr;
         const bool overUse =
             entry && (!OtherRunnerOf(*entry, runner ? runner->ObjectId() : QString()).isEmpty() ||
@@ -302,9 +302,9 @@ void frmICRelayOrder::NoteEntryUse(int index, const clsEntryItem& entry, const Q
                             .arg(std::max(index, otherLeg)));
     } else if (!otherRunner.isEmpty()) {
         MarkBox(index, BoxMark::OverUse);
-        ShowDeskMessage(DeskMessageKind::Notice,
-                        ResourceText(QStringLiteral("RES_MESSAGE_ENTRY_IN_USE"))
-                            .arg(number, otherRunner));
+        ShowDeskMessage(
+            DeskMessageKind::Notice,
+            ResourceText(QStringLiteral("RES_MESSAGE_ENTRY_IN_USE")).arg(number, otherRunner));
     } else if (mDeskMessageKind == DeskMessageKind::Rejection) {
         ClearDeskMessage();
     }

@@ -90,8 +90,9 @@ void frmICRelayOrder::MarkBox(int index, BoxMark mark) {
     mBoxMarks[at] = mark;
     QPalette palette = picMain->palette();
     if (mark != BoxMark::None)
-        palette.setColor(QPalette::Base, ColorFromBgr(mark == BoxMark::Rejected ? kRejectedBoxColor
-                                                                                 : kOverUseBoxColor));
+        palette.setColor(
+            QPalette::Base,
+            ColorFromBgr(mark == BoxMark::Rejected ? kRejectedBoxColor : kOverUseBoxColor));
     txtData[at]->setPalette(palette);
 }
 
@@ -152,10 +153,10 @@ void frmICRelayOrder::ReportUnknownArguments() {
         return;
     QStringList unknown = WordsNotIn(mCommandLineOptions->UnknownWords(), WindowSystemArguments());
     unknown = WordsNotIn(unknown, DeskWords(SplitCommandLine(ProgramArguments())));
-    const QString notice =
-        unknown.isEmpty() ? QString()
-                          : ResourceText(QStringLiteral("RES_MESSAGE_UNKNOWN_ARGUMENTS"))
-                                .arg(JoinCommandLine(unknown));
+    const QString notice = unknown.isEmpty()
+                               ? QString()
+                               : ResourceText(QStringLiteral("RES_MESSAGE_UNKNOWN_ARGUMENTS"))
+                                     .arg(JoinCommandLine(unknown));
     if (notice == mArgumentsNotice)
         return;
     mArgumentsNotice = notice;

@@ -26,8 +26,7 @@ TEST(CommandLineText, ArgumentsSurviveJoiningAndSplitting) {
         {{"/pgmd:relayorder", "/noauto"}, "/pgmd:relayorder /noauto"},
         // A path with a space stays one word.
         {{"--server=/data/my events/relay.kavro"}, "\"--server=/data/my events/relay.kavro\""},
-        {{"--server", "/data/my events/relay.kavro"},
-         "--server \"/data/my events/relay.kavro\""},
+        {{"--server", "/data/my events/relay.kavro"}, "--server \"/data/my events/relay.kavro\""},
         {{"/server:C:\\Events\\a b.kavro"}, "\"/server:C:\\Events\\a b.kavro\""},
         {{"say \"hi\"", ""}, "\"say \"\"hi\"\"\" \"\""},
         {{"tab\there"}, "\"tab\there\""},

@@ -249,7 +249,8 @@ TEST_F(TextResources, SlashDIsCheckedOnTheArgumentsAsGivenWithQtOptions) {
             argv.push_back(const_cast<char*>(word));
         CaptureProgramArguments(static_cast<int>(argv.size()), argv.data());
         ResetTextResourcesForTest();
-        EXPECT_EQ(ResourceText("RES_A"), c.expected) << JoinCommandLine(GivenProgramArguments()).toStdString();
+        EXPECT_EQ(ResourceText("RES_A"), c.expected)
+            << JoinCommandLine(GivenProgramArguments()).toStdString();
     }
     ResetCapturedProgramArgumentsForTest();
 }

@@ -64,16 +64,16 @@ TEST(PersonNameTest, FamilyAndGivenFollowTheOrderOfTheNamesScript) {
         QString name, family, given;
     };
     const std::vector<Case> cases = {
-        {"James Dubois", "Dubois", "James"},             // Latin: given name first
-        {"Anna Maria Berg", "Berg", "Anna Maria"},       // the last word is the family name
-        {"Dubois, James", "Dubois", "James"},            // "Family, Given"
-        {"山田 花子", "山田", "花子"},                   // Japanese: family name first
-        {"山田\u3000花子", "山田", "花子"},              // ideographic space
-        {"やまだ はなこ", "やまだ", "はなこ"},           // kana
-        {"김 민준", "김", "민준"},                       // Korean
-        {"Collins", "Collins", ""},                      // one word: the family name alone
-        {"山田花子", "山田花子", ""},                    // no space: kept whole
-        {"  James   Dubois ", "Dubois", "James"},        // blanks around
+        {"James Dubois", "Dubois", "James"},       // Latin: given name first
+        {"Anna Maria Berg", "Berg", "Anna Maria"}, // the last word is the family name
+        {"Dubois, James", "Dubois", "James"},      // "Family, Given"
+        {"山田 花子", "山田", "花子"},             // Japanese: family name first
+        {"山田\u3000花子", "山田", "花子"},        // ideographic space
+        {"やまだ はなこ", "やまだ", "はなこ"},     // kana
+        {"김 민준", "김", "민준"},                 // Korean
+        {"Collins", "Collins", ""},                // one word: the family name alone
+        {"山田花子", "山田花子", ""},              // no space: kept whole
+        {"  James   Dubois ", "Dubois", "James"},  // blanks around
         {"", "", ""},
     };
     for (const Case& c : cases) {
@@ -102,8 +102,8 @@ TEST_F(LanguageExportTest, IofXmlWritesNoEmptyPersonAndNamesClassesFromTheEvent)
     EXPECT_EQ(name.firstChildElement(QStringLiteral("Family")).text(), "Dubois");
     EXPECT_EQ(name.firstChildElement(QStringLiteral("Given")).text(), "James");
     for (int i = 0; i < persons.size(); ++i)
-        EXPECT_FALSE(persons.at(i).firstChildElement("Name").firstChildElement("Family").text()
-                         .isEmpty());
+        EXPECT_FALSE(
+            persons.at(i).firstChildElement("Name").firstChildElement("Family").text().isEmpty());
     // The runner without a name keeps its club and start.
     const QDomElement personStart =
         xml.elementsByTagName(QStringLiteral("PersonStart")).at(0).toElement();

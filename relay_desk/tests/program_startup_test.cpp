@@ -94,10 +94,9 @@ TEST(ProgramInstall, TheInstalledLayoutIsFoundFromTheInstallPrefix) {
 
     const QDir root(prefix.path());
     for (const char* file :
-         {"bin/KavroTeamorder2", "bin/KavroCardpair2", "bin/kavro-event",
-          "share/kavro2/Kavro2.ini", "share/kavro2/resource-en.txt",
-          "share/kavro2/resource-ja.txt", "share/kavro2/Resource/kavro2-meta.xml",
-          "share/applications/kavro-teamorder2.desktop",
+         {"bin/KavroTeamorder2", "bin/KavroCardpair2", "bin/kavro-event", "share/kavro2/Kavro2.ini",
+          "share/kavro2/resource-en.txt", "share/kavro2/resource-ja.txt",
+          "share/kavro2/Resource/kavro2-meta.xml", "share/applications/kavro-teamorder2.desktop",
           "share/applications/kavro-cardpair2.desktop",
           "share/icons/hicolor/scalable/apps/kavro-teamorder2.svg",
           "share/icons/hicolor/scalable/apps/kavro-cardpair2.svg"})
