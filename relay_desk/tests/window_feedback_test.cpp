@@ -68,15 +68,16 @@ TEST_F(Feedback, EachRejectionColoursItsBoxAndSaysWhy) {
         int box;
         QStringList scans; // the last one is rejected
         QString message;
+        QString accepted; // a code the box accepts
     };
     const std::vector<Case> cases = {
-        {"wrong check digit", 0, {"1235"}, "check digit of 1235"},
-        {"unknown team", 0, {"9994"}, "no team 9994"},
-        {"team with more than four legs", 0, {"0071"}, "team 0071 has 6 legs, at most 4"},
-        {"unknown leg entry", 2, {"1234", "0001", "0999"}, "no entry 0999"},
-        {"unknown runner", 5, {"9999"}, "no runner 9999"},
-        {"unknown sprint entry", 6, {"1001", "0999"}, "no entry 0999"},
-        {"unknown entry to cancel", 7, {"0999"}, "no entry 0999"},
+        {"wrong check digit", 0, {"1235"}, "check digit of 1235", "1234"},
+        {"unknown team", 0, {"9994"}, "no team 9994", "1234"},
+        {"team with more than four legs", 0, {"0071"}, "team 0071 has 6 legs, at most 4", "1234"},
+        {"unknown leg entry", 2, {"1234", "0001", "0999"}, "no entry 0999", "0002"},
+        {"unknown runner", 5, {"9999"}, "no runner 9999", "1001"},
+        {"unknown sprint entry", 6, {"1001", "0999"}, "no entry 0999", "0001"},
+        {"unknown entry to cancel", 7, {"0999"}, "no entry 0999", "0001"},
     };
     const int head[] = {0, 0, 0, 0, 0, 5, 5, 7};
     for (const Case& c : cases) {
@@ -85,9 +86,10 @@ TEST_F(Feedback, EachRejectionColoursItsBoxAndSaysWhy) {
         Box(5)->clear();
         Box(7)->clear();
         Box(head[c.box])->setFocus();
+        ResetBeepCount();
         for (const QString& scan : c.scans)
             Scan(scan);
-        ResetBeepCount();
+        EXPECT_EQ(BeepCount(), 1) << "the beep stays";
         const int rejectedBox = c.box;
         EXPECT_EQ(Window().BoxMarkOf(rejectedBox), Mark::Rejected);
         EXPECT_NE(BoxColor(rejectedBox), NormalBoxColor());
@@ -97,7 +99,7 @@ TEST_F(Feedback, EachRejectionColoursItsBoxAndSaysWhy) {
                   ColorFromBgr(0x00D8D8FF));
         EXPECT_EQ(Box(rejectedBox)->selectedText(), c.scans.last()) << "still selected";
         // The next scan replaces the code, and the mark goes with it.
-        Scan(c.box == 0 ? "1234" : c.box == 5 ? "1001" : "0001");
+        Scan(c.accepted);
         EXPECT_EQ(Window().BoxMarkOf(rejectedBox), Mark::None);
         EXPECT_EQ(BoxColor(rejectedBox), NormalBoxColor());
         EXPECT_NE(Window().DeskMessageKindShown(), Kind::Rejection);
