@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kWaitMs = 120000;
 
-struct Run {
+struct ProgramRun {
     int exitCode = -1;
     bool crashed = true;
     QString out;
@@ -25,7 +25,8 @@ struct Run {
 
 // Runs a program without any display: a window system that does not exist,
 // so that creating a window would end the program with an error.
-Run RunProgram(const QString& program, const QStringList& arguments, const QString& configHome) {
+ProgramRun RunProgram(const QString& program, const QStringList& arguments,
+                      const QString& configHome) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("kavro-no-display"));
@@ -34,7 +35,7 @@ Run RunProgram(const QString& program, const QStringList& arguments, const QStri
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    Run run;
+    ProgramRun run;
     if (!process.waitForFinished(kWaitMs))
         return run;
     run.crashed = process.exitStatus() != QProcess::NormalExit;
@@ -59,7 +60,8 @@ TEST(ProgramStartUp, HelpAndVersionPrintAndExitWithoutAWindow) {
     ASSERT_TRUE(config.isValid());
     for (const Program& program : Programs()) {
         SCOPED_TRACE(program.name.toStdString());
-        const Run version = RunProgram(program.path, {QStringLiteral("--version")}, config.path());
+        const ProgramRun version =
+            RunProgram(program.path, {QStringLiteral("--version")}, config.path());
         EXPECT_FALSE(version.crashed) << version.err.toStdString();
         EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
         EXPECT_TRUE(version.out.startsWith(program.name + QStringLiteral(" 2.")))
@@ -68,7 +70,7 @@ TEST(ProgramStartUp, HelpAndVersionPrintAndExitWithoutAWindow) {
         for (const QStringList& arguments :
              {QStringList{QStringLiteral("--help")}, QStringList{QStringLiteral("-h")},
               QStringList{QStringLiteral("/pgmd:relay"), QStringLiteral("--help")}}) {
-            const Run help = RunProgram(program.path, arguments, config.path());
+            const ProgramRun help = RunProgram(program.path, arguments, config.path());
             EXPECT_FALSE(help.crashed) << help.err.toStdString();
             EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
             EXPECT_TRUE(help.out.contains(QStringLiteral("Usage: ") + program.name))
@@ -77,7 +79,7 @@ TEST(ProgramStartUp, HelpAndVersionPrintAndExitWithoutAWindow) {
         }
     }
     // Without --help the program does try to open its window, and cannot.
-    const Run window = RunProgram(Programs().front().path, {}, config.path());
+    const ProgramRun window = RunProgram(Programs().front().path, {}, config.path());
     EXPECT_TRUE(window.crashed || window.exitCode != 0);
 }
 
@@ -122,8 +124,8 @@ TEST(ProgramInstall, TheInstalledLayoutIsFoundFromTheInstallPrefix) {
     // The usage is a language text: printed only when the installed program
     // found share/kavro2.
     for (const Program& program : Programs()) {
-        const Run help = RunProgram(root.filePath(QStringLiteral("bin/") + program.name),
-                                    {QStringLiteral("--help")}, config.path());
+        const ProgramRun help = RunProgram(root.filePath(QStringLiteral("bin/") + program.name),
+                                           {QStringLiteral("--help")}, config.path());
         EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
         EXPECT_TRUE(help.out.contains(QStringLiteral("Usage: ") + program.name))
             << program.name.toStdString() << ": " << help.out.toStdString();

@@ -37,29 +37,40 @@ protected:
 };
 
 TEST_F(Feedback, AMouseClickSelectsTheWholeCodeSoTheNextScanReplacesIt) {
-    // A rejected code in the cancel box, then the official clicks elsewhere
-    // and back into it with the mouse before the next scan.
-    Box(frmICRelayOrder::kCancelEntryBox)->setFocus();
+    QLineEdit* cancel = Box(frmICRelayOrder::kCancelEntryBox);
+    QLineEdit* runner = Box(frmICRelayOrder::kSprintRunnerBox);
+    // A rejected code in the cancel box; the official clicks elsewhere and
+    // back into it with the mouse before the next scan.
+    cancel->setFocus();
     Scan("0045");
-    Click(Box(frmICRelayOrder::kSprintRunnerBox));
-    ASSERT_EQ(Focus(), Box(frmICRelayOrder::kSprintRunnerBox));
-    Click(Box(frmICRelayOrder::kCancelEntryBox));
-    ASSERT_EQ(Focus(), Box(frmICRelayOrder::kCancelEntryBox));
-    EXPECT_EQ(Box(frmICRelayOrder::kCancelEntryBox)->selectedText(), "0045");
-    Scan("0007");
-    EXPECT_EQ(Box(frmICRelayOrder::kCancelEntryBox)->text(), "0007");
-    EXPECT_EQ(Window().lblData[frmICRelayOrder::kCancelEntryBox]->text(), "GotoYu 2");
+    Click(runner);
+    ASSERT_EQ(Focus(), runner);
+    Click(cancel);
+    ASSERT_EQ(Focus(), cancel);
+    EXPECT_EQ(cancel->selectedText(), "0045");
     // A second click in the focused box places the caret as usual.
-    Click(Box(frmICRelayOrder::kCancelEntryBox));
-    EXPECT_TRUE(Box(frmICRelayOrder::kCancelEntryBox)->selectedText().isEmpty());
+    Click(cancel);
+    EXPECT_TRUE(cancel->selectedText().isEmpty());
+    // Focused with the mouse again, the next scan replaces the whole code.
+    Click(runner);
+    Click(cancel);
+    Scan("0007");
+    EXPECT_EQ(cancel->text(), "0007");
+    EXPECT_EQ(Window().lblData[frmICRelayOrder::kCancelEntryBox]->text(), "GotoYu 2");
 }
 
 TEST_F(Feedback, BoxesTakeAtMostTheFourCharactersOfACode) {
     for (QLineEdit* box : Window().txtData)
         EXPECT_EQ(box->maxLength(), frmICRelayOrder::kCodeLength);
-    Box(frmICRelayOrder::kCancelEntryBox)->setFocus();
-    Scan("00451007");
-    EXPECT_EQ(Box(frmICRelayOrder::kCancelEntryBox)->text(), "0045");
+    QLineEdit* cancel = Box(frmICRelayOrder::kCancelEntryBox);
+    cancel->setFocus();
+    Scan("0045");
+    // The caret after the code, nothing selected: a fifth character is refused.
+    QTest::keyClick(cancel, Qt::Key_End);
+    Scan("1007");
+    EXPECT_EQ(cancel->text(), "0045");
+    SetBox(frmICRelayOrder::kCancelEntryBox, "00451007");
+    EXPECT_EQ(cancel->text(), "0045");
 }
 
 TEST_F(Feedback, EachRejectionColoursItsBoxAndSaysWhy) {
