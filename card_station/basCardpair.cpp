@@ -1,6 +1,9 @@
 #include "basCardpair.h"
 
 #include "CommonSettings.h"
+#include "LogCategories.h"
+#include "ProgramCommandLine.h"
+#include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "TextResources.h"
 #include "frmCardpairMain.h"
@@ -9,11 +12,30 @@
 
 namespace kavro::basCardpair {
 
+namespace {
+
+// The station reads no option of its own: every word but Qt's and a lone
+// "/d" is reported on standard error.
+void ReportUnknownArguments() {
+    const QStringList given = GivenProgramArguments();
+    if (given == QStringList{QStringLiteral("/d")})
+        return;
+    const QStringList unknown = WordsNotIn(given, WindowSystemArguments());
+    if (!unknown.isEmpty())
+        qCWarning(lcKavroCommandLine).noquote()
+            << ResourceText(QStringLiteral("RES_MESSAGE_UNKNOWN_ARGUMENTS"))
+                   .arg(JoinCommandLine(unknown));
+}
+
+} // namespace
+
 bool Main() {
     if (!AcquireSingleInstance(kProgramName))
         return false;
     LoadCommonSettings();
     LoadTextResources();
+    InstallQtTranslations(CurrentLanguage());
+    ReportUnknownArguments();
     auto* window = new frmCardpairMain();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

@@ -1,8 +1,11 @@
 #include "CommonSettings.h"
 
+#include "LogCategories.h"
 #include "NumberText.h"
 #include "PathHelpers.h"
 #include "TextHelpers.h"
+
+#include <algorithm>
 
 namespace kavro {
 
@@ -10,6 +13,9 @@ namespace {
 
 const QString kSettingsFileName = QStringLiteral("Kavro2.ini");
 const QString kUserSettingsFile = QStringLiteral("Kavro2/Kavro2.ini");
+// The installed layout: the programs in <prefix>/bin, their files in
+// <prefix>/share/kavro2.
+const QString kInstalledDataFolder = QStringLiteral("../share/kavro2/");
 
 CommonSettingsRecord& Record() {
     static CommonSettingsRecord record;
@@ -52,6 +58,27 @@ void ResetForUserFile(CommonSettingsRecord& record) {
     record.fontSizes = {9, 12, 15, 18, 36};
 }
 
+// The lines of a settings file; a file that is read as one line because its
+// lines end in LF only is reported on standard error.
+std::optional<QStringList> ReadSettingsFile(const QString& path) {
+    std::optional<QStringList> lines = ReadTextLines(path);
+    if (lines && HasBareLineFeeds(*lines))
+        qCWarning(lcKavroSettings).noquote()
+            << QStringLiteral("%1 has lines that end in LF only; it is read as one line, so "
+                              "its settings are not applied. Save it with CR LF line ends.")
+                   .arg(path);
+    return lines;
+}
+
+void ApplyInstallationFile(CommonSettingsRecord& record, const QString& folder) {
+    record.baseFolder = folder;
+    ApplySettingsLines(record,
+                       ReadSettingsFile(folder + kSettingsFileName).value_or(QStringList()));
+}
+
+// The executable's folder, its parent and its grandparent, in this order;
+// the base folder stays the grandparent when none holds the file. After
+// them, <prefix>/share/kavro2 of an installed program.
 void FindInstallationFile(CommonSettingsRecord& record) {
     const QString exeFolder = AddPathSeparator(ExecutableFolder());
     const QStringList candidates = {
@@ -59,18 +86,18 @@ void FindInstallationFile(CommonSettingsRecord& record) {
         AddPathSeparator(ResolvePath(QStringLiteral("../../"), exeFolder))};
     for (const QString& folder : candidates) {
         record.baseFolder = folder;
-        if (FileExists(folder + kSettingsFileName)) {
-            ApplySettingsLines(record,
-                               ReadTextLines(folder + kSettingsFileName).value_or(QStringList()));
-            return;
-        }
+        if (FileExists(folder + kSettingsFileName))
+            return ApplyInstallationFile(record, folder);
     }
+    const QString installed = AddPathSeparator(ResolvePath(kInstalledDataFolder, exeFolder));
+    if (installed != QStringLiteral("/") && FileExists(installed + kSettingsFileName))
+        ApplyInstallationFile(record, installed);
 }
 
 void ApplyUserFile(CommonSettingsRecord& record) {
     const QString path =
         AddPathSeparator(SpecialFolderPath(nullptr, kAppDataFolderId)) + kUserSettingsFile;
-    const std::optional<QStringList> lines = ReadTextLines(path);
+    const std::optional<QStringList> lines = ReadSettingsFile(path);
     if (!lines)
         return;
     if (LastLanguage(*lines) != record.language)
@@ -80,6 +107,11 @@ void ApplyUserFile(CommonSettingsRecord& record) {
 }
 
 } // namespace
+
+bool HasBareLineFeeds(const QStringList& lines) {
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [](const QString& line) { return line.contains(u'\n'); });
+}
 
 void ApplySettingsLines(CommonSettingsRecord& record, const QStringList& lines) {
     QString key;

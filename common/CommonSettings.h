@@ -11,7 +11,9 @@ namespace kavro {
 //
 // The installation file lies beside the executable or one or two folder
 // levels above it (the first of the three folders that holds it is the base
-// folder; the grandparent when none does). The per-user file is
+// folder; the grandparent when none does). An installed program (cmake
+// --install) finds it in <prefix>/share/kavro2, beside <prefix>/bin, when
+// none of the three holds it. The per-user file is
 // <application-data folder>/Kavro2/Kavro2.ini, where the application-data
 // folder is SpecialFolderPath(nullptr, kAppDataFolderId), i.e.
 // $XDG_CONFIG_HOME or ~/.config. It replaces the installation settings only
@@ -46,6 +48,10 @@ QString AppBaseFolder();
 
 // The record after LoadCommonSettings.
 const CommonSettingsRecord& CommonSettings();
+
+// True when lines read by ReadTextLines still hold a line feed: the file's
+// lines end in LF only, and it was read as one line.
+bool HasBareLineFeeds(const QStringList& lines);
 
 // Applies settings lines to a record (the file rules above).
 void ApplySettingsLines(CommonSettingsRecord& record, const QStringList& lines);

@@ -79,8 +79,8 @@ public:
     }
 
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                         const QString& suggested) override {
-        return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+                         const QString& suggested, QString* selectedFilter) override {
+        return QFileDialog::getSaveFileName(parent, caption, suggested, filter, selectedFilter);
     }
 
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter,
@@ -127,13 +127,13 @@ public:
     }
 
     QString SaveFileName(QWidget*, const QString& caption, const QString& filter,
-                         const QString& suggested) override {
-        return fileName(ModalQuestion::Kind::SaveFile, caption, filter, suggested);
+                         const QString& suggested, QString* selectedFilter) override {
+        return fileName(ModalQuestion::Kind::SaveFile, caption, filter, suggested, selectedFilter);
     }
 
     QString OpenFileName(QWidget*, const QString& caption, const QString& filter,
                          const QString& suggested) override {
-        return fileName(ModalQuestion::Kind::OpenFile, caption, filter, suggested);
+        return fileName(ModalQuestion::Kind::OpenFile, caption, filter, suggested, nullptr);
     }
 
 private:
@@ -147,12 +147,18 @@ private:
     }
 
     QString fileName(ModalQuestion::Kind kind, const QString& caption, const QString& filter,
-                     const QString& suggested) {
+                     const QString& suggested, QString* selectedFilter) {
         ModalQuestion& q = record(kind, caption, QString());
         q.filter = filter;
         q.defaultValue = suggested;
         const auto answer = TakeFront(state_->fileNames);
+        const QString chosenFilter = TakeFront(state_->fileFilters).value_or(QString());
         q.answered = answer.has_value();
+        if (answer && kind == ModalQuestion::Kind::SaveFile) {
+            q.chosenFilter = chosenFilter;
+            if (selectedFilter)
+                *selectedFilter = chosenFilter;
+        }
         return answer.value_or(QString());
     }
 
@@ -184,8 +190,10 @@ std::optional<QString> AskInput(QWidget* parent, const QString& prompt, const QS
 }
 
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                        const QString& suggested) {
-    return ModalSeam::Handler().SaveFileName(parent, caption, filter, suggested);
+                        const QString& suggested, QString* selectedFilter) {
+    if (selectedFilter)
+        selectedFilter->clear();
+    return ModalSeam::Handler().SaveFileName(parent, caption, filter, suggested, selectedFilter);
 }
 
 QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter,
@@ -211,8 +219,9 @@ ScopedModalAnswers& ScopedModalAnswers::QueueInput(std::optional<QString> answer
     return *this;
 }
 
-ScopedModalAnswers& ScopedModalAnswers::QueueFileName(const QString& path) {
+ScopedModalAnswers& ScopedModalAnswers::QueueFileName(const QString& path, const QString& filter) {
     state_->fileNames.push_back(path);
+    state_->fileFilters.push_back(filter);
     return *this;
 }
 

@@ -28,9 +28,10 @@ public:
     // The text typed, or nothing when the user cancelled.
     virtual std::optional<QString> Input(QWidget* parent, const QString& prompt,
                                          const QString& title, const QString& defaultValue) = 0;
-    // The chosen path, or "" when the user cancelled.
+    // The chosen path, or "" when the user cancelled. selectedFilter, when
+    // given, receives the filter that was selected ("" when unknown).
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                                 const QString& suggested) = 0;
+                                 const QString& suggested, QString* selectedFilter) = 0;
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter,
                                  const QString& suggested) = 0;
 };
@@ -49,7 +50,7 @@ MessageBoxResult AskMessage(QWidget* parent, const QString& text, const QString&
 std::optional<QString> AskInput(QWidget* parent, const QString& prompt, const QString& title,
                                 const QString& defaultValue = QString());
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                        const QString& suggested = QString());
+                        const QString& suggested = QString(), QString* selectedFilter = nullptr);
 QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter,
                         const QString& suggested = QString());
 
@@ -63,6 +64,7 @@ struct ModalQuestion {
     MessageIcon icon = MessageIcon::None;
     QString defaultValue;  // input default, or the suggested file name
     QString filter;        // file dialogs only
+    QString chosenFilter;  // save dialogs: the filter answered as selected
     bool answered = false; // false when no answer of its kind was queued
 };
 
@@ -80,7 +82,9 @@ public:
 
     ScopedModalAnswers& QueueMessage(MessageBoxResult answer);
     ScopedModalAnswers& QueueInput(std::optional<QString> answer);
-    ScopedModalAnswers& QueueFileName(const QString& path); // save and open dialogs
+    // Save and open dialogs; a save dialog also answers `filter` as the
+    // selected filter.
+    ScopedModalAnswers& QueueFileName(const QString& path, const QString& filter = QString());
 
     const std::vector<ModalQuestion>& Questions() const;
     int UnansweredCount() const;
@@ -91,6 +95,7 @@ public:
         std::deque<MessageBoxResult> messages;
         std::deque<std::optional<QString>> inputs;
         std::deque<QString> fileNames;
+        std::deque<QString> fileFilters;
         std::vector<ModalQuestion> questions;
     };
 

@@ -4,9 +4,9 @@
 #include "CommonSettings.h"
 #include "KeyedList.h"
 #include "PathHelpers.h"
+#include "ProgramCommandLine.h"
 #include "TextHelpers.h"
 
-#include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
@@ -202,12 +202,7 @@ bool TextTableExists() {
 QString ProgramArguments() {
     if (ArgumentsOverride())
         return *ArgumentsOverride();
-    if (QCoreApplication::instance() == nullptr)
-        return QString();
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst();
-    return arguments.join(u' ');
+    return JoinCommandLine(GivenProgramArguments());
 }
 
 void SetProgramArgumentsOverride(std::optional<QString> arguments) {

@@ -40,8 +40,9 @@ QStringList SortedFileList(const QStringList& paths);
 // True once a text table exists.
 bool TextTableExists();
 
-// The program's arguments after the program name, joined with spaces, or the
-// text set by SetProgramArgumentsOverride.
+// The program's arguments after the program name as the user gave them, as
+// one command line (JoinCommandLine: an argument with blanks is quoted), or
+// the text set by SetProgramArgumentsOverride.
 QString ProgramArguments();
 
 // Test hooks: replace the program's arguments (nothing restores the real

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -68,6 +69,15 @@ int BeepCount() {
 
 void ResetBeepCount() {
     g_beepCount = 0;
+}
+
+bool SetProgramIcon(const QString& iconName) {
+    const QIcon icon(QStringLiteral(":/icons/%1.svg").arg(iconName));
+    if (icon.isNull() || icon.pixmap(32, 32).isNull())
+        return false;
+    QGuiApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(iconName);
+    return true;
 }
 
 } // namespace kavro

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -29,6 +30,12 @@ void SetForeColor(QWidget* widget, quint32 bgr);
 // The system beep (QApplication::beep). Every call is also counted in a
 // process-wide counter so that tests can check how many beeps an action gave.
 void PlatformBeep();
+
+// The program's window icon: the SVG ":/icons/<iconName>.svg" of the icon
+// resource (resources/icons), set for every window of the application; the
+// desktop file of the same name (<iconName>.desktop) names the program to the
+// desktop. False when the icon cannot be loaded.
+bool SetProgramIcon(const QString& iconName);
 
 // Beeps since the start of the process or the last ResetBeepCount.
 int BeepCount();

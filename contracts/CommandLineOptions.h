@@ -3,6 +3,7 @@
 #include "ForwardDeclarations.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kavro {
 
@@ -14,6 +15,10 @@ public:
     virtual bool HasServerName() const = 0;
     virtual QString ServerName() const = 0;
     virtual bool NoAutoConnect() const = 0;
+    // The words of the last parsed command line that the library does not
+    // understand, in their order, for the program to report those that it
+    // does not understand either.
+    virtual QStringList UnknownWords() const = 0;
 };
 
 } // namespace kavro

@@ -1,49 +1,51 @@
 #include "CommandLineOptionsImpl.h"
 
+#include "ProgramCommandLine.h"
+
 namespace kavro::client {
 
+namespace {
+
+bool IsWord(const QString& word, const QString& option) {
+    return word.compare(option, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 QStringList CommandLineOptionsImpl::SplitWords(const QString& commandLine) {
-    QStringList words;
-    QString word;
-    bool quoted = false;
-    bool inWord = false;
-    for (const QChar ch : commandLine) {
-        if (ch == u'"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (!quoted && (ch == u' ' || ch == u'\t')) {
-            if (inWord)
-                words.append(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += ch;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.append(word);
-    return words;
+    return SplitCommandLine(commandLine);
 }
 
 void CommandLineOptionsImpl::Parse(kavro::ExtraDataSystem* /*extraDataSystem*/,
                                    const QString& commandLine) {
     serverName_.clear();
     noAutoConnect_ = false;
+    unknownWords_.clear();
     static const QStringList serverPrefixes = {QStringLiteral("/server:"),
                                                QStringLiteral("--server=")};
-    for (const QString& word : SplitWords(commandLine)) {
-        if (word.compare(QStringLiteral("/noauto"), Qt::CaseInsensitive) == 0 ||
-            word.compare(QStringLiteral("--no-auto-connect"), Qt::CaseInsensitive) == 0) {
+    static const QString serverOption = QStringLiteral("--server");
+    const QStringList words = SplitWords(commandLine);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words[i];
+        if (IsWord(word, QStringLiteral("/noauto")) ||
+            IsWord(word, QStringLiteral("--no-auto-connect"))) {
             noAutoConnect_ = true;
             continue;
         }
+        if (IsWord(word, serverOption) && i + 1 < words.size()) {
+            serverName_ = words[++i];
+            continue;
+        }
+        bool understood = false;
         for (const QString& prefix : serverPrefixes) {
             if (word.startsWith(prefix, Qt::CaseInsensitive)) {
                 serverName_ = word.mid(prefix.size());
+                understood = true;
                 break;
             }
         }
+        if (!understood)
+            unknownWords_.append(word);
     }
 }
 

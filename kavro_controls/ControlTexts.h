@@ -26,6 +26,7 @@ inline const QString kColumnName = QStringLiteral("RES_CTL_COLUMN_NAME");
 inline const QString kColumnClub = QStringLiteral("RES_CTL_COLUMN_CLUB");
 inline const QString kColumnCountry = QStringLiteral("RES_CTL_COLUMN_COUNTRY");
 inline const QString kColumnCard = QStringLiteral("RES_CTL_COLUMN_CARD");
+inline const QString kColumnTeamFlags = QStringLiteral("RES_CTL_COLUMN_TEAM_FLAGS");
 
 // Team-name dialog.
 inline const QString kTeamNamesTitle = QStringLiteral("RES_CTL_TEAM_NAMES_TITLE");

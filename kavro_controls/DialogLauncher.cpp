@@ -55,13 +55,14 @@ void DialogLauncher::ShowExport() {
     if (!client)
         return;
     const QString title = ResourceText(texts::kExportTitle);
+    QString filter;
     const QString path = AskSaveFileName(window(), title, ResourceText(texts::kExportFilter),
-                                         QStringLiteral("start-list.csv"));
+                                         QStringLiteral("start-list.csv"), &filter);
     if (path.isEmpty())
         return;
     const StartList list = CollectStartList(*client->EventSystem());
     QString error;
-    if (WriteStartListFile(list, path, ExportFormatForPath(path), &error)) {
+    if (WriteStartListFile(list, path, ExportFormatFor(path, filter), &error)) {
         AskMessage(window(), TextWith(texts::kExportDone, path), title, MessageButtons::Ok,
                    MessageIcon::Information);
         return;

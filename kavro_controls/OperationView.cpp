@@ -2,9 +2,12 @@
 
 #include "ClientSystem.h"
 #include "ControlTexts.h"
+#include "DataSystem.h"
 #include "EventInfo.h"
 #include "EventSystem.h"
 #include "ExtraDataSystem.h"
+#include "OperationLogImpl.h"
+#include "Runner.h"
 #include "TextResources.h"
 
 #include <QHeaderView>
@@ -19,13 +22,28 @@ namespace {
 constexpr int kTimeColumn = 0;
 constexpr int kTextColumn = 1;
 
-QTreeWidgetItem* NewLineItem(const kavro::OperationLine& line) {
-    auto* item = new QTreeWidgetItem({OperationView::FormatTime(line.time), line.text});
-    item->setToolTip(kTextColumn, line.text);
+const QString kRunnerIdPrefix = QStringLiteral("RUNNER_");
+
+} // namespace
+
+QTreeWidgetItem* OperationView::NewLineItem(const kavro::OperationLine& line) const {
+    const QString text = DisplayText(line);
+    auto* item = new QTreeWidgetItem({FormatTime(line.time), text});
+    item->setToolTip(kTextColumn, text);
     return item;
 }
 
-} // namespace
+QString OperationView::DisplayText(const kavro::OperationLine& line) const {
+    if (line.kind != client::OperationLogImpl::kRunnerLine ||
+        !line.code.startsWith(kRunnerIdPrefix))
+        return line.text;
+    kavro::EventSystem* events = clientSystem_ ? clientSystem_->EventSystem() : nullptr;
+    const RunnerPtr runner =
+        events && events->DataSystem() ? events->DataSystem()->Runner(line.code) : nullptr;
+    const QString number = runner ? runner->RunnerNumberToString(QStringLiteral("(000)"))
+                                  : u'(' + line.code.mid(kRunnerIdPrefix.size()) + u')';
+    return number + u' ' + line.text;
+}
 
 OperationView::OperationView(QWidget* parent) : kavro::ctlOperationView(parent) {
     eventLabel_ = new QLabel(this);

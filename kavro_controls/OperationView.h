@@ -9,12 +9,16 @@
 
 class QLabel;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace kavro::controls {
 
 // A live list of the operation log lines of its client system that were
 // written on this workstation (the terminal of the client's event info):
-// time and text, newest first. New lines are put on top as the log reports
+// time and text, newest first. A runner line (OperationLog::AddRunner) shows
+// the runner's number before its text, "(1001) Sato Hanako", so that a
+// sprint registration names the runner it went to. New lines are put on top
+// as the log reports
 // them; a log that changed in another way (another event, fewer lines) is
 // read anew.
 class OperationView : public kavro::ctlOperationView {
@@ -32,8 +36,11 @@ public:
     QString LineText(int row) const;
 
     static QString FormatTime(const QDateTime& time);
+    // The text a line is shown with.
+    QString DisplayText(const kavro::OperationLine& line) const;
 
 private:
+    QTreeWidgetItem* NewLineItem(const kavro::OperationLine& line) const;
     void FollowOperationLog();
     void Refresh();
     QList<kavro::OperationLine> ClientLines() const;

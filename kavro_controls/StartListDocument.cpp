@@ -1,6 +1,7 @@
 #include "StartListDocument.h"
 
 #include "ControlTexts.h"
+#include "StartListExport.h"
 #include "TextResources.h"
 
 #include <QPageLayout>
@@ -41,8 +42,8 @@ QString RelayTable(const QList<StartListTeam>& teams) {
     for (const StartListTeam& team : teams) {
         QString heading = QString::number(team.number) + QLatin1Char(' ') + team.name;
         if (!team.flagsSet.isEmpty())
-            heading +=
-                QStringLiteral("  [") + team.flagsSet.join(QStringLiteral(", ")) + QLatin1Char(']');
+            heading += QStringLiteral("  [") + TeamFlagTexts(team).join(QStringLiteral(", ")) +
+                       QLatin1Char(']');
         html += QStringLiteral("<tr class=\"team\"><td colspan=\"5\"><b>%1</b></td></tr>")
                     .arg(heading.toHtmlEscaped());
         for (const StartListLeg& place : team.legs) {
@@ -88,14 +89,20 @@ std::unique_ptr<QTextDocument> StartListDocument(const StartList& list) {
     return document;
 }
 
-bool WriteDocumentPdf(QTextDocument& document, const QString& path) {
+QPageLayout StartListPageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                       QPageLayout::Millimeter);
+}
+
+bool WriteDocumentPdf(QTextDocument& document, const QString& path, const QPageLayout& layout,
+                      int resolution) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     {
         QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setResolution(resolution);
+        writer.setPageLayout(layout);
         document.print(&writer);
     }
     return file.commit();

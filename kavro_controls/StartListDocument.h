@@ -2,6 +2,7 @@
 
 #include "StartListModel.h"
 
+#include <QPageLayout>
 #include <QString>
 
 #include <memory>
@@ -19,7 +20,14 @@ QString StartListHtml(const StartList& list);
 // A document of StartListHtml.
 std::unique_ptr<QTextDocument> StartListDocument(const StartList& list);
 
-// Writes the document as a PDF file. False when the file could not be written.
-bool WriteDocumentPdf(QTextDocument& document, const QString& path);
+// The page setup of the printed start list: A4 portrait, 15 mm margins. The
+// print preview starts from it, and its PDF is laid out by the preview's
+// page setup, so that the preview and the PDF have the same pages.
+QPageLayout StartListPageLayout();
+
+// Writes the document as a PDF file with the page layout at the resolution
+// (dots per inch). False when the file could not be written.
+bool WriteDocumentPdf(QTextDocument& document, const QString& path,
+                      const QPageLayout& layout = StartListPageLayout(), int resolution = 1200);
 
 } // namespace kavro::controls

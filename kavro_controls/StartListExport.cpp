@@ -8,13 +8,16 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace kavro::controls {
 
 namespace {
 
 const QString kIofNamespace = QStringLiteral("http://www.orienteering.org/datastandard/3.0");
-const QString kRelayClassName = QStringLiteral("Relay");
-const QString kSprintClassName = QStringLiteral("Sprint");
+const QString kFlagTextPrefix = QStringLiteral("RES_CTL_FLAG_");
+const QString kRelayClassKey = QStringLiteral("RES_CTL_CLASS_RELAY");
+const QString kSprintClassKey = QStringLiteral("RES_CTL_CLASS_SPRINT");
 
 QString CsvField(const QString& value) {
     if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) &&
@@ -40,19 +43,22 @@ QStringList RunnerFields(const std::optional<StartListRunner>& runner) {
             NumberOrEmpty(runner->cardNumber)};
 }
 
-struct NameParts {
-    QString family;
-    QString given;
-};
+bool IsNameSpace(QChar c) {
+    return c == QLatin1Char(' ') || c == QChar(0x3000);
+}
 
-// "Family Given": split at the first space (also the ideographic space).
-NameParts SplitPersonName(const QString& fullName) {
-    const QString name = fullName.trimmed();
-    for (int i = 0; i < name.size(); ++i) {
-        if (name.at(i) == QLatin1Char(' ') || name.at(i) == QChar(0x3000))
-            return {name.left(i).trimmed(), name.mid(i + 1).trimmed()};
+// Han, Hiragana, Katakana (also half-width) and Hangul: names written family
+// name first.
+bool IsFamilyFirstScript(QChar c) {
+    switch (c.script()) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+        return true;
+    default:
+        return false;
     }
-    return {name, QString()};
 }
 
 QString SexCode(int sex) {
@@ -76,19 +82,22 @@ void WriteClass(QXmlStreamWriter& xml, const QString& name) {
     xml.writeEndElement();
 }
 
-// Person?, Organisation? of PersonStart and TeamMemberStart.
+// Person?, Organisation? of PersonStart and TeamMemberStart. A runner
+// without a name (a leg place or runner not filled in yet) has no Person.
 void WritePersonAndOrganisation(QXmlStreamWriter& xml, const StartListRunner& runner) {
-    xml.writeStartElement(kIofNamespace, QStringLiteral("Person"));
-    const QString sex = SexCode(runner.sex);
-    if (!sex.isEmpty())
-        xml.writeAttribute(QStringLiteral("sex"), sex);
-    WriteTextElement(xml, QStringLiteral("Id"), QString::number(runner.number));
-    const NameParts name = SplitPersonName(runner.name1);
-    xml.writeStartElement(kIofNamespace, QStringLiteral("Name"));
-    WriteTextElement(xml, QStringLiteral("Family"), name.family);
-    WriteTextElement(xml, QStringLiteral("Given"), name.given);
-    xml.writeEndElement(); // Name
-    xml.writeEndElement(); // Person
+    const PersonNameParts name = SplitPersonName(runner.name1);
+    if (!name.family.isEmpty()) {
+        xml.writeStartElement(kIofNamespace, QStringLiteral("Person"));
+        const QString sex = SexCode(runner.sex);
+        if (!sex.isEmpty())
+            xml.writeAttribute(QStringLiteral("sex"), sex);
+        WriteTextElement(xml, QStringLiteral("Id"), QString::number(runner.number));
+        xml.writeStartElement(kIofNamespace, QStringLiteral("Name"));
+        WriteTextElement(xml, QStringLiteral("Family"), name.family);
+        WriteTextElement(xml, QStringLiteral("Given"), name.given);
+        xml.writeEndElement(); // Name
+        xml.writeEndElement(); // Person
+    }
     if (!runner.club1.isEmpty()) {
         xml.writeStartElement(kIofNamespace, QStringLiteral("Organisation"));
         WriteTextElement(xml, QStringLiteral("Name"), runner.club1);
@@ -145,22 +154,73 @@ ExportFormat ExportFormatForPath(const QString& path) {
                : ExportFormat::Csv;
 }
 
+ExportFormat ExportFormatFor(const QString& path, const QString& selectedFilter) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QStringLiteral("xml"), Qt::CaseInsensitive) == 0)
+        return ExportFormat::IofXml;
+    if (suffix.compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
+        return ExportFormat::Csv;
+    return selectedFilter.contains(QStringLiteral("*.xml"), Qt::CaseInsensitive)
+               ? ExportFormat::IofXml
+               : ExportFormat::Csv;
+}
+
+QStringList TeamFlagTexts(const StartListTeam& team) {
+    QStringList texts;
+    for (const QString& field : team.flagsSet) {
+        const QString text = ResourceText(kFlagTextPrefix + field);
+        texts.append(text.isEmpty() ? field : text);
+    }
+    return texts;
+}
+
+PersonNameParts SplitPersonName(const QString& fullName) {
+    const QString name = fullName.trimmed();
+    const qsizetype comma = name.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        return {name.left(comma).trimmed(), name.mid(comma + 1).trimmed()};
+    const bool familyFirst = std::any_of(name.cbegin(), name.cend(), IsFamilyFirstScript);
+    if (familyFirst) {
+        const auto space = std::find_if(name.cbegin(), name.cend(), IsNameSpace);
+        if (space == name.cend())
+            return {name, QString()};
+        const qsizetype at = space - name.cbegin();
+        return {name.left(at).trimmed(), name.mid(at + 1).trimmed()};
+    }
+    for (qsizetype i = name.size() - 1; i >= 0; --i) {
+        if (IsNameSpace(name.at(i)))
+            return {name.mid(i + 1), name.left(i).trimmed()};
+    }
+    return {name, QString()};
+}
+
+QString ExportClassName(const StartList& list, const QString& partKey) {
+    const QString part = ResourceText(partKey);
+    if (list.eventName.isEmpty() || part.isEmpty())
+        return list.eventName + part;
+    return list.eventName + u' ' + part;
+}
+
 QByteArray StartListCsv(const StartList& list) {
     QString csv =
         CsvLine({ResourceText(texts::kColumnTeamNumber), ResourceText(texts::kColumnTeamName),
                  ResourceText(texts::kColumnLeg), ResourceText(texts::kColumnRunnerNumber),
                  ResourceText(texts::kColumnName), ResourceText(texts::kColumnClub),
-                 ResourceText(texts::kColumnCountry), ResourceText(texts::kColumnCard)});
+                 ResourceText(texts::kColumnCountry), ResourceText(texts::kColumnCard),
+                 ResourceText(texts::kColumnTeamFlags)});
     for (const StartListTeam& team : list.teams) {
         const QStringList teamFields = {QString::number(team.number), team.name};
+        const QString flags = TeamFlagTexts(team).join(QStringLiteral(" / "));
         if (team.legs.isEmpty())
-            csv += CsvLine(teamFields + QStringList{QString()} + RunnerFields(std::nullopt));
+            csv += CsvLine(teamFields + QStringList{QString()} + RunnerFields(std::nullopt) +
+                           QStringList{flags});
         for (const StartListLeg& place : team.legs)
             csv += CsvLine(teamFields + QStringList{QString::number(place.leg)} +
-                           RunnerFields(place.runner));
+                           RunnerFields(place.runner) + QStringList{flags});
     }
     for (const StartListRunner& runner : list.sprintRunners)
-        csv += CsvLine(QStringList{QString(), QString(), QString()} + RunnerFields(runner));
+        csv += CsvLine(QStringList{QString(), QString(), QString()} + RunnerFields(runner) +
+                       QStringList{QString()});
     return QByteArray("\xEF\xBB\xBF") + csv.toUtf8();
 }
 
@@ -183,14 +243,14 @@ QByteArray StartListIofXml(const StartList& list, const QDateTime& createTime,
 
     if (!list.teams.isEmpty()) {
         xml.writeStartElement(kIofNamespace, QStringLiteral("ClassStart"));
-        WriteClass(xml, kRelayClassName);
+        WriteClass(xml, ExportClassName(list, kRelayClassKey));
         for (const StartListTeam& team : list.teams)
             WriteTeamStart(xml, team);
         xml.writeEndElement();
     }
     if (!list.sprintRunners.isEmpty()) {
         xml.writeStartElement(kIofNamespace, QStringLiteral("ClassStart"));
-        WriteClass(xml, kSprintClassName);
+        WriteClass(xml, ExportClassName(list, kSprintClassKey));
         for (const StartListRunner& runner : list.sprintRunners)
             WritePersonStart(xml, runner);
         xml.writeEndElement();

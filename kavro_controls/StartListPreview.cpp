@@ -6,6 +6,7 @@
 #include "TextResources.h"
 
 #include <QAction>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QToolBar>
@@ -15,6 +16,9 @@ namespace kavro::controls {
 StartListPreview::StartListPreview(std::unique_ptr<QTextDocument> document, QWidget* parent)
     : QPrintPreviewDialog(parent), document_(std::move(document)) {
     setWindowTitle(ResourceText(texts::kPrintTitle));
+    // The preview and its PDF share one page setup (which the preview's own
+    // page setup button may change).
+    printer()->setPageLayout(StartListPageLayout());
     connect(this, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { document_->print(printer); });
     // First on the tool bar, so that a narrow window does not hide it.
@@ -30,13 +34,18 @@ StartListPreview::StartListPreview(std::unique_ptr<QTextDocument> document, QWid
 
 StartListPreview::~StartListPreview() = default;
 
+int StartListPreview::PreviewPageCount() const {
+    const auto* widget = findChild<QPrintPreviewWidget*>();
+    return widget ? widget->pageCount() : 0;
+}
+
 bool StartListPreview::SavePdf() {
     const QString path =
         AskSaveFileName(this, ResourceText(texts::kPrintSavePdf),
                         ResourceText(texts::kPrintPdfFilter), QStringLiteral("start-list.pdf"));
     if (path.isEmpty())
         return false;
-    if (WriteDocumentPdf(*document_, path))
+    if (WriteDocumentPdf(*document_, path, printer()->pageLayout(), printer()->resolution()))
         return true;
     AskMessage(this, ResourceText(texts::kPrintPdfFailed), windowTitle(), MessageButtons::Ok,
                MessageIcon::Warning);

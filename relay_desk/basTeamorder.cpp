@@ -1,6 +1,7 @@
 #include "basTeamorder.h"
 
 #include "CommonSettings.h"
+#include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "TextHelpers.h"
 #include "TextResources.h"
@@ -23,6 +24,7 @@ bool Main() {
         return false;
     LoadCommonSettings();
     LoadTextResources();
+    InstallQtTranslations(CurrentLanguage());
     // Every mode opens the relay order window; the mode selects nothing yet.
     ReadProgramMode();
     OpenRelayOrderWindow();

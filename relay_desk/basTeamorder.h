@@ -11,11 +11,14 @@ namespace basTeamorder {
 
 // Name of the program, also the name of its single-instance lock.
 inline const QString kProgramName = QStringLiteral("KavroTeamorder2");
+// The text of --help, and the name of the window icon and desktop file.
+inline const QString kUsageKey = QStringLiteral("RES_USAGE_TEAMORDER");
+inline const QString kIconName = QStringLiteral("kavro-teamorder2");
 
 // The start-up routine, run once the application object exists. Ends at once
 // (false) when another instance of the program runs for this user; otherwise
-// loads the settings and the texts, reads the mode and opens the relay order
-// window (true).
+// loads the settings, the texts and Qt's translation of its own texts, reads
+// the mode and opens the relay order window (true).
 bool Main();
 
 // The mode named on the command line by the last "/pgmd:" or "-pgmd:" word

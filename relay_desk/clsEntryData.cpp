@@ -5,6 +5,7 @@
 #include "EventSystem.h"
 #include "ExtraDataSystem.h"
 #include "FontHelpers.h"
+#include "LogCategories.h"
 #include "frmDataError.h"
 
 #include <QVarLengthArray>
@@ -147,8 +148,12 @@ void clsEntryData::RemoveRelatedRunner(const EntryItemPtr& entry, const QString&
 void clsEntryData::mDataSystem_FinishInitData() {
     BeginReload();
     LoadEntryFile();
-    if (!mDataErrorList.isEmpty() && mShowDataErrorWindow)
+    if (!mDataErrorList.isEmpty() && mShowDataErrorWindow) {
+        // The reasons go to standard error as well as to the window.
+        for (const QString& error : mDataErrorList)
+            qCWarning(lcKavroEntryList).noquote() << kEntryFileName + QStringLiteral(": ") + error;
         OpenDataErrorWindow();
+    }
 }
 
 void clsEntryData::ReloadEntryList(const QStringList& lines) {

@@ -98,6 +98,7 @@ void frmICRelayOrder::Init() {
     mChangesData = eventSystem->ChangesData();
 
     lblNetwork->SetClientSystem(mClientSystem.get());
+    lblMessage->SetClientSystem(mClientSystem.get());
     dlgClient->SetClientSystem(mClientSystem.get());
     viewOperation->SetClientSystem(mClientSystem.get());
     viewOperation->SetEventCode(mClientSystem->ExtraDataSystem()->EventDefinition()->EventCode());
@@ -121,6 +122,7 @@ void frmICRelayOrder::mClientSystem_Initialized() {
         return;
     mCommandLineOptions = Client().NewCommandLineOptions();
     mCommandLineOptions->Parse(mClientSystem->ExtraDataSystem(), ProgramArguments());
+    ReportUnknownArguments();
     if (mCommandLineOptions->HasServerName())
         mClientSystem->Connect(mCommandLineOptions->ServerName(), 0);
     else if (!mCommandLineOptions->NoAutoConnect())
@@ -128,6 +130,8 @@ void frmICRelayOrder::mClientSystem_Initialized() {
 }
 
 void frmICRelayOrder::mClientSystem_Connecting() {
+    mEntryListLoaded = false;
+    UpdateEntryListNotice();
     mnuNetworkConnect->setEnabled(false);
     mnuFile->menuAction()->setEnabled(false);
     mnuEdit->menuAction()->setEnabled(false);
@@ -138,6 +142,7 @@ void frmICRelayOrder::mClientSystem_Connected() {
     mnuFile->menuAction()->setEnabled(true);
     mnuEdit->menuAction()->setEnabled(true);
     picMain->show();
+    UpdateEntryListNotice();
     TrySetFocus(txtData[0]);
 }
 
@@ -153,6 +158,8 @@ void frmICRelayOrder::mClientSystem_Disconnected() {
     mnuFile->menuAction()->setEnabled(false);
     mnuEdit->menuAction()->setEnabled(false);
     picMain->hide();
+    mEntryListLoaded = false;
+    UpdateEntryListNotice();
 }
 
 void frmICRelayOrder::mEntryData_Refreshed() {
@@ -161,6 +168,8 @@ void frmICRelayOrder::mEntryData_Refreshed() {
     lblNoUseCount->setText(QString::number(mEntryData->NoUseEntryTable().Count()));
     lblOneUseCount->setText(QString::number(mEntryData->OneUseEntryTable().Count()));
     lblOverUseCount->setText(QString::number(mEntryData->OverUseEntryTable().Count()));
+    mEntryListLoaded = true;
+    UpdateEntryListNotice();
 }
 
 void frmICRelayOrder::mnuNetworkConnect_Click() {

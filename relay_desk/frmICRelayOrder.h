@@ -27,6 +27,7 @@ namespace kavro {
 class clsEntryData;
 class clsEntrySystem;
 class ctlDialog;
+class ctlMessageLabel;
 class ctlNetworkLabel;
 class ctlOperationView;
 
@@ -39,11 +40,24 @@ class ctlOperationView;
 // four characters is looked up, the result is shown under it, the next box of
 // the row is revealed and the focus moves on, so that a scanner fills a whole
 // row without a key press. A rejected code beeps and is selected so that the
-// next scan replaces it.
+// next scan replaces it. Besides the beep, which many desktops do not sound,
+// the box turns red and the desk's message line under the input area says
+// why (wrong check digit, unknown team, team with more than four legs,
+// unknown runner, unknown entry). A code box focused with the mouse selects
+// its whole text as well, and takes at most the four characters of a code.
 //
 // Relay teams with more legs than the window has leg boxes (four) cannot be
-// registered here: their team code is rejected like an unknown one, so the
+// registered here: their team code is rejected, with its own reason, so the
 // boxes of the sprint and cancel rows are never taken for legs.
+//
+// An entry that is already used by another runner, or given for two legs, is
+// accepted as the registration rules say; its box turns orange (the colour of
+// the over-use table) and the message line says so.
+//
+// Under the input area, the message strip shows the desk's own messages
+// (lblDeskMessage: the feedback above, a refused registration, an event
+// without an entry list, command-line words that no part understands) over
+// the client library's message label (lblMessage).
 class frmICRelayOrder : public QWidget {
     Q_OBJECT
 public:
@@ -56,6 +70,23 @@ public:
     static constexpr int kCancelButton = 2;
     static inline const QString kClientIdentity = QStringLiteral("RelayEntry");
     static inline const QString kTitlePrefix = QStringLiteral("Kavro 2");
+    static constexpr int kCodeLength = 4;
+
+    // What the desk's message line shows: feedback on the last code or
+    // registration, or a standing notice.
+    enum class DeskMessageKind { Information, Notice, Rejection };
+    // The colour mark of a code box: a rejected code, an entry used more
+    // than once.
+    enum class BoxMark { None, Rejected, OverUse };
+    // Why a code was rejected.
+    enum class RejectReason {
+        None,
+        WrongCheckDigit,
+        UnknownTeam,
+        TooManyLegs,
+        UnknownRunner,
+        UnknownEntry
+    };
 
     // Creates the controls and runs the load handler.
     explicit frmICRelayOrder(QWidget* parent = nullptr);
@@ -87,6 +118,8 @@ public:
 
     QFrame* Shape1 = nullptr;
     ctlNetworkLabel* lblNetwork = nullptr;
+    ctlMessageLabel* lblMessage = nullptr;
+    QLabel* lblDeskMessage = nullptr;
     QWidget* picMain = nullptr;
     QLabel* lblRelayEntry = nullptr;
     QLabel* lblRelayHelp = nullptr;
@@ -127,6 +160,13 @@ public:
     void mClientSystem_Disconnected();
     void mEntryData_Refreshed();
 
+    // The desk's message line.
+    QString DeskMessage() const;
+    DeskMessageKind DeskMessageKindShown() const { return mDeskMessageKind; }
+    BoxMark BoxMarkOf(int index) const;
+    // The text of a rejection reason for the code.
+    static QString RejectReasonText(RejectReason reason, const QString& code, int legs = 0);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -137,6 +177,7 @@ private:
     void CreateMenus();
     void CreateInputRows();
     QLayout* CreateCountRow(QWidget* networkSlot);
+    QLayout* CreateMessageStrip();
     void LayoutWindow();
     void SetTabOrder();
     void ConnectControls();
@@ -151,12 +192,22 @@ private:
     static inline const QString kRunnerKeyPrefix = QStringLiteral("RUNNER_");
 
     // Code input (frmICRelayOrder_CodeInput.cpp).
+    struct TeamCodeCheck {
+        RelayTeamPtr team;
+        RejectReason reason = RejectReason::None;
+    };
+    TeamCodeCheck CheckTeamCode(const QString& code) const;
     RelayTeamPtr TeamFromCode(const QString& code) const;
     void ResetInputs();
     EntryItemPtr EntryOfBox(int index) const;
     // The runner whose number the sprint runner box holds.
     RunnerPtr SprintRunnerOfBox() const;
-    void RejectCode(int index);
+    void RejectCode(int index, RejectReason reason);
+    void MarkBox(int index, BoxMark mark);
+    void UpdateLegUseMarks();
+    void NoteEntryUse(int index, const clsEntryItem& entry, const QString& runnerId);
+    QString OtherRunnerOf(const clsEntryItem& entry, const QString& runnerId) const;
+    int LegWithSameEntry(int index) const;
     void TextLengthChanged(int index);
     void TeamCodeEntered();
     void LegEntryEntered(int index);
@@ -183,12 +234,35 @@ private:
     void EmptyRunner(const RunnerPtr& runner);
     void CommitCancel();
 
+    // Messages (frmICRelayOrder_Messages.cpp).
+    void ShowDeskMessage(DeskMessageKind kind, const QString& text);
+    void ClearDeskMessage();
+    void ShowStandingNotices();
+    void UpdateEntryListNotice();
+    void ReportUnknownArguments();
+    void ReportRefusedCommit();
+    bool mouseFocusFilter(QObject* watched, QEvent* event);
+
     QPointer<QWidget> mWindowReference;
     std::unique_ptr<clsEntrySystem> mEntrySystem;
     DataSystem* mRunnerList = nullptr;
     RelayTeams* mRelayTeamList = nullptr;
     ChangesData* mChangesData = nullptr;
     std::unique_ptr<CommandLineOptions> mCommandLineOptions;
+
+    std::array<BoxMark, 8> mBoxMarks{};
+    DeskMessageKind mDeskMessageKind = DeskMessageKind::Information;
+    // Standing notices, shown while no feedback is.
+    QString mArgumentsNotice;
+    QString mEntryListNotice;
+    // A box that took the focus from a mouse press: that press selects the
+    // whole text instead of placing the caret.
+    QPointer<QLineEdit> mMouseFocusBox;
+    bool mSwallowMouseUntilRelease = false;
+    // The message line shows feedback (not only the standing notices).
+    bool mShowingFeedback = false;
+    // The entry list of this connection has been loaded (Refreshed came).
+    bool mEntryListLoaded = false;
 };
 
 } // namespace kavro

@@ -10,6 +10,7 @@
 #include "RelayTeams.h"
 #include "Runner.h"
 #include "TextHelpers.h"
+#include "TextResources.h"
 #include "WindowHelpers.h"
 #include "clsEntryData.h"
 
@@ -19,11 +20,12 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace kavro {
 
 namespace {
 
-constexpr int kCodeLength = 4;
 const QChar kSkipCheckDigit = u'*';
 
 // The value of a decimal digit, 0 for any other character.
@@ -57,8 +59,11 @@ void frmICRelayOrder::txtData_Change(int index) {
     if (index < 0 || index >= static_cast<int>(txtData.size()))
         return;
     lblData[static_cast<std::size_t>(index)]->setText(QString());
+    MarkBox(index, BoxMark::None);
     if (txtData[static_cast<std::size_t>(index)]->text().size() != kCodeLength) {
         TextLengthChanged(index);
+        if (index >= 1 && index <= kLegBoxCount)
+            UpdateLegUseMarks();
         return;
     }
     if (index == 0)
@@ -94,21 +99,28 @@ void frmICRelayOrder::TextLengthChanged(int index) {
     }
 }
 
-RelayTeamPtr frmICRelayOrder::TeamFromCode(const QString& code) const {
+frmICRelayOrder::TeamCodeCheck frmICRelayOrder::CheckTeamCode(const QString& code) const {
     if (code.size() != kCodeLength || mRelayTeamList == nullptr)
-        return nullptr;
+        return {nullptr, RejectReason::UnknownTeam};
     const int d1 = DigitValue(code[0]);
     const int d2 = DigitValue(code[1]);
     const int d3 = DigitValue(code[2]);
     if (code[3] != kSkipCheckDigit && (d1 + 2 * d2 + 3 * d3) % 10 != DigitValue(code[3]))
-        return nullptr;
+        return {nullptr, RejectReason::WrongCheckDigit};
     RelayTeamPtr team =
         mRelayTeamList->RelayTeam(kTeamKeyPrefix + QString::number(d1 * 100 + d2 * 10 + d3));
+    if (!team)
+        return {nullptr, RejectReason::UnknownTeam};
     // The window has four leg boxes: a longer team would reach into the boxes
     // of the other rows, so it cannot be registered here.
-    if (team && team->MemberCount() > kLegBoxCount)
-        return nullptr;
-    return team;
+    if (team->MemberCount() > kLegBoxCount)
+        return {std::move(team), RejectReason::TooManyLegs};
+    return {std::move(team), RejectReason::None};
+}
+
+RelayTeamPtr frmICRelayOrder::TeamFromCode(const QString& code) const {
+    TeamCodeCheck check = CheckTeamCode(code);
+    return check.reason == RejectReason::None ? std::move(check.team) : nullptr;
 }
 
 void frmICRelayOrder::ResetInputs() {
@@ -120,6 +132,9 @@ void frmICRelayOrder::ResetInputs() {
     txtData[kSprintEntryBox]->hide();
     txtData[kSprintEntryBox]->setText(QString());
     lblData[kSprintEntryBox]->setText(QString());
+    for (int i = 1; i <= kLegBoxCount; ++i)
+        MarkBox(i, BoxMark::None);
+    MarkBox(kSprintEntryBox, BoxMark::None);
     for (QPushButton* button : cmdRegister)
         button->hide();
     chkFreshmen->setChecked(false);
@@ -139,18 +154,27 @@ RunnerPtr frmICRelayOrder::SprintRunnerOfBox() const {
                        : nullptr;
 }
 
-void frmICRelayOrder::RejectCode(int index) {
+void frmICRelayOrder::RejectCode(int index, RejectReason reason) {
     PlatformBeep();
-    txtData[static_cast<std::size_t>(index)]->setSelection(0, kCodeLength);
+    QLineEdit* box = txtData[static_cast<std::size_t>(index)];
+    box->setSelection(0, kCodeLength);
+    MarkBox(index, BoxMark::Rejected);
+    int legs = 0;
+    if (reason == RejectReason::TooManyLegs)
+        if (const RelayTeamPtr team = CheckTeamCode(box->text()).team)
+            legs = team->MemberCount();
+    ShowDeskMessage(DeskMessageKind::Rejection, RejectReasonText(reason, box->text(), legs));
 }
 
 void frmICRelayOrder::TeamCodeEntered() {
-    const RelayTeamPtr team = TeamFromCode(txtData[0]->text());
-    if (!team) {
-        RejectCode(0);
+    const TeamCodeCheck check = CheckTeamCode(txtData[0]->text());
+    if (check.reason != RejectReason::None) {
+        RejectCode(0, check.reason);
         ResetInputs();
         return;
     }
+    const RelayTeamPtr& team = check.team;
+    ClearDeskMessage();
     lblData[0]->setText(team->TeamName());
     const int legs = team->MemberCount();
     for (int i = 1; i <= kLegBoxCount; ++i) {
@@ -167,10 +191,14 @@ void frmICRelayOrder::TeamCodeEntered() {
 void frmICRelayOrder::LegEntryEntered(int index) {
     const EntryItemPtr entry = EntryOfBox(index);
     if (!entry) {
-        RejectCode(index);
+        RejectCode(index, RejectReason::UnknownEntry);
         return;
     }
     lblData[static_cast<std::size_t>(index)]->setText(EntryCaption(*entry));
+    const RelayTeamPtr team = TeamFromCode(txtData[0]->text());
+    const RunnerPtr legRunner = team ? team->Member(index) : nullptr;
+    NoteEntryUse(index, *entry, legRunner ? legRunner->ObjectId() : QString());
+    UpdateLegUseMarks();
     const bool lastLeg =
         index == kLegBoxCount || txtData[static_cast<std::size_t>(index + 1)]->isHidden();
     if (!lastLeg) {
@@ -204,10 +232,11 @@ void frmICRelayOrder::ComputeTeamFlags(int lastLeg) {
 void frmICRelayOrder::SprintRunnerEntered() {
     const RunnerPtr runner = SprintRunnerOfBox();
     if (!runner) {
-        RejectCode(kSprintRunnerBox);
+        RejectCode(kSprintRunnerBox, RejectReason::UnknownRunner);
         ResetInputs();
         return;
     }
+    ClearDeskMessage();
     lblData[kSprintRunnerBox]->setText(runner->DisplayName());
     txtData[kSprintEntryBox]->show();
     lblData[kSprintEntryBox]->show();
@@ -218,22 +247,97 @@ void frmICRelayOrder::SprintRunnerEntered() {
 void frmICRelayOrder::SprintEntryEntered() {
     const EntryItemPtr entry = EntryOfBox(kSprintEntryBox);
     if (!entry) {
-        RejectCode(kSprintEntryBox);
+        RejectCode(kSprintEntryBox, RejectReason::UnknownEntry);
         return;
     }
     lblData[kSprintEntryBox]->setText(EntryCaption(*entry));
+    const RunnerPtr runner = SprintRunnerOfBox();
+    NoteEntryUse(kSprintEntryBox, *entry, runner ? runner->ObjectId() : QString());
     TrySetFocus(cmdRegister[kSprintButton]);
 }
 
 void frmICRelayOrder::CancelEntryEntered() {
     const EntryItemPtr entry = EntryOfBox(kCancelEntryBox);
     if (!entry) {
-        RejectCode(kCancelEntryBox);
+        RejectCode(kCancelEntryBox, RejectReason::UnknownEntry);
         return;
     }
+    ClearDeskMessage();
     lblData[kCancelEntryBox]->setText(EntryCaption(*entry));
     cmdRegister[kCancelButton]->show();
     TrySetFocus(cmdRegister[kCancelButton]);
+}
+
+// The over-use marks of the leg boxes: a leg whose entry another runner uses,
+// or that another leg gives too, is marked; marks of rejected codes stay.
+void frmICRelayOrder::UpdateLegUseMarks() {
+    const RelayTeamPtr team = TeamFromCode(txtData[0]->text());
+    for (int leg = 1; leg <= kLegBoxCount; ++leg) {
+        if (txtData[static_cast<std::size_t>(leg)]->isHidden() ||
+            mBoxMarks[static_cast<std::size_t>(leg)] == BoxMark::Rejected)
+            continue;
+        const EntryItemPtr entry =
+            txtData[static_cast<std::size_t>(leg)]->text().size() == kCodeLength ? EntryOfBox(leg)
+                                                                                 : nullptr;
+        const RunnerPtr runner = team ? team->Member(leg) : nullptr;
+        const bool overUse =
+            entry && (!OtherRunnerOf(*entry, runner ? runner->ObjectId() : QString()).isEmpty() ||
+                      LegWithSameEntry(leg) != 0);
+        MarkBox(leg, overUse ? BoxMark::OverUse : BoxMark::None);
+    }
+}
+
+// Says so when the entry of the box is used by a runner other than the one it
+// is being registered for, or is given for another leg too.
+void frmICRelayOrder::NoteEntryUse(int index, const clsEntryItem& entry, const QString& runnerId) {
+    const QString number = txtData[static_cast<std::size_t>(index)]->text();
+    const int otherLeg = index <= kLegBoxCount ? LegWithSameEntry(index) : 0;
+    const QString otherRunner = OtherRunnerOf(entry, runnerId);
+    if (otherLeg != 0) {
+        MarkBox(index, BoxMark::OverUse);
+        ShowDeskMessage(DeskMessageKind::Notice,
+                        ResourceText(QStringLiteral("RES_MESSAGE_ENTRY_ON_TWO_LEGS"))
+                            .arg(number)
+                            .arg(std::min(index, otherLeg))
+                            .arg(std::max(index, otherLeg)));
+    } else if (!otherRunner.isEmpty()) {
+        MarkBox(index, BoxMark::OverUse);
+        ShowDeskMessage(
+            DeskMessageKind::Notice,
+            ResourceText(QStringLiteral("RES_MESSAGE_ENTRY_IN_USE")).arg(number, otherRunner));
+    } else if (mDeskMessageKind == DeskMessageKind::Rejection) {
+        ClearDeskMessage();
+    }
+}
+
+// The number and name of a runner other than runnerId that uses the entry,
+// or "" when there is none.
+QString frmICRelayOrder::OtherRunnerOf(const clsEntryItem& entry, const QString& runnerId) const {
+    const KeyedList<QString>& related = entry.RelatedRunnerObjectIdList();
+    for (auto it = related.begin(); it != related.end(); ++it) {
+        const QString& id = it.key();
+        if (id == runnerId || clsEntryItem::IsCancelMarker(id))
+            continue;
+        const RunnerPtr runner = mRunnerList ? mRunnerList->Runner(id) : nullptr;
+        return runner ? runner->RunnerNumberToString(QStringLiteral("(000)")) + u' ' +
+                            runner->DisplayName()
+                      : id;
+    }
+    return QString();
+}
+
+// Another visible leg whose box gives the same entry, or 0.
+int frmICRelayOrder::LegWithSameEntry(int index) const {
+    const EntryItemPtr entry = EntryOfBox(index);
+    if (!entry)
+        return 0;
+    for (int leg = 1; leg <= kLegBoxCount; ++leg) {
+        const QLineEdit* box = txtData[static_cast<std::size_t>(leg)];
+        if (leg != index && !box->isHidden() && box->text().size() == kCodeLength &&
+            EntryOfBox(leg) == entry)
+            return leg;
+    }
+    return 0;
 }
 
 } // namespace kavro

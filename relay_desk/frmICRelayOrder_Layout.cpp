@@ -103,6 +103,15 @@ void frmICRelayOrder::CreateControls() {
 
     lblNetwork = Controls().NewNetworkLabel(this);
     lblNetwork->setObjectName(QStringLiteral("lblNetwork"));
+    lblMessage = Controls().NewMessageLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblDeskMessage = new QLabel(this);
+    lblDeskMessage->setObjectName(QStringLiteral("lblDeskMessage"));
+    lblDeskMessage->setTextFormat(Qt::PlainText);
+    lblDeskMessage->setWordWrap(true);
+    lblDeskMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblDeskMessage->setFrameShape(QFrame::Panel);
+    lblDeskMessage->setFrameShadow(QFrame::Sunken);
     dlgClient = Controls().NewDialog(this);
     dlgClient->setObjectName(QStringLiteral("dlgClient"));
     dlgClient->hide();
@@ -142,6 +151,8 @@ void frmICRelayOrder::CreateInputRows() {
     for (std::size_t i = 0; i < txtData.size(); ++i) {
         txtData[i] = new QLineEdit(picMain);
         txtData[i]->setObjectName(QStringLiteral("txtData%1").arg(i));
+        // Every code has four characters; a fifth never joins a code.
+        txtData[i]->setMaxLength(kCodeLength);
         lblData[i] = new DataLabel(picMain);
         lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
         lblData[i]->setWordWrap(true);
@@ -295,6 +306,7 @@ void frmICRelayOrder::LayoutWindow() {
     window->setSpacing(0);
     window->setMenuBar(menuBar);
     window->addLayout(area);
+    window->addLayout(CreateMessageStrip());
     window->setSizeConstraint(QLayout::SetFixedSize);
 
     SetTabOrder();
@@ -314,6 +326,27 @@ QLayout* frmICRelayOrder::CreateCountRow(QWidget* networkSlot) {
     }
     counts->addStretch(1);
     return counts;
+}
+
+// Under the input area and the network label, over the window's whole width:
+// the desk's message line (two lines of text, so that a reason in either
+// language fits) over the client library's message label (one line). Their
+// texts never widen the window; the whole text is also the tool tip.
+QLayout* frmICRelayOrder::CreateMessageStrip() {
+    const int lineHeight = lblDeskMessage->fontMetrics().lineSpacing();
+    const int frame = 2 * lblDeskMessage->frameWidth() + 4;
+    lblDeskMessage->setFixedHeight(2 * lineHeight + frame);
+    lblDeskMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lblMessage->setFixedHeight(
+        std::max(TwipsToPixels(kNetworkHeight), lblMessage->sizeHint().height()));
+    lblMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* strip = new QVBoxLayout();
+    const int shape = TwipsToPixels(kShapeMargin);
+    strip->setContentsMargins(shape, 0, shape, shape);
+    strip->setSpacing(TwipsToPixels(kShapeMargin));
+    strip->addWidget(lblDeskMessage);
+    strip->addWidget(lblMessage);
+    return strip;
 }
 
 void frmICRelayOrder::SetTabOrder() {
@@ -361,6 +394,8 @@ void frmICRelayOrder::ConnectControls() {
 }
 
 bool frmICRelayOrder::eventFilter(QObject* watched, QEvent* event) {
+    if (mouseFocusFilter(watched, event))
+        return true;
     if (event->type() == QEvent::FocusIn) {
         for (std::size_t i = 0; i < txtData.size(); ++i)
             if (watched == txtData[i])

@@ -59,13 +59,14 @@ void frmICRelayOrder::cmdRegister_Click(int index) {
 }
 
 void frmICRelayOrder::RegisterRelayOrder() {
-    const RelayTeamPtr team = TeamFromCode(txtData[0]->text());
-    if (!team) {
-        PlatformBeep();
+    const TeamCodeCheck check = CheckTeamCode(txtData[0]->text());
+    if (check.reason != RejectReason::None) {
+        RejectCode(0, check.reason);
         ResetInputs();
         TrySetFocus(txtData[0]);
         return;
     }
+    const RelayTeamPtr& team = check.team;
     const int legs = team->MemberCount();
     std::vector<EntryItemPtr> members(static_cast<std::size_t>(legs) + 1);
     const bool freshmen = chkFreshmen->isChecked();
@@ -73,7 +74,7 @@ void frmICRelayOrder::RegisterRelayOrder() {
     for (int leg = 1; leg <= legs; ++leg) {
         EntryItemPtr entry = EntryOfBox(leg);
         if (!entry) {
-            PlatformBeep();
+            RejectCode(leg, RejectReason::UnknownEntry);
             TrySetFocus(txtData[static_cast<std::size_t>(leg)]);
             return;
         }
@@ -99,14 +100,14 @@ void frmICRelayOrder::RegisterRelayOrder() {
 void frmICRelayOrder::RegisterSprintEntry() {
     const RunnerPtr runner = SprintRunnerOfBox();
     if (!runner) {
-        PlatformBeep();
+        RejectCode(kSprintRunnerBox, RejectReason::UnknownRunner);
         ResetInputs();
         TrySetFocus(txtData[kSprintRunnerBox]);
         return;
     }
     const EntryItemPtr entry = EntryOfBox(kSprintEntryBox);
     if (!entry) {
-        PlatformBeep();
+        RejectCode(kSprintEntryBox, RejectReason::UnknownEntry);
         TrySetFocus(txtData[kSprintEntryBox]);
         return;
     }
@@ -121,7 +122,7 @@ void frmICRelayOrder::RegisterSprintEntry() {
 void frmICRelayOrder::RegisterEntryCancel() {
     const EntryItemPtr entry = EntryOfBox(kCancelEntryBox);
     if (!entry) {
-        PlatformBeep();
+        RejectCode(kCancelEntryBox, RejectReason::UnknownEntry);
         TrySetFocus(txtData[kCancelEntryBox]);
         return;
     }
@@ -150,18 +151,21 @@ bool frmICRelayOrder::CommitOrDiscardChanges() {
 
 // Commits the queued changes and flushes the operation log. A refused commit
 // (its changes dropped, so that pressing the button again does not send them
-// twice) beeps and leaves the row as typed.
+// twice) beeps, says why in the message line and on standard error, and
+// leaves the row as typed.
 bool frmICRelayOrder::CommitRegistration(int buttonIndex) {
     const bool committed = CommitOrDiscardChanges();
     mClientSystem->OperationLog()->Flush();
     if (!committed) {
         PlatformBeep();
+        ReportRefusedCommit();
         TrySetFocus(cmdRegister[static_cast<std::size_t>(buttonIndex)]);
     }
     return committed;
 }
 
 void frmICRelayOrder::FinishRegistration(int headBox) {
+    ClearDeskMessage();
     ResetInputs();
     txtData[static_cast<std::size_t>(headBox)]->setText(QString());
     TrySetFocus(txtData[static_cast<std::size_t>(headBox)]);

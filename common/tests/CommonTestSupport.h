@@ -5,6 +5,7 @@
 #include "CommonSettings.h"
 #include "FontHelpers.h"
 #include "PathHelpers.h"
+#include "ProgramCommandLine.h"
 #include "TextResources.h"
 
 #include <QByteArray>
@@ -14,10 +15,43 @@
 #include <QString>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
 namespace kavro::test {
+
+// While it lives, warnings and critical messages of the Qt message system
+// are collected in `lines` ("category: message") instead of being printed.
+class CapturedWarnings {
+public:
+    CapturedWarnings() {
+        Current() = this;
+        previous_ = qInstallMessageHandler(&CapturedWarnings::Handle);
+    }
+    ~CapturedWarnings() {
+        qInstallMessageHandler(previous_);
+        Current() = nullptr;
+    }
+    CapturedWarnings(const CapturedWarnings&) = delete;
+    CapturedWarnings& operator=(const CapturedWarnings&) = delete;
+
+    QStringList lines;
+
+private:
+    static CapturedWarnings*& Current() {
+        static CapturedWarnings* current = nullptr;
+        return current;
+    }
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtWarningMsg && type != QtCriticalMsg)
+            return;
+        if (CapturedWarnings* current = Current())
+            current->lines.append(QString::fromUtf8(context.category ? context.category : "") +
+                                  QStringLiteral(": ") + text);
+    }
+    QtMessageHandler previous_ = nullptr;
+};
 
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -68,6 +102,7 @@ protected:
         SetAppDataFolderOverride(std::nullopt);
         SetProgramArgumentsOverride(std::nullopt);
         SetSystemLocaleLanguageOverride(std::nullopt);
+        ResetCapturedProgramArgumentsForTest();
     }
 
     QString Root() const { return root_.path(); }

@@ -148,10 +148,36 @@ TEST_F(Settings, Utf16AndAnsiFilesGiveTheSameSettings) {
     }
 }
 
-TEST_F(Settings, LfOnlyFileIsOneLine) {
+TEST_F(Settings, LfOnlyFileIsOneLineAndIsReportedOnStandardError) {
     WriteBytes(ExeFolder() + "/Kavro2.ini", "LANGUAGE=ja\nFONT_NAME=X\n");
+    CapturedWarnings warnings;
     EXPECT_EQ(CurrentLanguage(), "ja\nFONT_NAME=X\n");
     EXPECT_EQ(CommonSettings().fontName, "");
+    ASSERT_EQ(warnings.lines.size(), 1);
+    EXPECT_TRUE(warnings.lines.first().startsWith("kavro.settings: "));
+    EXPECT_TRUE(warnings.lines.first().contains(ExeFolder() + "/Kavro2.ini"));
+    EXPECT_TRUE(warnings.lines.first().contains("CR LF"));
+}
+
+TEST_F(Settings, CrLfFilesAreNotReported) {
+    WriteCrLf(ExeFolder() + "/Kavro2.ini", {"LANGUAGE=ja", "FONT_NAME=X"});
+    WriteCrLf(UserSettingsPath(), {"LANGUAGE=ja", "FONT_NAME=Y"});
+    CapturedWarnings warnings;
+    EXPECT_EQ(CommonSettings().fontName, "Y");
+    EXPECT_TRUE(warnings.lines.isEmpty()) << warnings.lines.join("\n").toStdString();
+}
+
+TEST_F(Settings, InstalledProgramFindsItsFilesInShareKavro2) {
+    // <prefix>/bin/program and <prefix>/share/kavro2/Kavro2.ini
+    const QString data = Inst() + "/share/kavro2";
+    WriteCrLf(data + "/Kavro2.ini", {"LANGUAGE=installed"});
+    EXPECT_EQ(CurrentLanguage(), "installed");
+    EXPECT_EQ(AppBaseFolder(), data + "/");
+    // A file beside the program, as in the build tree, still comes first.
+    ResetCommonSettingsForTest();
+    WriteCrLf(ExeFolder() + "/Kavro2.ini", {"LANGUAGE=build tree"});
+    EXPECT_EQ(CurrentLanguage(), "build tree");
+    EXPECT_EQ(AppBaseFolder(), ExeFolder() + "/");
 }
 
 TEST_F(Settings, BadFilesNeverFail) {

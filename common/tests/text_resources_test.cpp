@@ -1,4 +1,5 @@
 #include "CommonTestSupport.h"
+#include "ProgramCommandLine.h"
 #include "TextResources.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,34 @@ TEST_F(TextResources, OtherArgumentsDoNotReadTheUserFile) {
         SetProgramArgumentsOverride(arguments);
         EXPECT_EQ(ResourceText("RES_A"), "installed") << arguments.toStdString();
     }
+}
+
+// Qt takes its own options (-reverse, -style NAME, ...) out of the
+// application's argument list; "/d" is checked on the arguments as given.
+TEST_F(TextResources, SlashDIsCheckedOnTheArgumentsAsGivenWithQtOptions) {
+    Install("ja", {"RES_A\tinstalled"});
+    WriteBytes(AppData() + "/resource-ja.txt", Utf16Bom("RES_A\tuser A\r\n"));
+    SetProgramArgumentsOverride(std::nullopt);
+    struct Case {
+        std::vector<const char*> argv;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {{"KavroTeamorder2", "/d"}, "user A"},
+        {{"KavroTeamorder2", "/d", "-reverse"}, "installed"},
+        {{"KavroTeamorder2", "-style", "fusion", "/d"}, "installed"},
+        {{"KavroTeamorder2", "-platform", "offscreen", "/d"}, "installed"},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const char* word : c.argv)
+            argv.push_back(const_cast<char*>(word));
+        CaptureProgramArguments(static_cast<int>(argv.size()), argv.data());
+        ResetTextResourcesForTest();
+        EXPECT_EQ(ResourceText("RES_A"), c.expected)
+            << JoinCommandLine(GivenProgramArguments()).toStdString();
+    }
+    ResetCapturedProgramArgumentsForTest();
 }
 
 TEST_F(TextResources, SlashDWithoutUserFileKeepsTheTable) {

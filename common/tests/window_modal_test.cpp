@@ -106,7 +106,8 @@ public:
                                  const QString&) override {
         return QString("fixed");
     }
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&,
+                         QString*) override {
         return "save";
     }
     QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override {

@@ -70,7 +70,8 @@ TEST_F(ToolTest, ErrorsAreOneLineWithAnExitCode) {
         {{QStringLiteral("info"), event, QStringLiteral("--verbose")},
          2,
          "unknown option --verbose"},
-        {{QStringLiteral("info"), QStringLiteral("absent.kavro")}, 1, "does not exist"},
+        // A file named on the command line that does not exist: a wrong command line.
+        {{QStringLiteral("info"), QStringLiteral("absent.kavro")}, 2, "does not exist"},
         {{QStringLiteral("create"), event, QStringLiteral("--name"), QStringLiteral("X")},
          1,
          "already exists"},
@@ -79,8 +80,8 @@ TEST_F(ToolTest, ErrorsAreOneLineWithAnExitCode) {
          2,
          "needs a value"},
         {{QStringLiteral("attach"), event, QStringLiteral("ENTRY"), QStringLiteral("absent.dat")},
-         1,
-         "cannot be read"},
+         2,
+         "absent.dat does not exist"},
         {{QStringLiteral("use"), event}, 2, "--identity"},
         {{QStringLiteral("records"), event, QStringLiteral("--after"), QStringLiteral("x")},
          2,
@@ -120,7 +121,7 @@ TEST_F(ToolTest, ABadRunnerLineIsReportedAndNothingImported) {
             .exitCode,
         0);
     ASSERT_EQ(Tool({QStringLiteral("import-teams"), event, QStringLiteral("teams.csv")}).exitCode,
-              1);
+              2); // no such file yet
     WriteText(QStringLiteral("teams.csv"),
               "number,name,legs,leg1,leg2,leg3\n1,North,3,11,12,\n2,\"South, B\",2,21,22,\n");
     const ToolRun teams =

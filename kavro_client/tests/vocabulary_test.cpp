@@ -85,6 +85,12 @@ TEST(CommandLineOptionsTest, ReadsServerAndNoAutoConnect) {
         {"/NoAuto", "", true},
         {"/noautomatic", "", false},
         {"-server:/x.kavro", "", false},
+        // GNU form: the path is the next word.
+        {"--server /srv/relay.kavro", "/srv/relay.kavro", false},
+        {"--server \"/data/my events/relay.kavro\" /noauto", "/data/my events/relay.kavro", true},
+        {"--SERVER /srv/a.kavro", "/srv/a.kavro", false},
+        // A doubled quote inside quotes is one quote.
+        {"\"--server=/srv/say \"\"hi\"\".kavro\"", "/srv/say \"hi\".kavro", false},
     };
     for (const OptionCase& c : cases) {
         CommandLineOptionsImpl options;
@@ -93,6 +99,24 @@ TEST(CommandLineOptionsTest, ReadsServerAndNoAutoConnect) {
         EXPECT_EQ(options.HasServerName(), *c.server != 0) << c.commandLine;
         EXPECT_EQ(options.NoAutoConnect(), c.noAuto) << c.commandLine;
     }
+}
+
+TEST(CommandLineOptionsTest, KeepsTheWordsItDoesNotUnderstand) {
+    const std::vector<std::pair<const char*, QStringList>> cases = {
+        {"--server=/a.kavro /noauto", {}},
+        {"/pgmd:relay --servr=/a.kavro -reverse", {"/pgmd:relay", "--servr=/a.kavro", "-reverse"}},
+        {"--server", {"--server"}}, // no path follows
+        {"\"two words\" --no-auto-connect", {"two words"}},
+    };
+    for (const auto& [commandLine, unknown] : cases) {
+        CommandLineOptionsImpl options;
+        options.Parse(nullptr, QString::fromUtf8(commandLine));
+        EXPECT_EQ(options.UnknownWords(), unknown) << commandLine;
+    }
+    CommandLineOptionsImpl options; // a second Parse starts afresh
+    options.Parse(nullptr, QStringLiteral("-x"));
+    options.Parse(nullptr, QStringLiteral("/noauto"));
+    EXPECT_TRUE(options.UnknownWords().isEmpty());
 }
 
 TEST(DecodeFileLinesTest, EncodingsAndLineEnds) {

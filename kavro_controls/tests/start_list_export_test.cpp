@@ -73,14 +73,14 @@ TEST(StartListExportTest, CsvHasBomOneLinePerLegPlaceAndSprintRunnerWithQuoting)
     ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n")));
     const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 1 + 6 + 2); // header, 2 teams x 3 places, 2 sprint runners
-    EXPECT_EQ(lines.at(0).count(QLatin1Char(',')), 7);
-    EXPECT_EQ(lines.at(1), QStringLiteral("1,Forest Foxes,1,101,Reid Samuel,Forest OK,,54321"));
-    EXPECT_EQ(lines.at(2), QStringLiteral("1,Forest Foxes,2,102,山田 花子,東京OLC,,"));
+    EXPECT_EQ(lines.at(0).count(QLatin1Char(',')), 8);
+    EXPECT_EQ(lines.at(1), QStringLiteral("1,Forest Foxes,1,101,Reid Samuel,Forest OK,,54321,"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("1,Forest Foxes,2,102,山田 花子,東京OLC,,,"));
     EXPECT_EQ(lines.at(4),
-              QStringLiteral("2,\"Hill \"\"Runners\"\", B\",1,201,Parker Jeffrey,,,33354"));
-    EXPECT_EQ(lines.at(6), QStringLiteral("2,\"Hill \"\"Runners\"\", B\",3,,,,,"));
-    EXPECT_EQ(lines.at(7), QStringLiteral(",,,10,Collins,,,96463"));
-    EXPECT_EQ(lines.at(8), QStringLiteral(",,,20,Jenkins Allison,Sprint Club,,68490"));
+              QStringLiteral("2,\"Hill \"\"Runners\"\", B\",1,201,Parker Jeffrey,,,33354,"));
+    EXPECT_EQ(lines.at(6), QStringLiteral("2,\"Hill \"\"Runners\"\", B\",3,,,,,,"));
+    EXPECT_EQ(lines.at(7), QStringLiteral(",,,10,Collins,,,96463,"));
+    EXPECT_EQ(lines.at(8), QStringLiteral(",,,20,Jenkins Allison,Sprint Club,,68490,"));
 }
 
 TEST(StartListExportTest, CsvQuotesLineBreaks) {
@@ -90,7 +90,7 @@ TEST(StartListExportTest, CsvQuotesLineBreaks) {
     runner.name1 = QStringLiteral("Two\nLines");
     list.sprintRunners.append(runner);
     const QString text = QString::fromUtf8(StartListCsv(list).mid(3));
-    EXPECT_TRUE(text.contains(QStringLiteral(",,,5,\"Two\nLines\",,,\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral(",,,5,\"Two\nLines\",,,,\r\n")));
 }
 
 TEST(StartListExportTest, IofXmlRootCarriesNamespaceVersionTimeAndCreator) {
@@ -115,7 +115,7 @@ TEST(StartListExportTest, IofXmlRelayTeamHasTeamMemberStartPerLegInSchemaOrder) 
         ParseXml(StartListIofXml(SmallList(), QDateTime::currentDateTime(), QStringLiteral("x")));
     const QDomElement relay = document.documentElement().firstChildElement("ClassStart");
     EXPECT_EQ(ChildText(relay.firstChildElement("Class"), QStringLiteral("Name")),
-              QStringLiteral("Relay"));
+              ExportClassName(SmallList(), QStringLiteral("RES_CTL_CLASS_RELAY")));
     EXPECT_EQ(ChildNames(relay), (QStringList{"Class", "TeamStart", "TeamStart"}));
 
     const QDomElement team = relay.firstChildElement("TeamStart");
@@ -131,8 +131,9 @@ TEST(StartListExportTest, IofXmlRelayTeamHasTeamMemberStartPerLegInSchemaOrder) 
     EXPECT_EQ(person.attribute("sex"), QStringLiteral("M"));
     EXPECT_EQ(ChildText(person, "Id"), QStringLiteral("101"));
     EXPECT_EQ(ChildNames(person.firstChildElement("Name")), (QStringList{"Family", "Given"}));
-    EXPECT_EQ(ChildText(person.firstChildElement("Name"), "Family"), QStringLiteral("Reid"));
-    EXPECT_EQ(ChildText(person.firstChildElement("Name"), "Given"), QStringLiteral("Samuel"));
+    // A Latin name is given name first.
+    EXPECT_EQ(ChildText(person.firstChildElement("Name"), "Family"), QStringLiteral("Samuel"));
+    EXPECT_EQ(ChildText(person.firstChildElement("Name"), "Given"), QStringLiteral("Reid"));
     const QDomElement start = member.firstChildElement("Start");
     EXPECT_EQ(ChildNames(start), (QStringList{"Leg", "ControlCard"}));
     EXPECT_EQ(ChildText(start, "Leg"), QStringLiteral("1"));
@@ -167,7 +168,8 @@ TEST(StartListExportTest, IofXmlSprintRunnersArePersonStartsWithBibAndCard) {
     const QDomDocument document =
         ParseXml(StartListIofXml(SmallList(), QDateTime::currentDateTime(), QStringLiteral("x")));
     const QDomElement sprint = document.documentElement().lastChildElement("ClassStart");
-    EXPECT_EQ(ChildText(sprint.firstChildElement("Class"), "Name"), QStringLiteral("Sprint"));
+    EXPECT_EQ(ChildText(sprint.firstChildElement("Class"), "Name"),
+              ExportClassName(SmallList(), QStringLiteral("RES_CTL_CLASS_SPRINT")));
     EXPECT_EQ(ChildNames(sprint), (QStringList{"Class", "PersonStart", "PersonStart"}));
     const QDomElement first = sprint.firstChildElement("PersonStart");
     EXPECT_EQ(ChildNames(first), (QStringList{"Person", "Start"}));

@@ -87,6 +87,16 @@ QStringList WindowTexts() {
         QStringLiteral("RES_META_DEFAULT_STYLE\tStandard"),
         QStringLiteral("RES_META_FIELD_FRESHMEN_TEAM\tFRESHMEN_TEAM"),
         QStringLiteral("RES_META_FIELD_OVER_AGE_TEAM\tOVER_AGE_TEAM"),
+        QStringLiteral("RES_MESSAGE_REJECT_CHECK_DIGIT\tcheck digit of %1"),
+        QStringLiteral("RES_MESSAGE_REJECT_UNKNOWN_TEAM\tno team %1"),
+        QStringLiteral("RES_MESSAGE_REJECT_TOO_MANY_LEGS\tteam %1 has %2 legs, at most %3"),
+        QStringLiteral("RES_MESSAGE_REJECT_UNKNOWN_RUNNER\tno runner %1"),
+        QStringLiteral("RES_MESSAGE_REJECT_UNKNOWN_ENTRY\tno entry %1"),
+        QStringLiteral("RES_MESSAGE_ENTRY_IN_USE\tentry %1 used by %2"),
+        QStringLiteral("RES_MESSAGE_ENTRY_ON_TWO_LEGS\tentry %1 on legs %2 and %3"),
+        QStringLiteral("RES_MESSAGE_NO_ENTRY_LIST\tno entry list"),
+        QStringLiteral("RES_MESSAGE_COMMIT_REFUSED\tnot saved: %1"),
+        QStringLiteral("RES_MESSAGE_UNKNOWN_ARGUMENTS\tnot understood: %1"),
     };
     return texts;
 }

@@ -264,6 +264,8 @@ std::unique_ptr<kavro::ClientSystem> FakeClientLibrary::NewClientSystem(QObject*
 }
 
 std::unique_ptr<kavro::CommandLineOptions> FakeClientLibrary::NewCommandLineOptions() {
+    if (nextCommandLineOptions)
+        return std::move(nextCommandLineOptions);
     return std::make_unique<FakeCommandLineOptions>();
 }
 

@@ -320,8 +320,10 @@ public:
     bool HasServerName() const override { return !serverName.isEmpty(); }
     QString ServerName() const override { return serverName; }
     bool NoAutoConnect() const override { return noAutoConnect; }
+    QStringList UnknownWords() const override { return unknownWords; }
     QString parsed, serverName;
     bool noAutoConnect = false;
+    QStringList unknownWords;
 };
 
 // The client library of the tests: installed while it lives. Its field table
@@ -335,6 +337,8 @@ public:
 
     std::unique_ptr<kavro::ClientSystem> NewClientSystem(QObject* parent = nullptr) override;
     std::unique_ptr<kavro::CommandLineOptions> NewCommandLineOptions() override;
+    // Handed out by the next NewCommandLineOptions, when set.
+    std::unique_ptr<kavro::CommandLineOptions> nextCommandLineOptions;
     std::unique_ptr<kavro::EntryFieldTable> NewEntryFieldTable() override;
     std::unique_ptr<kavro::ScoreSystem> NewScoreSystem() override { return nullptr; }
     std::unique_ptr<kavro::ScoreCardResult> NewScoreCardResult() override { return nullptr; }

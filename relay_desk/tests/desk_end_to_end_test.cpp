@@ -2,10 +2,12 @@
 // what one desk registers, both desks see.
 
 #include "DeskWindowSupport.h"
+#include "ProgramCommandLine.h"
 #include "TextResources.h"
 #include "clsEntryData.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -125,6 +127,50 @@ TEST_F(TwoDesks, BothDesksCountWhatEitherRegisters) {
     EXPECT_TRUE(BothShow({"491", "9", "0"}))
         << "desk A " << Text(CountsOf(a)) << ", desk B " << Text(CountsOf(b));
     EXPECT_TRUE(a.mClientSystem->CanTerminate());
+}
+
+} // namespace
+
+namespace {
+
+// The event named on the command line as the program was started, with a
+// space in its path, in each form of the server option.
+TEST(DeskCommandLine, AServerPathWithASpaceOpensThatEvent) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("my events")));
+    const QString event = folder.path() + QStringLiteral("/my events/relay.kavro");
+    QProcess tool;
+    tool.start(QStringLiteral(KAVRO_EVENT_TOOL), {QStringLiteral("demo"), event});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    ScopedTestTexts texts(WindowTexts());
+    SetProgramArgumentsOverride(std::nullopt);
+    const std::vector<QStringList> forms = {
+        {QStringLiteral("--server=") + event},
+        {QStringLiteral("--server"), event},
+        {QStringLiteral("/server:") + event, QStringLiteral("/pgmd:relayorder")},
+    };
+    for (const QStringList& arguments : forms) {
+        SCOPED_TRACE(JoinCommandLine(arguments).toStdString());
+        std::vector<QByteArray> bytes{QByteArray("KavroTeamorder2")};
+        for (const QString& argument : arguments)
+            bytes.push_back(argument.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& word : bytes)
+            argv.push_back(word.data());
+        CaptureProgramArguments(static_cast<int>(argv.size()), argv.data());
+        frmICRelayOrder desk;
+        desk.show();
+        QApplication::processEvents();
+        desk.Init();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desk.lblNoUseCount->text() == "500"; }, kWaitMs))
+            << "the desk did not open the event with the space in its path";
+        EXPECT_TRUE(desk.DeskMessage().isEmpty()) << desk.DeskMessage().toStdString();
+        desk.close();
+    }
+    ResetCapturedProgramArgumentsForTest();
 }
 
 } // namespace

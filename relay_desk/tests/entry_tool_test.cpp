@@ -189,7 +189,8 @@ TEST_F(EntryTool, SendRefusesWhatADeskNeverSends) {
     const ToolRun comma = Run({"send", "ev.kev", "ENTRY", "ENTRY_CANCEL", "ENTRY_1,ENTRY_2"});
     EXPECT_EQ(comma.exitCode, 1);
     EXPECT_FALSE(comma.err.isEmpty());
-    EXPECT_EQ(Run({"send", "missing.kev", "ENTRY", "ENTRY_CANCEL", "ENTRY_1"}).exitCode, 1);
+    // A file named on the command line that does not exist: a wrong command line.
+    EXPECT_EQ(Run({"send", "missing.kev", "ENTRY", "ENTRY_CANCEL", "ENTRY_1"}).exitCode, 2);
     EXPECT_FALSE(QFile::exists(Path("missing.kev")));
     EXPECT_TRUE(Run({"records", "ev.kev"}).out.isEmpty()) << "nothing was stored";
 }
@@ -201,7 +202,7 @@ TEST_F(EntryTool, EntryUseNotesAnEntryListWithErrors) {
     EXPECT_EQ(run.out, (QStringList{"No use: 1", "0001\t\t\t"}));
     EXPECT_TRUE(run.err.contains("1 error")) << run.err.toStdString();
     EXPECT_EQ(Run({"entry-use", "ev.kev", "--table", "all"}).exitCode, 2);
-    EXPECT_EQ(Run({"entry-use", "missing.kev"}).exitCode, 1);
+    EXPECT_EQ(Run({"entry-use", "missing.kev"}).exitCode, 2);
 }
 
 } // namespace

@@ -121,6 +121,8 @@ int EntryUse(const QStringList& words) {
             return UsageFail(usage, QStringLiteral("the table is no, one or over"));
         tables = {chosen};
     }
+    if (const std::optional<int> code = UnreadableInputFile(args.positional[0]))
+        return *code;
     DeskSession session;
     if (!ConnectLikeADesk(args.positional[0], &session, &error))
         return Fail(kExitFailed, error);
@@ -177,6 +179,8 @@ int Send(const QStringList& words) {
                              .arg(shape->name, shape->max < 0
                                                    ? QStringLiteral("%1 or more").arg(shape->min)
                                                    : QString::number(shape->min)));
+    if (const std::optional<int> code = UnreadableInputFile(event))
+        return *code;
     QString error;
     DeskSession session;
     if (!ConnectLikeADesk(event, &session, &error))
@@ -216,8 +220,10 @@ QList<Command> EntryCommands() {
          QStringLiteral(
              "Commands and their words: ENTRY_RELAY TEAM_ID ENTRY_ID... (one entry id per\n"
              "leg), ENTRY_INDIVIDUAL RUNNER_ID ENTRY_ID, ENTRY_CANCEL ENTRY_ID,\n"
-             "ENTRY_REMOVE_RELATION RUNNER_ID ENTRY_ID. The record carries the terminal\n"
-             "name of the client identity RelayEntry."),
+             "ENTRY_REMOVE_RELATION RUNNER_ID ENTRY_ID. The ids are object ids:\n"
+             "RELAY_TEAM_n for relay team n, RUNNER_n for runner n, ENTRY_n for entry\n"
+             "number n of the entry list (for example RELAY_TEAM_5 ENTRY_12 ENTRY_13).\n"
+             "The record carries the terminal name of the client identity RelayEntry."),
          Send},
     };
 }

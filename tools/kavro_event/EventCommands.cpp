@@ -46,9 +46,11 @@ int Attach(const QStringList& words) {
     const QString source = args.positional[2];
     if (className.isEmpty())
         return UsageFail(usage, QStringLiteral("the class must not be empty"));
+    if (const std::optional<int> code = UnreadableInputFile(source))
+        return *code;
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(kExitFailed,
+        return Fail(kExitUsage,
                     QStringLiteral("%1 cannot be read: %2").arg(source, file.errorString()));
     const QByteArray content = file.readAll();
     const QString fileName = args.Has(QStringLiteral("as")) ? args.Value(QStringLiteral("as"))
@@ -57,7 +59,7 @@ int Attach(const QStringList& words) {
         return UsageFail(usage, QStringLiteral("the stored file name must not be empty"));
     auto store = OpenEventOrFail(args.positional[0]);
     if (!store)
-        return kExitFailed;
+        return OpenEventExitCode(args.positional[0]);
     if (!store->AttachFile(className, fileName, content, &error))
         return Fail(kExitFailed, error);
     Print(QStringLiteral("Attached %1 as %2 under %3 (%4 bytes)")
@@ -74,7 +76,7 @@ int Info(const QStringList& words) {
         return UsageFail(usage, error);
     auto store = OpenEventOrFail(args.positional[0]);
     if (!store)
-        return kExitFailed;
+        return OpenEventExitCode(args.positional[0]);
     client::EventHeader header;
     client::StoreCounts counts;
     if (!store->ReadHeader(&header, &error) || !store->ReadCounts(&counts, &error))
@@ -128,7 +130,7 @@ int Records(const QStringList& words) {
         return FollowRecords(args.positional[0], className, after);
     auto store = OpenEventOrFail(args.positional[0]);
     if (!store)
-        return kExitFailed;
+        return OpenEventExitCode(args.positional[0]);
     QList<client::ExtraRecordRow> records;
     if (!store->ReadRecords(after, className, &records, &error))
         return Fail(kExitFailed, error);
@@ -147,7 +149,7 @@ int Use(const QStringList& words) {
         return UsageFail(usage, QStringLiteral("the client identity is missing (--identity)"));
     auto store = OpenEventOrFail(args.positional[0]);
     if (!store)
-        return kExitFailed;
+        return OpenEventExitCode(args.positional[0]);
     const QString location = store->Location();
     store.reset();
     if (!client::ClientSettings::SetValue(identity, QStringLiteral("Event"), location, &error))

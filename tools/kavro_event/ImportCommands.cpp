@@ -203,11 +203,13 @@ std::optional<int> PrepareImport(const QStringList& words, const QString& usage,
     if (!ParseArguments(words, {}, {}, 2, 2, &args, &error))
         return UsageFail(usage, error);
     input->path = args.positional[1];
+    if (const std::optional<int> code = UnreadableInputFile(input->path))
+        return code;
     if (!ReadTable(input->path, known, required, &input->lines, &input->columns, &error))
         return Fail(kExitFailed, error);
     input->store = OpenEventOrFail(args.positional[0]);
     if (!input->store)
-        return kExitFailed;
+        return OpenEventExitCode(args.positional[0]);
     if (!ReadIndex(*input->store, &input->index, &error))
         return Fail(kExitFailed, error);
     return std::nullopt;

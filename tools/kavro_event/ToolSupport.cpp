@@ -2,6 +2,8 @@
 
 #include "EventLocation.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace kavro::tool {
@@ -72,6 +74,25 @@ std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path) {
     if (!store)
         Fail(kExitFailed, error);
     return store;
+}
+
+bool IsReadableFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+int OpenEventExitCode(const QString& path) {
+    // A server that cannot be reached is a failed operation, not a wrong
+    // command line.
+    return NamesServer(path) || IsReadableFile(path) ? kExitFailed : kExitUsage;
+}
+
+std::optional<int> UnreadableInputFile(const QString& path) {
+    if (IsReadableFile(path))
+        return std::nullopt;
+    return Fail(kExitUsage, QFileInfo::exists(path)
+                                ? QStringLiteral("%1 cannot be read").arg(path)
+                                : QStringLiteral("%1 does not exist").arg(path));
 }
 
 } // namespace kavro::tool

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace kavro::tool {
 
@@ -42,5 +43,11 @@ bool NamesServer(const QString& event);
 
 // Opens an existing event; nullptr after printing the error.
 std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path);
+// The exit code after OpenEventOrFail failed: kExitUsage when the path names
+// no readable file, kExitFailed when the file is there but not an event.
+int OpenEventExitCode(const QString& path);
+// For an input file named on the command line that does not exist or cannot
+// be read: prints the error and gives kExitUsage; otherwise nothing.
+std::optional<int> UnreadableInputFile(const QString& path);
 
 } // namespace kavro::tool

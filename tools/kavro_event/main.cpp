@@ -33,7 +33,10 @@ void PrintOverview(const QList<Command>& commands) {
     Print(
         QStringLiteral("\"kavro-event help COMMAND\" or \"kavro-event COMMAND --help\" explains a "
                        "command."));
-    Print(QStringLiteral("Exit codes: 0 done, 1 the operation failed, 2 wrong command line."));
+    Print(QStringLiteral("Exit codes: 0 done; 1 the operation failed (wrong or refused data, a "
+                         "file that is not an event);"));
+    Print(QStringLiteral("2 wrong command line (unknown command or option, missing argument, a "
+                         "named file that does not exist or cannot be read)."));
 }
 
 void PrintCommandHelp(const Command& command) {
