@@ -126,6 +126,9 @@ void StationEmulator::Step() {
         const QByteArray chunk = out_.left(options_.chunkSize);
         out_.remove(0, chunk.size());
         pty_.Write(chunk);
+        // An Emit or MTR4 card is done once its last frame is out.
+        if (out_.isEmpty() && current_ && type_ != kReaderSiStation && repeatsLeft_ == 0)
+            FinishCard();
         return;
     }
     if (waitSteps_ > 0) {
@@ -136,10 +139,6 @@ void StationEmulator::Step() {
         --repeatsLeft_;
         out_ += current_->bytes;
         waitSteps_ = kRepeatSteps;
-        return;
-    }
-    if (current_ && type_ != kReaderSiStation) {
-        FinishCard();
         return;
     }
     if (!current_)
