@@ -117,6 +117,8 @@ void frmCardpairMain::BuildLayout() {
     connect(comReader, &ctlSimpleCardReader::ReadingCard, this,
             &frmCardpairMain::comReader_ReadingCard);
     connect(comReader, &ctlSimpleCardReader::CardRead, this, &frmCardpairMain::comReader_CardRead);
+    connect(comReader, &ctlSimpleCardReader::ReadingFailed, this,
+            &frmCardpairMain::comReader_ReadingFailed);
     shpCardNumber = new QLabel(this);
     shpCardNumber->setGeometry(TwipsRect(9960, 2100, 1215, 255));
     shpCardNumber->setStyleSheet(
@@ -306,6 +308,13 @@ void frmCardpairMain::comReader_CardRead(PhysicalCardDataPtr PhysicalCardData) {
     if (PhysicalCardData->CardKind() == 0)
         ctlExtScoreCardReader::RememberReadout(PhysicalCardData, readouts_);
     ManageCardData(PhysicalCardData, DecideEvent(PhysicalCardData->CardNumber()));
+}
+
+void frmCardpairMain::comReader_ReadingFailed(int) {
+    // The reader shows why; the number box no longer stands for a card in
+    // the reader.
+    lblCardNumber->hide();
+    shpCardNumber->hide();
 }
 
 void frmCardpairMain::ManageCardData(PhysicalCardDataPtr PhysicalCardData, int aCardNumberType) {

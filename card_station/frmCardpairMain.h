@@ -65,6 +65,7 @@ public:
     void comReader_PortClosed();
     void comReader_ReadingCard(int CardNumber);
     void comReader_CardRead(PhysicalCardDataPtr PhysicalCardData);
+    void comReader_ReadingFailed(int CardNumber);
     int DecideEvent(int cardNumber);
 
 protected:

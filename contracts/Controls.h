@@ -99,6 +99,9 @@ signals:
     void PortClosed();
     void ReadingCard(int cardNumber);
     void CardRead(const kavro::PhysicalCardDataPtr& readout);
+    // The card of the last ReadingCard gives no readout (taken out too soon,
+    // unreadable); the reader shows why, and the card can be read again.
+    void ReadingFailed(int cardNumber);
 };
 
 // A Foot-O read-out panel.

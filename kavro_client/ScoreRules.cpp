@@ -1,5 +1,6 @@
 #include "ScoreRules.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -11,6 +12,16 @@ constexpr double kSecondsPerDay = 86400.0;
 
 bool IsSet(float value) {
     return value != kNoNumber;
+}
+
+// True when `punch` happened before `other`: a punch with a time before one
+// without; equal times keep the card's order.
+bool EarlierPunch(const CardPunch& punch, const CardPunch& other) {
+    const bool timed = punch.time != kNoDateTime;
+    const bool otherTimed = other.time != kNoDateTime;
+    if (timed != otherTimed)
+        return timed;
+    return timed && punch.time < other.time;
 }
 } // namespace
 
@@ -30,19 +41,30 @@ QString PointText(float value) {
     return QString::number(static_cast<double>(value), 'g', 7);
 }
 
+QSet<int> CountingPunches(const QList<CardPunch>& punches) {
+    QHash<int, int> first; // control code -> index of its earliest punch
+    for (int i = 0; i < punches.size(); ++i) {
+        const auto found = first.constFind(punches[i].controlCode);
+        if (found == first.cend() || EarlierPunch(punches[i], punches[*found]))
+            first.insert(punches[i].controlCode, i);
+    }
+    const QList<int> indexes = first.values();
+    return QSet<int>(indexes.cbegin(), indexes.cend());
+}
+
 ScoreOutcome EvaluateScore(const ScoreCourse& course, const ScoreInput& input) {
     ScoreOutcome outcome;
-    QSet<int> counted;
+    const QSet<int> counting = CountingPunches(input.punches);
     float raw = 0.0f;
     int number = 0;
-    for (const CardPunch& card : input.punches) {
+    for (int i = 0; i < input.punches.size(); ++i) {
+        const CardPunch& card = input.punches[i];
         kavro::Punch row;
         row.Code = QString::number(card.controlCode);
         row.PunchNumber = ++number;
         row.PunchTime = card.time;
         row.Point = 0.0f;
-        if (course.points.contains(card.controlCode) && !counted.contains(card.controlCode)) {
-            counted.insert(card.controlCode);
+        if (course.points.contains(card.controlCode) && counting.contains(i)) {
             row.Point = course.points.value(card.controlCode);
             raw += row.Point;
         }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace kavro::client {
@@ -41,7 +42,12 @@ int StartedMinutesOver(int runningSeconds, int limitSeconds);
 // the finish lies before the start.
 int RunningSeconds(double startTime, double finishTime);
 
-// Each control counts once, on its first punch; raw points are the sum of the
+// The indexes of the punches that count: for each control code its earliest
+// punch in time (a punch with a time before one without, the card's order
+// among equal times), whatever its place in the card's list.
+QSet<int> CountingPunches(const QList<CardPunch>& punches);
+
+// Each control counts once, on its earliest punch; raw points are the sum of the
 // distinct controls' points (a manual raw point replaces them); the
 // adjustment is minus the penalty per started minute over the time limit, 0
 // in time (a manual adjustment replaces it; without a running time there is

@@ -1,50 +1,114 @@
 #include "SimpleCardReader.h"
 
-#include "ClientSystem.h"
 #include "PhysicalCardData.h"
+#include "ReaderPorts.h"
+#include "ReadoutLine.h"
+#include "SerialReaderPort.h"
 #include "SimulatedReadout.h"
+#include "SimulatorPort.h"
 #include "TextResources.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 
 namespace kavro::controls {
 
 namespace {
-constexpr int kProbeMs = 200;
 
-// True when another reader (of this or another station) listens on the socket.
-bool PortInUse(const QString& name) {
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    const bool answered = probe.waitForConnected(kProbeMs);
-    probe.abort();
-    return answered;
+QString Text(const char* key) {
+    return ResourceText(QString::fromLatin1(key));
 }
+
+// The device list is read again each time it opens, so a reader plugged in
+// after the station started can be picked.
+class PortComboBox : public QComboBox {
+public:
+    PortComboBox(std::function<void()> refresh, QWidget* parent)
+        : QComboBox(parent), refresh_(std::move(refresh)) {}
+    void showPopup() override {
+        refresh_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> refresh_;
+};
+
 } // namespace
 
+QString PortFaultText(const ReaderPortFault& fault) {
+    using Kind = ReaderPortFault::Kind;
+    switch (fault.kind) {
+    case Kind::Missing:
+        return Text("RES_CTL_CARD_READER_MISSING").arg(fault.device);
+    case Kind::NoPermission:
+        return Text("RES_CTL_CARD_READER_NO_PERMISSION").arg(fault.device, fault.detail);
+    case Kind::Busy:
+        return Text("RES_CTL_CARD_READER_IN_USE").arg(fault.device);
+    case Kind::OpenFailed:
+        return Text("RES_CTL_CARD_READER_OPEN_FAILED").arg(fault.device, fault.detail);
+    case Kind::Unplugged:
+        return Text("RES_CTL_CARD_READER_UNPLUGGED").arg(fault.device);
+    case Kind::Station:
+        break;
+    }
+    switch (fault.stationFault) {
+    case reader::StationFault::NotReadOut:
+        return Text("RES_CTL_CARD_READER_NOT_READOUT").arg(fault.device);
+    case reader::StationFault::NotExtended:
+        return Text("RES_CTL_CARD_READER_NOT_EXTENDED").arg(fault.device);
+    case reader::StationFault::NoAnswer:
+        break;
+    }
+    return Text("RES_CTL_CARD_READER_NO_ANSWER").arg(fault.device);
+}
+
+QString ReadFaultText(int cardNumber, reader::ReadFault fault, const QString& detail) {
+    switch (fault) {
+    case reader::ReadFault::CardRemoved:
+        return Text("RES_CTL_CARD_READER_CARD_REMOVED").arg(cardNumber);
+    case reader::ReadFault::NoReply:
+        return Text("RES_CTL_CARD_READER_NO_REPLY").arg(cardNumber);
+    case reader::ReadFault::Refused:
+        return Text("RES_CTL_CARD_READER_REFUSED").arg(cardNumber);
+    case reader::ReadFault::UnsupportedCard:
+        return Text("RES_CTL_CARD_READER_UNSUPPORTED").arg(cardNumber).arg(detail);
+    case reader::ReadFault::BadCardData:
+        break;
+    }
+    return Text("RES_CTL_CARD_READER_BAD_CARD").arg(cardNumber);
+}
+
 SimpleCardReader::SimpleCardReader(QWidget* parent) : ctlSimpleCardReader(parent) {
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
     type_ = new QComboBox(this);
     for (int type = 0; type <= 2; ++type)
         type_->addItem(ResourceText(QStringLiteral("RES_CTL_CARD_READER_TYPE_%1").arg(type)), type);
-    port_ = new QSpinBox(this);
-    port_->setRange(1, 99);
-    port_->setPrefix(ResourceText(QStringLiteral("RES_CTL_CARD_READER_PORT")) + u' ');
-    openButton_ = new QPushButton(ResourceText(QStringLiteral("RES_CTL_CARD_READER_OPEN")), this);
-    status_ = new QLabel(ResourceText(QStringLiteral("RES_CTL_CARD_READER_CLOSED")), this);
+    port_ = new PortComboBox([this] { RefreshPorts(); }, this);
+    port_->setEditable(true);
+    port_->setInsertPolicy(QComboBox::NoInsert);
+    port_->setToolTip(Text("RES_CTL_CARD_READER_PORT"));
+    port_->lineEdit()->setPlaceholderText(Text("RES_CTL_CARD_READER_NO_DEVICE"));
+    openButton_ = new QPushButton(Text("RES_CTL_CARD_READER_OPEN"), this);
+    status_ = new QLabel(Text("RES_CTL_CARD_READER_CLOSED"), this);
     status_->setWordWrap(true);
-    layout->addWidget(type_);
-    layout->addWidget(port_);
-    layout->addWidget(openButton_);
-    layout->addWidget(status_, 1);
+    layout->addWidget(type_, 0, 0);
+    layout->addWidget(port_, 0, 1);
+    layout->addWidget(openButton_, 0, 2);
+    layout->addWidget(status_, 1, 0, 1, 3);
+    layout->setColumnStretch(1, 1);
+    simulator_ = new SimulatorPort(
+        [this](const QString& line, QString* reason) { return PlayLine(line, reason); }, this);
+    RefreshPorts();
+    SetPortNumber(1);
     connect(openButton_, &QPushButton::clicked, this, [this] { TogglePort(); });
+    connect(port_, &QComboBox::currentTextChanged, this,
+            [this] { portNumber_ = ReaderPortMap::NumberOf(Device()); });
 }
 
 SimpleCardReader::~SimpleCardReader() = default;
@@ -53,8 +117,8 @@ int SimpleCardReader::ReaderType() const {
     return type_->currentData().toInt();
 }
 
-int SimpleCardReader::PortNumber() const {
-    return port_->value();
+bool SimpleCardReader::IsOpen() const {
+    return simulator_->IsOpen() || serial_ != nullptr;
 }
 
 void SimpleCardReader::SetReaderType(int type) {
@@ -70,7 +134,40 @@ void SimpleCardReader::SetReaderType(int type) {
 }
 
 void SimpleCardReader::SetPortNumber(int port) {
-    port_->setValue(port);
+    SelectTarget(ReaderPortMap::TargetOf(port));
+    portNumber_ = port;
+}
+
+void SimpleCardReader::SetDevice(const QString& target) {
+    SelectTarget(target);
+}
+
+QString SimpleCardReader::Device() const {
+    const QString text = port_->currentText().trimmed();
+    const int index = port_->currentIndex();
+    if (index >= 0 && port_->itemText(index) == text)
+        return port_->itemData(index).toString();
+    return text; // a device path typed in
+}
+
+void SimpleCardReader::SelectTarget(const QString& target) {
+    int index = port_->findData(target);
+    if (index < 0) {
+        port_->addItem(TargetLabel(target), target);
+        index = port_->count() - 1;
+    }
+    port_->setCurrentIndex(index);
+    port_->setEditText(port_->itemText(index));
+}
+
+void SimpleCardReader::RefreshPorts() {
+    const QString current = Device();
+    const QSignalBlocker block(port_);
+    port_->clear();
+    for (const ReaderPortEntry& entry : AvailableReaderPorts())
+        port_->addItem(entry.label, entry.target);
+    if (!current.isEmpty())
+        SelectTarget(current);
 }
 
 QString SimpleCardReader::StatusText() const {
@@ -82,82 +179,131 @@ void SimpleCardReader::ShowStatus(const QString& text) {
 }
 
 void SimpleCardReader::TogglePort() {
-    if (open_)
+    if (IsOpen())
         ClosePort();
     else
         OpenPort();
 }
 
+void SimpleCardReader::SetOpenLook(bool open) {
+    type_->setEnabled(!open);
+    port_->setEnabled(!open);
+    openButton_->setText(Text(open ? "RES_CTL_CARD_READER_CLOSE" : "RES_CTL_CARD_READER_OPEN"));
+}
+
 bool SimpleCardReader::OpenPort() {
-    if (open_)
+    if (IsOpen())
         return true;
-    const QString name = SimulatorSocketName(PortNumber());
-    if (PortInUse(name)) {
-        ShowStatus(ResourceText(QStringLiteral("RES_CTL_CARD_READER_BUSY")).arg(PortNumber()));
+    const QString target = Device();
+    if (target.isEmpty()) {
+        ShowStatus(Text("RES_CTL_CARD_READER_NO_DEVICE"));
         return false;
     }
-    // A socket file that nobody answers on is left over from a killed station.
-    QLocalServer::removeServer(name);
-    server_ = new QLocalServer(this);
-    if (!server_->listen(name)) {
-        ShowStatus(server_->errorString());
-        delete server_;
-        server_ = nullptr;
+    const bool opened =
+        SimulatorPortOf(target) ? OpenSimulator(*SimulatorPortOf(target)) : OpenSerial(target);
+    if (!opened)
         return false;
-    }
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadSocket(socket); });
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
-    open_ = true;
-    type_->setEnabled(false);
-    port_->setEnabled(false);
-    openButton_->setText(ResourceText(QStringLiteral("RES_CTL_CARD_READER_CLOSE")));
-    ShowStatus(ResourceText(QStringLiteral("RES_CTL_CARD_READER_OPENED")).arg(name));
+    QString error;
+    if (const int number = ReaderPortMap::AssignNumber(target, &error))
+        portNumber_ = number;
+    SetOpenLook(true);
     emit PortOpened();
     return true;
 }
 
-void SimpleCardReader::ClosePort() {
-    if (!open_)
-        return;
-    delete server_;
-    server_ = nullptr;
-    open_ = false;
-    type_->setEnabled(true);
-    port_->setEnabled(true);
-    openButton_->setText(ResourceText(QStringLiteral("RES_CTL_CARD_READER_OPEN")));
-    ShowStatus(ResourceText(QStringLiteral("RES_CTL_CARD_READER_CLOSED")));
+bool SimpleCardReader::OpenSimulator(int simulatorPort) {
+    bool busy = false;
+    QString error;
+    if (!simulator_->Open(simulatorPort, &busy, &error)) {
+        ShowStatus(busy ? Text("RES_CTL_CARD_READER_BUSY").arg(simulatorPort) : error);
+        return false;
+    }
+    ShowStatus(Text("RES_CTL_CARD_READER_OPENED").arg(simulator_->SocketName()));
+    return true;
+}
+
+bool SimpleCardReader::OpenSerial(const QString& device) {
+    if (!reader::IsReaderType(ReaderType())) {
+        ShowStatus(Text("RES_CTL_CARD_READER_NO_PROTOCOL").arg(ReaderType()));
+        return false;
+    }
+    auto* serial = new SerialReaderPort(ReaderType(), this);
+    ReaderPortFault fault;
+    if (!serial->Open(device, &fault)) {
+        delete serial;
+        ShowStatus(PortFaultText(fault));
+        return false;
+    }
+    serial_ = serial;
+    openDevice_ = device;
+    connect(serial, &SerialReaderPort::Ready, this, [this](const QString& description) {
+        ShowStatus(Text("RES_CTL_CARD_READER_READY").arg(openDevice_, description));
+    });
+    connect(serial, &SerialReaderPort::CardInserted, this, [this](int number) {
+        ShowStatus(Text("RES_CTL_CARD_READER_READING").arg(number));
+        emit ReadingCard(number);
+    });
+    connect(serial, &SerialReaderPort::CardRead, this,
+            [this](const reader::CardReadout& readout) { Deliver(readout); });
+    connect(serial, &SerialReaderPort::ReadFailed, this,
+            [this](int number, reader::ReadFault why, const QString& detail) {
+                ShowStatus(ReadFaultText(number, why, detail));
+                emit ReadingFailed(number);
+            });
+    connect(serial, &SerialReaderPort::Failed, this,
+            [this](const ReaderPortFault& failure) { SerialFailed(failure); });
+    ShowStatus(Text("RES_CTL_CARD_READER_CONNECTING").arg(device));
+    return true;
+}
+
+void SimpleCardReader::SerialFailed(const ReaderPortFault& fault) {
+    serial_->deleteLater();
+    serial_ = nullptr;
+    SetOpenLook(false);
+    ShowStatus(PortFaultText(fault));
     emit PortClosed();
 }
 
-void SimpleCardReader::ReadSocket(QObject* object) {
-    auto* socket = qobject_cast<QLocalSocket*>(object);
-    while (socket && socket->canReadLine()) {
-        const QString line = QString::fromUtf8(socket->readLine()).trimmed();
-        const bool played = !line.isEmpty() && PlayLine(line);
-        socket->write(played ? "OK\n" : "ERROR\n");
+void SimpleCardReader::ClosePort() {
+    if (!IsOpen())
+        return;
+    simulator_->Close();
+    if (serial_) {
+        serial_->Close();
+        serial_->deleteLater();
+        serial_ = nullptr;
     }
+    SetOpenLook(false);
+    ShowStatus(Text("RES_CTL_CARD_READER_CLOSED"));
+    emit PortClosed();
 }
 
-bool SimpleCardReader::PlayLine(const QString& line) {
-    if (!open_) {
-        ShowStatus(ResourceText(QStringLiteral("RES_CTL_CARD_READER_CLOSED")));
-        return false;
-    }
+void SimpleCardReader::Deliver(const reader::CardReadout& readout) {
+    emit CardRead(MakePhysicalCard(readout, QDate::currentDate()));
+    ShowStatus(Text("RES_CTL_CARD_READER_READ").arg(readout.cardNumber));
+}
+
+bool SimpleCardReader::PlayLine(const QString& line, QString* reason) {
     QString error;
-    const auto readout = ParseSimulatedReadout(line, &error);
-    if (!readout) {
-        ShowStatus(error);
-        return false;
+    if (!IsOpen()) {
+        error = Text("RES_CTL_CARD_READER_CLOSED");
+    } else if (const auto readout = reader::ParseReadoutLine(line, &error)) {
+        const int type = ReaderType();
+        if (!reader::IsReaderType(type) || readout->kind == reader::CardKindFor(type)) {
+            emit ReadingCard(readout->cardNumber);
+            Deliver(*readout);
+            return true;
+        }
+        error = Text("RES_CTL_CARD_READER_WRONG_KIND")
+                    .arg(readout->cardNumber)
+                    .arg(readout->kind)
+                    .arg(type)
+                    .arg(reader::CardKindFor(type));
     }
-    emit ReadingCard((*readout)->CardNumber());
-    emit CardRead(*readout);
-    ShowStatus(
-        ResourceText(QStringLiteral("RES_CTL_CARD_READER_READ")).arg((*readout)->CardNumber()));
-    return true;
+    ShowStatus(error);
+    if (reason)
+        *reason = error;
+    return false;
 }
 
 int SimpleCardReader::PlayFile(const QString& path) {

@@ -1,25 +1,21 @@
 #include "SimulatedReadout.h"
 
 #include "CardRecordImpl.h"
+#include "ReadoutLine.h"
 #include "SingleInstance.h"
 
-#include <QDate>
 #include <QFile>
-#include <QStringList>
-#include <QTime>
 
 namespace kavro::controls {
 
 namespace {
 
-std::optional<double> ReadTime(const QString& text) {
-    if (text == QStringLiteral("-"))
-        return kNoDateTime;
-    const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-    if (!time.isValid())
-        return std::nullopt;
-    const double day = static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
-    return day + time.msecsSinceStartOfDay() / 86400000.0;
+double DateTimeValue(double dayNumber, int seconds) {
+    return dayNumber + seconds / static_cast<double>(reader::kSecondsPerDay);
+}
+
+double OptionalTime(double dayNumber, const std::optional<int>& seconds) {
+    return seconds ? DateTimeValue(dayNumber, *seconds) : kNoDateTime;
 }
 
 } // namespace
@@ -46,43 +42,27 @@ QString SimulatorSocketName(int port) {
     return UserRuntimePath(QStringLiteral("kavro-card-reader-%1").arg(port));
 }
 
-std::optional<PhysicalCardDataPtr> ParseSimulatedReadout(const QString& line, QString* error) {
-    const QStringList words = line.simplified().split(u' ', Qt::SkipEmptyParts);
-    if (words.size() < 4) {
-        *error = QStringLiteral("A readout needs KIND CARD START FINISH: \"%1\"").arg(line);
-        return std::nullopt;
-    }
+PhysicalCardDataPtr MakePhysicalCard(const reader::CardReadout& readout, const QDate& day) {
+    const double dayNumber = static_cast<double>(QDate(1899, 12, 30).daysTo(day));
     client::ReadoutValues values;
-    bool ok = false;
-    values.cardKind = words[0].toInt(&ok);
-    if (!ok || (values.cardKind != 0 && values.cardKind != 1)) {
-        *error = QStringLiteral("The card kind must be 0 or 1: \"%1\"").arg(words[0]);
-        return std::nullopt;
-    }
-    values.cardNumber = words[1].toInt(&ok);
-    if (!ok || values.cardNumber <= 0) {
-        *error = QStringLiteral("The card number must be positive: \"%1\"").arg(words[1]);
-        return std::nullopt;
-    }
-    const auto start = ReadTime(words[2]);
-    const auto finish = ReadTime(words[3]);
-    if (!start || !finish) {
-        *error = QStringLiteral("Times are hh:mm:ss or \"-\": \"%1\"").arg(line);
-        return std::nullopt;
-    }
-    values.startTime = *start;
-    values.finishTime = *finish;
-    for (qsizetype i = 4; i < words.size(); ++i) {
-        const QStringList parts = words[i].split(u'@');
-        const int code = parts.value(0).toInt(&ok);
-        const auto time = parts.size() == 2 ? ReadTime(parts[1]) : std::nullopt;
-        if (!ok || !time) {
-            *error = QStringLiteral("A punch is CODE@hh:mm:ss: \"%1\"").arg(words[i]);
-            return std::nullopt;
-        }
-        values.punches.append(CardPunch{code, *time});
+    values.cardKind = readout.kind;
+    values.cardNumber = readout.cardNumber;
+    values.startTime = OptionalTime(dayNumber, readout.start);
+    values.finishTime = OptionalTime(dayNumber, readout.finish);
+    const int base = readout.relativeTimes ? readout.start.value_or(0) : 0;
+    for (const reader::ReadPunch& punch : readout.punches) {
+        const double time =
+            punch.seconds ? DateTimeValue(dayNumber, base + *punch.seconds) : kNoDateTime;
+        values.punches.append(CardPunch{punch.code, time});
     }
     return client::MakeReadout(values);
+}
+
+std::optional<PhysicalCardDataPtr> ParseSimulatedReadout(const QString& line, QString* error) {
+    const auto readout = reader::ParseReadoutLine(line, error);
+    if (!readout)
+        return std::nullopt;
+    return MakePhysicalCard(*readout, QDate::currentDate());
 }
 
 } // namespace kavro::controls

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CardReadout.h"
 #include "ForwardDeclarations.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -9,14 +11,20 @@
 
 namespace kavro::controls {
 
-// The simulator port of the card reader plays readouts written one a line:
+// The simulator port of the card reader plays readouts written one a line in
+// the form of ReadoutLine.h (the form kavro-event read-cards prints):
 //
 //   KIND CARD START FINISH [CODE@TIME ...]
 //
-// KIND is the card kind (0 or 1), CARD the card number, times are hh:mm:ss of
-// today or "-" when the card holds none. Example:
+// Times are hh:mm:ss of today or "-"; Emit punches may be given as
+// CODE@+SECONDS. Example:
 //   0 5001 10:00:00 10:42:13 31@10:05:10 32@10:12:40
 std::optional<PhysicalCardDataPtr> ParseSimulatedReadout(const QString& line, QString* error);
+
+// The readout of a card read on `day`. Clock times are seconds from that
+// day's midnight. Emit punch times count from the card's start when it has
+// one, else from the day's midnight, so they show as the time since the start.
+PhysicalCardDataPtr MakePhysicalCard(const reader::CardReadout& readout, const QDate& day);
 
 // One readout line of a file of readouts, with its line number (from 1).
 struct SimulatedReadoutLine {

@@ -43,6 +43,8 @@ protected:
             ExeFolder() + "/resource-en.txt",
             {"RES_CTL_CARD_READER_TYPE_OTHER\tReader type %1", "RES_CTL_CARD_READER_CLOSED\tClosed",
              "RES_CTL_CARD_READER_BUSY\tPort %1 busy", "RES_CTL_CARD_READER_READ\tCard %1 read",
+             "RES_CTL_CARD_READER_WRONG_KIND\tCard %1 of kind %2 on type %3 (kind %4)",
+             "RES_CTL_CARD_READER_SIMULATOR\tSimulator %1", "RES_CTL_CARD_READER_OPENED\tOpen %1",
              "RES_CTL_CARD_PANEL_READING\tReading card %1", "RES_CTL_CARD_PANEL_CARD\tCard %1",
              "RES_CTL_CARD_PANEL_RUNNER\tRunner %1", "RES_CTL_CARD_PANEL_NO_RUNNER\tno runner",
              "RES_CTL_CARD_PANEL_TIMES\t%1 %2 %3", "RES_CTL_CARD_PANEL_STATUS_OK\tOK",
@@ -138,19 +140,35 @@ TEST_F(CardControlsTest, SimulatorPortPlaysReadoutsSentByTheTool) {
     ASSERT_TRUE(socket.waitForConnected(kWaitMs));
     socket.write("2 5 - -\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return socket.canReadLine(); }, kWaitMs));
-    EXPECT_EQ(socket.readLine().trimmed(), QByteArray("ERROR"));
+    EXPECT_EQ(socket.readLine().trimmed(), QByteArray("ERROR The card kind must be 0 or 1: \"2\""));
     EXPECT_EQ(read.count(), 1);
 
-    // Kind 1 readouts carry the other record and no key.
+    // A kind-1 card on reader type 0 is refused with the reason, not read.
     socket.write("1 2001 - 10:30:00 31@10:10:00\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return socket.canReadLine(); }, kWaitMs));
-    EXPECT_EQ(socket.readLine().trimmed(), QByteArray("OK"));
+    EXPECT_TRUE(socket.readLine().startsWith("ERROR Card 2001 "));
+    EXPECT_EQ(read.count(), 1);
+    EXPECT_EQ(reading.count(), 1);
+
+    // Kind 1 readouts (reader type 2) carry the other record and no key.
+    reader.ClosePort();
+    reader.SetReaderType(2);
+    ASSERT_TRUE(reader.OpenPort());
+    QLocalSocket station;
+    station.connectToServer(SimulatorSocketName(kPort));
+    ASSERT_TRUE(station.waitForConnected(kWaitMs));
+    station.write("1 2001 - 10:30:00 31@10:10:00\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station.canReadLine(); }, kWaitMs));
+    EXPECT_EQ(station.readLine().trimmed(), QByteArray("OK"));
     ASSERT_EQ(read.count(), 2);
     const auto kind1 = read[1][0].value<PhysicalCardDataPtr>();
     EXPECT_EQ(kind1->CardKind(), 1);
     EXPECT_TRUE(kind1->Kind1Record());
     EXPECT_FALSE(kind1->Kind0Record());
-    socket.disconnectFromServer();
+    station.disconnectFromServer();
+    reader.ClosePort();
+    reader.SetReaderType(0);
+    ASSERT_TRUE(reader.OpenPort());
 
     // A file of readouts is checked whole, then sent line by line.
     const auto writeFile = [this](const QString& name, const QByteArray& content) {
@@ -161,8 +179,9 @@ TEST_F(CardControlsTest, SimulatorPortPlaysReadoutsSentByTheTool) {
     };
     const QString good = writeFile(QStringLiteral("good.txt"), "# start of the race\n"
                                                                "0 1002 10:00:00 10:31:00\n\n"
-                                                               "1 2002 - 10:52:10 37@10:10:00\n");
+                                                               "0 2002 - - 37@+600\n");
     const QString bad = writeFile(QStringLiteral("bad.txt"), "0 1003 10:00:00 -\n0 x - -\n");
+    const QString wrongKind = writeFile(QStringLiteral("si.txt"), "1 1004 10:00:00 -\n");
     const QString port = QString::number(kPort);
     ASSERT_EQ(RunTool({QStringLiteral("simulate-card"), QStringLiteral("--file"), good,
                        QStringLiteral("--port"), port}),
@@ -175,9 +194,15 @@ TEST_F(CardControlsTest, SimulatorPortPlaysReadoutsSentByTheTool) {
               2);
     EXPECT_NE(toolError.find("bad.txt:2"), std::string::npos) << toolError;
     EXPECT_EQ(read.count(), 4);
+    // The reader's reason for refusing a readout reaches the tool.
+    EXPECT_EQ(RunTool({QStringLiteral("simulate-card"), QStringLiteral("--file"), wrongKind,
+                       QStringLiteral("--port"), port}),
+              1);
+    EXPECT_NE(toolError.find("Card 1004"), std::string::npos) << toolError;
+    EXPECT_EQ(read.count(), 4);
 
     reader.ClosePort();
-    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed.count(), 3); // closed twice above to change the reader type
     EXPECT_EQ(reader.StatusText(), QStringLiteral("Closed"));
     EXPECT_EQ(RunTool(send), 1);
     EXPECT_EQ(read.count(), 4);
@@ -188,10 +213,11 @@ TEST_F(CardControlsTest, ReaderFileAndReaderTypes) {
     reader.SetPortNumber(kPort);
     QFile file(Root() + "/cards.txt");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("# two readouts and a bad line\n"
+    file.write("# two readouts, a bad line and a card of the other kind\n"
                "0 1001 10:00:00 10:40:00 31@10:05:00\n"
                "\n"
                "0 card - -\n"
+               "0 1005 - - 31@+300 32@-\n"
                "1 2001 10:00:00 10:50:00\n");
     file.close();
     EXPECT_EQ(reader.PlayFile(file.fileName()), 0); // closed

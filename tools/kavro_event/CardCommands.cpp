@@ -52,9 +52,8 @@ int SendReadouts(const QStringList& lines, int port) {
         const QByteArray answer = socket.readLine().trimmed();
         if (answer != "OK")
             return Fail(kExitFailed,
-                        QStringLiteral("The card reader refused the readout \"%1\" (see its "
-                                       "status).")
-                            .arg(line));
+                        QStringLiteral("The card reader refused the readout \"%1\": %2")
+                            .arg(line, QString::fromUtf8(answer.mid(6))));
         Print(QStringLiteral("Sent: %1").arg(line));
     }
     return kExitOk;
@@ -109,7 +108,8 @@ QList<Command> CardCommands() {
          QStringLiteral("send simulated readouts to an open card reader"),
          QStringLiteral(
              "Sends a readout to the simulator port N (default 1) of a card reader "
-             "whose port is open. KIND is 0 or 1, times are hh:mm:ss of today or \"-\".\n"
+             "whose port is open. KIND is 0 or 1 (the kind the reader type reads), times are "
+             "hh:mm:ss of today or \"-\"; punches may be CODE@+SECONDS (since the start).\n"
              "Example: simulate-card 0 2001 10:00:00 10:47:30 31@10:05:00 "
              "35@10:20:00 31@10:30:00\n"
              "With --file, every line of FILE is one readout in that form (empty lines and "

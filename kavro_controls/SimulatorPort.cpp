@@ -1,0 +1,76 @@
+#include "SimulatorPort.h"
+
+#include "SimulatedReadout.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace kavro::controls {
+
+namespace {
+constexpr int kProbeMs = 200;
+
+// True when another reader (of this or another station) listens on the socket.
+bool PortInUse(const QString& name) {
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    const bool answered = probe.waitForConnected(kProbeMs);
+    probe.abort();
+    return answered;
+}
+} // namespace
+
+SimulatorPort::SimulatorPort(Player play, QObject* parent)
+    : QObject(parent), play_(std::move(play)) {}
+
+SimulatorPort::~SimulatorPort() {
+    Close();
+}
+
+QString SimulatorPort::SocketName() const {
+    return server_ ? server_->fullServerName() : QString();
+}
+
+bool SimulatorPort::Open(int port, bool* busy, QString* error) {
+    Close();
+    *busy = false;
+    const QString name = SimulatorSocketName(port);
+    if (PortInUse(name)) {
+        *busy = true;
+        return false;
+    }
+    // A socket file that nobody answers on is left over from a killed station.
+    QLocalServer::removeServer(name);
+    server_ = new QLocalServer(this);
+    if (!server_->listen(name)) {
+        *error = server_->errorString();
+        delete server_;
+        server_ = nullptr;
+        return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadSocket(socket); });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    return true;
+}
+
+void SimulatorPort::Close() {
+    delete server_;
+    server_ = nullptr;
+}
+
+void SimulatorPort::ReadSocket(QObject* object) {
+    auto* socket = qobject_cast<QLocalSocket*>(object);
+    while (socket && socket->canReadLine()) {
+        const QString line = QString::fromUtf8(socket->readLine()).trimmed();
+        QString reason = QStringLiteral("empty line");
+        const bool played = !line.isEmpty() && play_(line, &reason);
+        socket->write(played ? QByteArray("OK\n")
+                             : QByteArray("ERROR ") + reason.simplified().toUtf8() + '\n');
+    }
+}
+
+} // namespace kavro::controls

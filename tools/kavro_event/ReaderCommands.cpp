@@ -1,0 +1,274 @@
+// read-cards and emulate-reader: reading cards from a real card reader (or a
+// pseudo-terminal), and a byte-level emulator of the three reader types to
+// read from.
+
+#include "ReadoutLine.h"
+#include "SerialReaderPort.h"
+#include "SimulatedReadout.h"
+#include "StationEmulator.h"
+#include "ToolSupport.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace kavro::tool {
+
+namespace {
+
+using controls::ReaderPortFault;
+
+const QString kReadUsage =
+    QStringLiteral("read-cards DEVICE --reader-type 0|1|2 [--count N] [--timeout SECONDS]");
+const QString kEmulateUsage =
+    QStringLiteral("emulate-reader --reader-type 0|1|2 [--file READOUTS] [--old-station]");
+
+constexpr int kLingerMs = 3000; // an idle emulator waits this long for its host to finish
+
+void Warn(const QString& message) {
+    std::fprintf(stderr, "kavro-event: warning: %s\n", message.toUtf8().constData());
+}
+
+bool ReaderTypeOption(const Arguments& args, int* type, QString* error) {
+    bool ok = false;
+    *type = args.Value(QStringLiteral("reader-type")).toInt(&ok);
+    if (!args.Has(QStringLiteral("reader-type")) || !ok || !reader::IsReaderType(*type)) {
+        *error = QStringLiteral("--reader-type must be 0 (Emit 250), 1 (MTR4) or 2 (SI station)");
+        return false;
+    }
+    return true;
+}
+
+QString StationFaultText(const ReaderPortFault& fault, int readerType) {
+    switch (fault.stationFault) {
+    case reader::StationFault::NotReadOut:
+        return QStringLiteral("the SI station on %1 is not in read-out mode").arg(fault.device);
+    case reader::StationFault::NotExtended:
+        return QStringLiteral("the SI station on %1 uses the old protocol; set it to the extended "
+                              "protocol")
+            .arg(fault.device);
+    case reader::StationFault::NoAnswer:
+        break;
+    }
+    QStringList bauds;
+    for (int baud : reader::LineSettingsFor(readerType).bauds)
+        bauds << QString::number(baud);
+    return QStringLiteral("no reader of type %1 answers on %2 (tried %3 baud)")
+        .arg(readerType)
+        .arg(fault.device, bauds.join(QStringLiteral(" and ")));
+}
+
+QString FaultText(const ReaderPortFault& fault, int readerType) {
+    using Kind = ReaderPortFault::Kind;
+    switch (fault.kind) {
+    case Kind::Missing:
+        return QStringLiteral("%1 does not exist: is the reader plugged in?").arg(fault.device);
+    case Kind::NoPermission:
+        return QStringLiteral("no permission to use %1: add your user to the group \"%2\" (sudo "
+                              "usermod -aG %2 $USER), then log in again")
+            .arg(fault.device, fault.detail);
+    case Kind::Busy:
+        return QStringLiteral("%1 is in use by another program").arg(fault.device);
+    case Kind::OpenFailed:
+        return QStringLiteral("%1 cannot be opened: %2").arg(fault.device, fault.detail);
+    case Kind::Unplugged:
+        return QStringLiteral("%1 was unplugged or failed").arg(fault.device);
+    case Kind::Station:
+        break;
+    }
+    return StationFaultText(fault, readerType);
+}
+
+QString ReadFaultText(int card, reader::ReadFault fault, const QString& detail) {
+    switch (fault) {
+    case reader::ReadFault::CardRemoved:
+        return QStringLiteral("card %1 was taken out before it was read").arg(card);
+    case reader::ReadFault::NoReply:
+        return QStringLiteral("the station stopped answering while card %1 was read").arg(card);
+    case reader::ReadFault::Refused:
+        return QStringLiteral("the station could not read card %1").arg(card);
+    case reader::ReadFault::UnsupportedCard:
+        return QStringLiteral("card %1 is of a type that cannot be read (%2)")
+            .arg(card)
+            .arg(detail);
+    case reader::ReadFault::BadCardData:
+        break;
+    }
+    return QStringLiteral("the data of card %1 cannot be read").arg(card);
+}
+
+int ReadCards(const QStringList& words) {
+    Arguments args;
+    QString error;
+    if (!ParseArguments(
+            words,
+            {QStringLiteral("reader-type"), QStringLiteral("count"), QStringLiteral("timeout")}, {},
+            1, 1, &args, &error))
+        return UsageFail(kReadUsage, error);
+    int type = 0;
+    if (!ReaderTypeOption(args, &type, &error))
+        return UsageFail(kReadUsage, error);
+    bool ok = true;
+    const int count =
+        args.Has(QStringLiteral("count")) ? args.Value(QStringLiteral("count")).toInt(&ok) : 0;
+    if (!ok || count < 0 || (args.Has(QStringLiteral("count")) && count == 0))
+        return UsageFail(kReadUsage, QStringLiteral("--count needs a positive number"));
+    const double timeout = args.Has(QStringLiteral("timeout"))
+                               ? args.Value(QStringLiteral("timeout")).toDouble(&ok)
+                               : 0.0;
+    if (!ok || timeout < 0 || (args.Has(QStringLiteral("timeout")) && timeout <= 0))
+        return UsageFail(kReadUsage,
+                         QStringLiteral("--timeout needs a positive number of seconds"));
+
+    const QString device = args.positional.first();
+    controls::SerialReaderPort port(type);
+    ReaderPortFault fault;
+    if (!port.Open(device, &fault))
+        return Fail(kExitFailed, FaultText(fault, type));
+
+    QEventLoop loop;
+    QTimer wait;
+    wait.setSingleShot(true);
+    int read = 0;
+    QObject::connect(&port, &controls::SerialReaderPort::CardRead,
+                     [&](const reader::CardReadout& readout) {
+                         Print(reader::FormatReadoutLine(readout));
+                         ++read;
+                         if (count > 0 && read >= count)
+                             loop.exit(kExitOk);
+                         else if (timeout > 0)
+                             wait.start();
+                     });
+    QObject::connect(&port, &controls::SerialReaderPort::ReadFailed,
+                     [](int card, reader::ReadFault why, const QString& detail) {
+                         Warn(ReadFaultText(card, why, detail));
+                     });
+    QObject::connect(&port, &controls::SerialReaderPort::Failed,
+                     [&](const ReaderPortFault& failure) {
+                         loop.exit(Fail(kExitFailed, FaultText(failure, type)));
+                     });
+    QObject::connect(&wait, &QTimer::timeout, [&] {
+        loop.exit(Fail(kExitFailed, QStringLiteral("no card within %1 s").arg(timeout)));
+    });
+    if (timeout > 0) {
+        wait.setInterval(static_cast<int>(timeout * 1000));
+        wait.start();
+    }
+    const int code = loop.exec();
+    if (port.CorruptFrames() > 0)
+        Warn(QStringLiteral("%1 corrupt frames dropped").arg(port.CorruptFrames()));
+    return code;
+}
+
+// The readouts of a file, each checked and accepted by the emulator.
+bool PlayFile(reader::StationEmulator& emulator, const QString& path, QString* error) {
+    const auto lines = controls::ReadSimulatedReadoutFile(path, error);
+    if (!lines)
+        return false;
+    for (const controls::SimulatedReadoutLine& line : *lines) {
+        QString reason;
+        const auto readout = reader::ParseReadoutLine(line.text, &reason);
+        if (!readout || !emulator.Play(*readout, &reason)) {
+            *error = QStringLiteral("%1:%2: %3").arg(path).arg(line.number).arg(reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+int EmulateReader(const QStringList& words) {
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {QStringLiteral("reader-type"), QStringLiteral("file")},
+                        {QStringLiteral("old-station")}, 0, 0, &args, &error))
+        return UsageFail(kEmulateUsage, error);
+    int type = 0;
+    if (!ReaderTypeOption(args, &type, &error))
+        return UsageFail(kEmulateUsage, error);
+    reader::StationEmulator::Options options;
+    options.oldSiStation = args.Has(QStringLiteral("old-station"));
+    reader::StationEmulator emulator(type, options);
+    if (!emulator.Start(&error))
+        return Fail(kExitFailed, error);
+    if (args.Has(QStringLiteral("file")) &&
+        !PlayFile(emulator, args.Value(QStringLiteral("file")), &error))
+        return UsageFail(kEmulateUsage, error);
+    Print(emulator.DevicePath());
+
+    QEventLoop loop;
+    QObject::connect(&emulator, &reader::StationEmulator::CardDone,
+                     [](int card) { Print(QStringLiteral("Card %1 read out").arg(card)); });
+    // More readouts come a line at a time on standard input, until its end.
+    bool inputEnded = false;
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[1024];
+        const ssize_t size = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (size <= 0) {
+            inputEnded = true;
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, size);
+        qsizetype end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            QString reason;
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const auto readout = reader::ParseReadoutLine(line, &reason);
+            if (!readout || !emulator.Play(*readout, &reason))
+                Warn(reason);
+        }
+    });
+    // Ends once the input has ended and every card has been played, when the
+    // host lets go of the device (or a little later).
+    QTimer check;
+    int idleMs = 0;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        idleMs = inputEnded && emulator.Idle() ? idleMs + check.interval() : 0;
+        if (idleMs > 0 && (!emulator.HostAttached() || idleMs >= kLingerMs))
+            loop.exit(kExitOk);
+    });
+    check.start(50);
+    return loop.exec();
+}
+
+} // namespace
+
+QList<Command> ReaderCommands() {
+    return {
+        {QStringLiteral("read-cards"), kReadUsage,
+         QStringLiteral("read cards from a card reader and print one readout line each"),
+         QStringLiteral(
+             "Opens DEVICE (a serial port such as /dev/ttyUSB0, or a pseudo-terminal) for the "
+             "reader type: 0 Emit 250 (9600 baud 8N2), 1 MTR4 (9600 8N1), 2 SI station in "
+             "extended protocol (38400 8N1, then 4800 for old stations). Prints one line per "
+             "card in the form that simulate-card --file reads:\n"
+             "  SI cards:   1 CARD START FINISH CODE@hh:mm:ss ...  (times 24-hour, \"-\" when "
+             "absent)\n"
+             "  Emit cards: 0 CARD - - CODE@+SECONDS ...  (seconds since the start unit)\n"
+             "Ends with 0 after N cards (--count; without it, until interrupted), with 1 when the "
+             "device fails or no card comes within --timeout SECONDS. Cards that cannot be read "
+             "and dropped corrupt frames are warned about on stderr."),
+         ReadCards},
+        {QStringLiteral("emulate-reader"), kEmulateUsage,
+         QStringLiteral("emulate a card reader on a pseudo-terminal"),
+         QStringLiteral(
+             "Makes a pseudo-terminal and speaks the protocol of the reader type on it, byte for "
+             "byte: 0 Emit 250, 1 MTR4, 2 SI station (--old-station: one at 4800 baud). Prints "
+             "the device path first; open it with read-cards or in the station's reader (type "
+             "the path into the port box). Plays the readouts of --file (lines as simulate-card "
+             "takes them; kind 0 for types 0 and 1, kind 1 for type 2), then each readout line "
+             "typed on standard input, once a host has opened the device. Ends when the input "
+             "has ended and every card has been read out."),
+         EmulateReader},
+    };
+}
+
+} // namespace kavro::tool
