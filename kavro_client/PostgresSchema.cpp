@@ -7,7 +7,8 @@ namespace {
 // The tables of an event file at version 2 (see SqliteSchema.cpp for what each
 // holds), in the types of a PostgreSQL server: identity columns for the
 // sequence numbers, double precision for the times and points, bytea for the
-// attached files.
+// attached files. The event row also counts the write transactions
+// (`commits`), so a reader can tell at a glance that something changed.
 QStringList Version2() {
     return {
         QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),
@@ -18,7 +19,8 @@ QStringList Version2() {
                        " revision BIGINT NOT NULL DEFAULT 1,"
                        " flags_revision BIGINT NOT NULL DEFAULT 1,"
                        " files_revision BIGINT NOT NULL DEFAULT 1,"
-                       " created TEXT NOT NULL DEFAULT '')"),
+                       " created TEXT NOT NULL DEFAULT '',"
+                       " commits BIGINT NOT NULL DEFAULT 0)"),
         QStringLiteral("CREATE TABLE relay_teams ("
                        " number INTEGER PRIMARY KEY CHECK (number > 0),"
                        " name TEXT NOT NULL DEFAULT '',"

@@ -66,6 +66,12 @@ SqlConnection::SqlConnection(const EventLocation& location, Backend backend)
 
 SqlConnection::~SqlConnection() {
     statements_.clear();
+    if (listener_.isValid()) {
+        QObject::disconnect(listener_.driver(), nullptr, nullptr, nullptr);
+        listener_.close();
+        listener_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_ + QStringLiteral("-notices"));
+    }
     if (db_.isValid()) {
         if (db_.driver())
             QObject::disconnect(db_.driver(), nullptr, nullptr, nullptr);
@@ -223,7 +229,8 @@ bool SqlConnection::Finish(bool ok, QString* error) {
     const bool notify = writing_ && backend_ == Backend::Postgres;
     writing_ = false;
     if (ok && notify)
-        ok = Exec(QStringLiteral("NOTIFY %1").arg(kChangeChannel), error);
+        ok = Exec(QStringLiteral("UPDATE event SET commits = commits + 1 WHERE id = 1"), error) &&
+             Exec(QStringLiteral("NOTIFY %1").arg(kChangeChannel), error);
     if (ok && Exec(QStringLiteral("COMMIT"), error))
         return true;
     QString ignored;
@@ -259,10 +266,17 @@ bool SqlConnection::Listen(std::function<void()> handler, QString* error) {
     if (backend_ == Backend::Sqlite)
         return true;
     noticeHandler_ = std::move(handler);
-    QSqlDriver* driver = db_.driver();
-    if (!driver->subscribeToNotification(kChangeChannel)) {
-        *error = QStringLiteral("%1 sends no change notices: %2")
-                     .arg(Describe(), sql::Message(driver->lastError()));
+    if (listener_.isValid())
+        return true;
+    // Notices wait on a connection of their own that runs no statements: the
+    // driver hears of a notice only while its connection is idle.
+    listener_ = QSqlDatabase::cloneDatabase(db_, connectionName_ + QStringLiteral("-notices"));
+    QSqlDriver* driver = listener_.driver();
+    if (!listener_.open() || !driver->subscribeToNotification(kChangeChannel)) {
+        *error = Sentence(QStringLiteral("%1 sends no change notices: %2")
+                              .arg(Describe(), sql::Message(listener_.lastError().isValid()
+                                                                ? listener_.lastError()
+                                                                : driver->lastError())));
         return false;
     }
     QObject::connect(driver, &QSqlDriver::notification, driver, [this](const QString& name) {
@@ -277,15 +291,15 @@ bool SqlConnection::Listen(std::function<void()> handler, QString* error) {
 
 bool SqlConnection::OthersCommitted(bool* committed, QString* error) {
     qint64 version = 0;
-    if (backend_ == Backend::Postgres) {
-        if (!Scalar(QStringLiteral("SELECT 1"), {}, &version, error))
-            return false;
-        *committed = std::exchange(notified_, false);
-        return true;
-    }
-    if (!Scalar(QStringLiteral("PRAGMA data_version"), {}, &version, error))
+    // A file counts other connections' commits itself; a server database
+    // counts every write transaction in its event row.
+    const bool read =
+        backend_ == Backend::Sqlite
+            ? Scalar(QStringLiteral("PRAGMA data_version"), {}, &version, error)
+            : Scalar(QStringLiteral("SELECT commits FROM event WHERE id = 1"), {}, &version, error);
+    if (!read)
         return false;
-    *committed = dataVersion_ >= 0 && version != dataVersion_;
+    *committed = (dataVersion_ >= 0 && version != dataVersion_) || std::exchange(notified_, false);
     dataVersion_ = version;
     return true;
 }

@@ -78,9 +78,10 @@ public:
     // Starts receiving the change notices of other connections (server only);
     // `handler` runs on the connection's thread as each notice arrives.
     bool Listen(std::function<void()> handler, QString* error);
-    // True when another connection has committed since the previous call. On a
-    // server this is a round trip as well, so a lost server shows here. Cheap
-    // enough to be asked a few times a second.
+    // True when another connection has committed since the previous call (on
+    // a server: any connection, this one too). The first call only takes the
+    // current state. On a server this is a round trip, so a lost server shows
+    // here. Cheap enough to be asked a few times a second.
     bool OthersCommitted(bool* committed, QString* error);
     // False once the connection is known to be broken.
     bool IsOpen() const;
@@ -98,6 +99,7 @@ private:
     bool writing_ = false;
     bool notified_ = false;
     std::function<void()> noticeHandler_;
+    QSqlDatabase listener_; // the server connection that waits for notices
     qint64 dataVersion_ = -1;
 };
 

@@ -1,6 +1,7 @@
 #include "ClientTestSupport.h"
 
 #include "ExtraDataSystem.h"
+#include "ServerTestDatabase.h"
 
 #include <QRegularExpression>
 
@@ -60,8 +61,32 @@ QByteArray ClientTest::DefaultEntryFile() {
     return QByteArray("EntryNo\tName\tAge\r\n12\tTaro\t1\r\n7\tHanako\t2\r\n");
 }
 
+QString ClientTest::NewEventLocation(const QString& name) {
+    if (backend_ == Backend::File)
+        return Path(name);
+    QString error;
+    const QString url = NewServerDatabase(&error);
+    EXPECT_FALSE(url.isEmpty()) << error.toStdString();
+    return url;
+}
+
+bool ClientTest::UseBackend(Backend backend) {
+    backend_ = backend;
+    return backend == Backend::File || !TestServerUrl().isEmpty();
+}
+
+void BackendTest::SetUp() {
+    if (!UseBackend(GetParam()))
+        GTEST_SKIP() << "no test server: scripts/test starts one (KAVRO_TEST_PG)";
+    ClientTest::SetUp();
+}
+
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::File ? "File" : "Server";
+}
+
 QString ClientTest::CreateEvent(const QString& name, const QByteArray& entryFile) {
-    const QString path = Path(name);
+    const QString path = NewEventLocation(name);
     QString error;
     auto store =
         CreateEventStore(path, QStringLiteral("Test Relay"), QStringLiteral("TEST"), &error);

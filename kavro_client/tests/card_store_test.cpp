@@ -28,10 +28,12 @@ PhysicalCardDataPtr Readout(int kind, int card, int seconds, QList<int> codes) {
     return MakeReadout(values);
 }
 
-class CardStoreTest : public ClientTest {
+class CardStoreTest : public BackendTest {
 protected:
     void SetUp() override {
-        ClientTest::SetUp();
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
         path_ = CreateEvent();
         client_ = ConnectedClient(path_);
         ScoreCourse course;
@@ -62,7 +64,7 @@ protected:
     ScoreSystemImpl score_;
 };
 
-TEST_F(CardStoreTest, RegisteredReadoutIsStoredOnceAndReachesEveryClient) {
+TEST_P(CardStoreTest, RegisteredReadoutIsStoredOnceAndReachesEveryClient) {
     auto other = ConnectedClient(path_);
     QSignalSpy mine(client_->EventSystem()->CardData(), &CardData::GotCard);
     QSignalSpy theirs(other->EventSystem()->CardData(), &CardData::GotCard);
@@ -92,7 +94,7 @@ TEST_F(CardStoreTest, RegisteredReadoutIsStoredOnceAndReachesEveryClient) {
     EXPECT_EQ(entryReadout->CardNumber(), 5001);
 }
 
-TEST_F(CardStoreTest, ReadoutWithoutPunchesIsStoredToo) {
+TEST_P(CardStoreTest, ReadoutWithoutPunchesIsStoredToo) {
     // A runner who gave up reads out a card with a start and no punches.
     QSignalSpy got(client_->EventSystem()->CardData(), &CardData::GotCard);
     client_->LocalData()->CardReadList()->Add(QStringLiteral("STATION-1"),
@@ -106,7 +108,7 @@ TEST_F(CardStoreTest, ReadoutWithoutPunchesIsStoredToo) {
     EXPECT_TRUE(back->Kind0Record()->Punches().isEmpty());
 }
 
-TEST_F(CardStoreTest, KnownCardIsEvaluatedWithTheScoreCourseAndSaved) {
+TEST_P(CardStoreTest, KnownCardIsEvaluatedWithTheScoreCourseAndSaved) {
     // Card 5001 belongs to sprint runner 1001; 1801 s is one minute over.
     auto result = Evaluate(Readout(0, 5001, 1801, {31, 32, 31}));
     ASSERT_TRUE(result->ScoreRunner());
@@ -127,7 +129,7 @@ TEST_F(CardStoreTest, KnownCardIsEvaluatedWithTheScoreCourseAndSaved) {
     EXPECT_TRUE(WaitFor([&] { return client_->EventSystem()->CardData()->Items().size() == 1; }));
 }
 
-TEST_F(CardStoreTest, ManualValuesReplaceTheComputedOnes) {
+TEST_P(CardStoreTest, ManualValuesReplaceTheComputedOnes) {
     QString error;
     ASSERT_TRUE(cards_->SetManualScore(1002, ManualScore{55.0f, kNoNumber}, &error));
     auto result = Evaluate(Readout(0, 5002, 2000, {31}));
@@ -139,7 +141,7 @@ TEST_F(CardStoreTest, ManualValuesReplaceTheComputedOnes) {
     EXPECT_EQ(result->ResultText(), QStringLiteral("47"));
 }
 
-TEST_F(CardStoreTest, UnknownCardHasNoRunnerUntilOneIsChosen) {
+TEST_P(CardStoreTest, UnknownCardHasNoRunnerUntilOneIsChosen) {
     const PhysicalCardDataPtr readout = Readout(1, 9999, 1000, {31});
     auto unknown = Evaluate(readout);
     EXPECT_FALSE(unknown->ScoreRunner());
@@ -161,7 +163,7 @@ TEST_F(CardStoreTest, UnknownCardHasNoRunnerUntilOneIsChosen) {
     EXPECT_NE(rows[0].readout, 0);
 }
 
-TEST_F(CardStoreTest, FootChannelChecksTheCourseInOrder) {
+TEST_P(CardStoreTest, FootChannelChecksTheCourseInOrder) {
     QString error;
     CardStore* store = cards_.get();
     ASSERT_TRUE(store->SetCourse(QStringLiteral("A"), {31, 32, 33}, &error));
@@ -183,12 +185,14 @@ TEST_F(CardStoreTest, FootChannelChecksTheCourseInOrder) {
     EXPECT_TRUE(WaitFor([&] { return client_->EventSystem()->CardData()->Items().size() == 3; }));
 }
 
-TEST_F(CardStoreTest, TheLibraryCreatesScoreObjects) {
+TEST_P(CardStoreTest, TheLibraryCreatesScoreObjects) {
     EXPECT_TRUE(dynamic_cast<ScoreSystemImpl*>(DefaultClientLibrary().NewScoreSystem().get()));
     EXPECT_TRUE(
         dynamic_cast<ScoreCardResultImpl*>(DefaultClientLibrary().NewScoreCardResult().get()));
     EXPECT_TRUE(client_->EventSystem()->DataSystem()->CalcParameter());
 }
+
+KAVRO_ON_BOTH_BACKENDS(CardStoreTest);
 
 } // namespace
 } // namespace kavro::client::test

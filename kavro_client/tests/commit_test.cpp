@@ -14,10 +14,10 @@
 namespace kavro::client::test {
 namespace {
 
-class CommitTest : public ClientTest {
+// A client connected to a new event of the test's backend.
+class CommitBase : public ClientTest {
 protected:
-    void SetUp() override {
-        ClientTest::SetUp();
+    void ConnectToNewEvent() {
         path_ = CreateEvent();
         client_ = ConnectedClient(path_);
         changes_ = client_->EventSystem()->ChangesData();
@@ -45,7 +45,17 @@ protected:
     DataSystem* runners_ = nullptr;
 };
 
-TEST_F(CommitTest, ARelayRegistrationIsMirroredAndEchoed) {
+class CommitTest : public CommitBase, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override {
+        if (!UseBackend(GetParam()))
+            GTEST_SKIP() << "no test server";
+        ClientTest::SetUp();
+        ConnectToNewEvent();
+    }
+};
+
+TEST_P(CommitTest, ARelayRegistrationIsMirroredAndEchoed) {
     EventRecorder recorder(*client_);
     const RunnerPtr runner = runners_->Runner(QStringLiteral("RUNNER_51"));
     ASSERT_TRUE(runner);
@@ -101,7 +111,16 @@ struct FailingBatch {
     const char* messagePart;
 };
 
-class AtomicCommitTest : public CommitTest, public ::testing::WithParamInterface<int> {};
+class AtomicCommitTest : public CommitBase,
+                         public ::testing::WithParamInterface<std::tuple<Backend, int>> {
+protected:
+    void SetUp() override {
+        if (!UseBackend(std::get<0>(GetParam())))
+            GTEST_SKIP() << "no test server";
+        ClientTest::SetUp();
+        ConnectToNewEvent();
+    }
+};
 
 const std::vector<FailingBatch>& FailingBatches() {
     static const std::vector<FailingBatch> cases = {
@@ -135,7 +154,7 @@ const std::vector<FailingBatch>& FailingBatches() {
 }
 
 TEST_P(AtomicCommitTest, AFailingChangeLeavesNothingAppliedAndTheQueueKept) {
-    const FailingBatch& c = FailingBatches()[static_cast<std::size_t>(GetParam())];
+    const FailingBatch& c = FailingBatches()[static_cast<std::size_t>(std::get<1>(GetParam()))];
     SCOPED_TRACE(c.label);
     EventRecorder recorder(*client_);
     changes_->ChangeRunnerPersonal(QStringLiteral("RUNNER_11"), QStringLiteral("Changed"),
@@ -165,10 +184,16 @@ TEST_P(AtomicCommitTest, AFailingChangeLeavesNothingAppliedAndTheQueueKept) {
     EXPECT_TRUE(changes_->CommitChanges()); // an empty queue commits nothing
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AtomicCommitTest,
-                         ::testing::Range(0, static_cast<int>(FailingBatches().size())));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AtomicCommitTest,
+    ::testing::Combine(::testing::Values(Backend::File, Backend::Server),
+                       ::testing::Range(0, static_cast<int>(FailingBatches().size()))),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == Backend::File ? "File" : "Server") +
+               std::to_string(std::get<1>(info.param));
+    });
 
-TEST_F(CommitTest, ACommandWithACommaIsReportedWhenItIsAdded) {
+TEST_P(CommitTest, ACommandWithACommaIsReportedWhenItIsAdded) {
     QSignalSpy messages(client_.get(), &ClientSystem::MessageChanged);
     changes_->AddExtraCommand(QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
                               QStringLiteral("a,b"));
@@ -176,7 +201,7 @@ TEST_F(CommitTest, ACommandWithACommaIsReportedWhenItIsAdded) {
     EXPECT_TRUE(messages[0][0].toString().contains(QStringLiteral("\"a,b\"")));
 }
 
-TEST_F(CommitTest, CommitWhileDisconnectedKeepsTheQueue) {
+TEST_P(CommitTest, CommitWhileDisconnectedKeepsTheQueue) {
     client_->Disconnect();
     changes_->ChangeRunnerMemo(QStringLiteral("RUNNER_11"), QStringLiteral("x"));
     EXPECT_FALSE(changes_->CommitChanges());
@@ -184,7 +209,7 @@ TEST_F(CommitTest, CommitWhileDisconnectedKeepsTheQueue) {
     EXPECT_TRUE(client_->LastMessage().contains(QStringLiteral("not connected")));
 }
 
-TEST_F(CommitTest, TeamFlagsFieldListsAndNames) {
+TEST_P(CommitTest, TeamFlagsFieldListsAndNames) {
     RelayTeams* teams = client_->EventSystem()->RelayTeams();
     const RelayTeamPtr team = teams->RelayTeam(QStringLiteral("RELAY_TEAM_2"));
     ASSERT_TRUE(team);
@@ -216,7 +241,7 @@ TEST_F(CommitTest, TeamFlagsFieldListsAndNames) {
     EXPECT_TRUE(team->FlagB(QStringLiteral("OVER_AGE_TEAM")));
 }
 
-TEST_F(CommitTest, OperationLogLinesAreStoredWithTerminalAndTime) {
+TEST_P(CommitTest, OperationLogLinesAreStoredWithTerminalAndTime) {
     kavro::OperationLog* log = client_->OperationLog();
     QSignalSpy changed(log, &OperationLog::LinesChanged);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -248,7 +273,7 @@ TEST_F(CommitTest, OperationLogLinesAreStoredWithTerminalAndTime) {
     EXPECT_EQ(after[2].sequence, 3);
 }
 
-TEST_F(CommitTest, PrepareTerminateStoresTheLogAndCloses) {
+TEST_P(CommitTest, PrepareTerminateStoresTheLogAndCloses) {
     client_->OperationLog()->Add(1, QString(), QStringLiteral("last words"));
     client_->PrepareTerminate();
     EXPECT_EQ(client_->State(), ClientSystem::kStateDisconnected);
@@ -257,7 +282,7 @@ TEST_F(CommitTest, PrepareTerminateStoresTheLogAndCloses) {
     EXPECT_EQ(stored.logLines[0].text, QStringLiteral("last words"));
 }
 
-TEST_F(CommitTest, OutputListPreparesTheStartList) {
+TEST_P(CommitTest, OutputListPreparesTheStartList) {
     changes_->ChangeRunnerPersonal(QStringLiteral("RUNNER_11"), QStringLiteral("Taro"), QString(),
                                    QStringLiteral("Club"), QString(), QString(), QString(), 1, 1);
     ASSERT_TRUE(changes_->CommitChanges());
@@ -278,6 +303,8 @@ TEST_F(CommitTest, OutputListPreparesTheStartList) {
     EXPECT_TRUE(text.contains(QStringLiteral("    1  (011)  Taro  Club")));
     EXPECT_TRUE(text.contains(QStringLiteral("    2  (no runner)")));
 }
+
+KAVRO_ON_BOTH_BACKENDS(CommitTest);
 
 } // namespace
 } // namespace kavro::client::test

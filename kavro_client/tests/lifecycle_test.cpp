@@ -19,24 +19,28 @@
 namespace kavro::client::test {
 namespace {
 
-class LifecycleTest : public ClientTest {
-protected:
-    void RegisterEntry(ClientSystemImpl& client) {
-        client.ExtraDataSystem()->EventDefinition()->ExtraDataFiles()->Register(
-            QStringLiteral("ENTRY"), QStringLiteral("Entry.dat"), true, 1, 0);
-    }
-    // Two stored records of ENTRY and one of another class.
-    void StoreRecords(const QString& path) {
-        CommitElsewhere(
-            path, {change::ExtraCommand{QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
-                                        QStringLiteral("ENTRY_12")},
-                   change::ExtraCommand{QStringLiteral("OTHER"), QStringLiteral("X"),
-                                        QStringLiteral("a")}});
-        CommitElsewhere(
-            path, {change::ExtraCommand{QStringLiteral("ENTRY"), QStringLiteral("ENTRY_INDIVIDUAL"),
-                                        QStringLiteral("RUNNER_1001/zq2wd/ENTRY_7")}});
-    }
-};
+void RegisterEntry(ClientSystemImpl& client) {
+    client.ExtraDataSystem()->EventDefinition()->ExtraDataFiles()->Register(
+        QStringLiteral("ENTRY"), QStringLiteral("Entry.dat"), true, 1, 0);
+}
+
+// Two stored records of ENTRY and one of another class.
+void StoreRecords(ClientTest& test, const QString& path) {
+    test.CommitElsewhere(
+        path, {change::ExtraCommand{QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
+                                    QStringLiteral("ENTRY_12")},
+               change::ExtraCommand{QStringLiteral("OTHER"), QStringLiteral("X"),
+                                    QStringLiteral("a")}});
+    test.CommitElsewhere(
+        path, {change::ExtraCommand{QStringLiteral("ENTRY"), QStringLiteral("ENTRY_INDIVIDUAL"),
+                                    QStringLiteral("RUNNER_1001/zq2wd/ENTRY_7")}});
+}
+
+// What concerns event files or no event at all.
+class LifecycleTest : public ClientTest {};
+
+// What holds for events on either backend.
+class EventLifecycleTest : public BackendTest {};
 
 TEST_F(LifecycleTest, TheLibraryCreatesItsObjects) {
     ClientLibrary& library = DefaultClientLibrary();
@@ -60,9 +64,9 @@ TEST_F(LifecycleTest, InitRaisesInitializedFromTheEventLoop) {
     EXPECT_EQ(client.Identity(), QStringLiteral("RelayEntry"));
 }
 
-TEST_F(LifecycleTest, ConnectLoadsThenReplaysRegisteredRecordsInOrder) {
+TEST_P(EventLifecycleTest, ConnectLoadsThenReplaysRegisteredRecordsInOrder) {
     const QString path = CreateEvent();
-    StoreRecords(path);
+    StoreRecords(*this, path);
     ClientSystemImpl client;
     EventRecorder recorder(client);
     client.Init(nullptr, QStringLiteral("RelayEntry"), true);
@@ -94,9 +98,9 @@ TEST_F(LifecycleTest, ConnectLoadsThenReplaysRegisteredRecordsInOrder) {
     EXPECT_FALSE(recorder.events.join(u'|').contains(QStringLiteral("OTHER")));
 }
 
-TEST_F(LifecycleTest, ReplayedRecordsCarrySequenceTerminalAndTime) {
+TEST_P(EventLifecycleTest, ReplayedRecordsCarrySequenceTerminalAndTime) {
     const QString path = CreateEvent();
-    StoreRecords(path);
+    StoreRecords(*this, path);
     auto client = ConnectedClient(path);
     EventRecorder recorder(*client);
     client->Disconnect();
@@ -232,7 +236,7 @@ TEST_F(LifecycleTest, EmptyServerUsesTheEventInUseThenTheIdentitySettingThenTheE
     EXPECT_EQ(client.EventLocation(), named);
 }
 
-TEST_F(LifecycleTest, DisconnectRaisesDisconnectedAndEmptiesTheMirror) {
+TEST_P(EventLifecycleTest, DisconnectRaisesDisconnectedAndEmptiesTheMirror) {
     auto client = ConnectedClient(CreateEvent());
     EventRecorder recorder(*client);
     client->Disconnect();
@@ -244,7 +248,7 @@ TEST_F(LifecycleTest, DisconnectRaisesDisconnectedAndEmptiesTheMirror) {
     EXPECT_EQ(recorder.Count(QStringLiteral("Disconnected")), 1);
 }
 
-TEST_F(LifecycleTest, DisconnectWhileConnectingEndsTheAttemptWithConnectFailed) {
+TEST_P(EventLifecycleTest, DisconnectWhileConnectingEndsTheAttemptWithConnectFailed) {
     const QString path = CreateEvent();
     ClientSystemImpl client;
     EventRecorder recorder(client);
@@ -256,7 +260,7 @@ TEST_F(LifecycleTest, DisconnectWhileConnectingEndsTheAttemptWithConnectFailed) 
     EXPECT_EQ(client.State(), ClientSystem::kStateDisconnected);
 }
 
-TEST_F(LifecycleTest, FileErrorModeFollowsTheRequiredFile) {
+TEST_P(EventLifecycleTest, FileErrorModeFollowsTheRequiredFile) {
     const QString without = CreateEvent(QStringLiteral("without.kavro"), QByteArray());
     auto client = ConnectedClient(without);
     EXPECT_TRUE(client->ExtraDataSystem()->FileErrorMode());
@@ -274,7 +278,7 @@ TEST_F(LifecycleTest, FileErrorModeFollowsTheRequiredFile) {
     EXPECT_TRUE(other->ExtraDataSystem()->ExtraData(QStringLiteral("NONE"))->FileLines().isEmpty());
 }
 
-TEST_F(LifecycleTest, AttachingAFileReloadsConnectedClients) {
+TEST_P(EventLifecycleTest, AttachingAFileReloadsConnectedClients) {
     const QString path = CreateEvent();
     CommitElsewhere(path,
                     {change::ExtraCommand{QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
@@ -304,7 +308,7 @@ TEST_F(LifecycleTest, ARemovedEventFileEndsTheConnection) {
         << client->LastMessage().toStdString();
 }
 
-TEST_F(LifecycleTest, CloseOnErrorDisconnects) {
+TEST_P(EventLifecycleTest, CloseOnErrorDisconnects) {
     auto client = ConnectedClient(CreateEvent());
     EventRecorder recorder(*client);
     client->ExtraDataSystem()->CloseOnError();
@@ -312,7 +316,7 @@ TEST_F(LifecycleTest, CloseOnErrorDisconnects) {
     EXPECT_EQ(client->State(), ClientSystem::kStateDisconnected);
 }
 
-TEST_F(LifecycleTest, EventInfoAndTerminalName) {
+TEST_P(EventLifecycleTest, EventInfoAndTerminalName) {
     QString error;
     ASSERT_TRUE(ClientSettings::SetValue(QString(), QStringLiteral("TerminalName"),
                                          QStringLiteral("DESK,1"), &error));
@@ -323,6 +327,8 @@ TEST_F(LifecycleTest, EventInfoAndTerminalName) {
     EXPECT_EQ(client->ConfigData()->Value(QStringLiteral("TerminalName")),
               QStringLiteral("DESK,1"));
 }
+
+KAVRO_ON_BOTH_BACKENDS(EventLifecycleTest);
 
 } // namespace
 } // namespace kavro::client::test

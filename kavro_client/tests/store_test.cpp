@@ -1,11 +1,20 @@
-// The SQLite event store: creation, schema, settings of the file, imports.
+// The event store on both backends: creation, schema, settings of the file,
+// imports, changes since marks, and writers that commit at the same time.
 
 #include "ClientTestSupport.h"
 #include "SqlSchema.h"
 
+#include "EventLocation.h"
+#include "ServerTestDatabase.h"
+#include "SqlConnection.h"
+
 #include <QFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <algorithm>
 
 namespace kavro::client::test {
 namespace {
@@ -29,6 +38,8 @@ protected:
         return value;
     }
 };
+
+class EventStoreTest : public BackendTest {};
 
 TEST_F(StoreTest, ANewEventHasTheCurrentSchemaInWalMode) {
     const QString path = CreateEvent();
@@ -57,7 +68,7 @@ TEST_F(StoreTest, CreateNeverWritesOverAFile) {
     EXPECT_EQ(file.readAll(), QByteArray("precious"));
 }
 
-TEST_F(StoreTest, ForeignKeysHoldRunnersToExistingTeams) {
+TEST_P(EventStoreTest, ForeignKeysHoldRunnersToExistingTeams) {
     const QString path = CreateEvent();
     QString error;
     auto store = OpenEventStore(path, &error);
@@ -67,10 +78,11 @@ TEST_F(StoreTest, ForeignKeysHoldRunnersToExistingTeams) {
     orphan.teamNumber = 99;
     orphan.leg = 1;
     EXPECT_FALSE(store->Import({}, {orphan}, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("FOREIGN KEY"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("FOREIGN KEY"), Qt::CaseInsensitive))
+        << error.toStdString();
 }
 
-TEST_F(StoreTest, AnImportIsAllOrNothing) {
+TEST_P(EventStoreTest, AnImportIsAllOrNothing) {
     const QString path = CreateEvent();
     QString error;
     auto store = OpenEventStore(path, &error);
@@ -88,7 +100,7 @@ TEST_F(StoreTest, AnImportIsAllOrNothing) {
     EXPECT_EQ(counts.runners, 4 * 4 + 3 - 1 + 10);
 }
 
-TEST_F(StoreTest, ChangesSinceMarksHoldOnlyWhatIsNew) {
+TEST_P(EventStoreTest, ChangesSinceMarksHoldOnlyWhatIsNew) {
     const QString path = CreateEvent();
     QString error;
     auto store = OpenEventStore(path, &error);
@@ -123,6 +135,87 @@ TEST_F(StoreTest, ChangesSinceMarksHoldOnlyWhatIsNew) {
     ASSERT_TRUE(store->ReadChanges(news.marks, &nothing, &error));
     EXPECT_FALSE(nothing.HasDataChanges());
     EXPECT_TRUE(nothing.records.isEmpty());
+}
+
+// Writers on several connections at once: every record is stored, sequence
+// numbers grow in the order the commits became visible, so a reader that
+// asks only for what is after the last sequence it saw misses nothing.
+TEST_P(EventStoreTest, ConcurrentWritersCommitInSequenceOrder) {
+    const QString path = CreateEvent();
+    constexpr int kWriters = 3;
+    constexpr int kCommits = 40;
+    QList<QThread*> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.append(QThread::create([path, w] {
+            QString error;
+            auto store = OpenEventStore(path, &error);
+            for (int i = 0; store && i < kCommits; ++i) {
+                store->Commit({change::ExtraCommand{QStringLiteral("ENTRY"),
+                                                    QStringLiteral("ENTRY_CANCEL"),
+                                                    QStringLiteral("ENTRY_%1").arg(w * 1000 + i)},
+                               change::RunnerMemo{1001 + w, QString::number(i)}},
+                              QStringLiteral("W%1").arg(w), QDateTime::currentDateTimeUtc(),
+                              &error);
+            }
+        }));
+    }
+    QString error;
+    auto reader = OpenEventStore(path, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    for (QThread* writer : writers)
+        writer->start();
+    QList<qint64> seen;
+    StoreMarks marks;
+    const auto readNew = [&] {
+        ChangeSet news;
+        ASSERT_TRUE(reader->ReadChanges(marks, &news, &error)) << error.toStdString();
+        for (const ExtraRecordRow& record : news.records)
+            seen.append(record.sequence);
+        marks = news.marks;
+    };
+    while (std::any_of(writers.begin(), writers.end(), [](QThread* t) { return !t->isFinished(); }))
+        readNew();
+    readNew();
+    for (QThread* writer : writers) {
+        writer->wait();
+        delete writer;
+    }
+    ASSERT_EQ(seen.size(), kWriters * kCommits);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(QSet<qint64>(seen.begin(), seen.end()).size(), seen.size());
+    QList<ExtraRecordRow> all;
+    ASSERT_TRUE(reader->ReadRecords(0, QString(), &all, &error));
+    EXPECT_EQ(all.size(), kWriters * kCommits);
+}
+
+KAVRO_ON_BOTH_BACKENDS(EventStoreTest);
+
+// A server event goes only into an empty database.
+TEST_F(StoreTest, AServerEventNeedsAnEmptyDatabase) {
+    if (!UseBackend(Backend::Server))
+        GTEST_SKIP() << "no test server";
+    QString error;
+    const QString foreign = NewServerDatabase(&error);
+    ASSERT_FALSE(foreign.isEmpty()) << error.toStdString();
+    {
+        auto connection = SqlConnection::Open(*EventLocation::Parse(foreign, &error), &error);
+        ASSERT_TRUE(connection) << error.toStdString();
+        ASSERT_TRUE(connection->Exec(QStringLiteral("CREATE TABLE things (x INTEGER)"), &error));
+    }
+    EXPECT_FALSE(CreateEventStore(foreign, QStringLiteral("x"), QStringLiteral("X"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("already holds other tables"))) << error.toStdString();
+    EXPECT_FALSE(OpenEventStore(foreign, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("holds no Kavro event"))) << error.toStdString();
+
+    const QString event = CreateEvent();
+    EXPECT_FALSE(CreateEventStore(event, QStringLiteral("x"), QStringLiteral("X"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("already holds an event"))) << error.toStdString();
+    auto store = OpenEventStore(event, &error);
+    ASSERT_TRUE(store) << error.toStdString();
+    EventHeader header;
+    ASSERT_TRUE(store->ReadHeader(&header, &error));
+    EXPECT_EQ(header.name, QStringLiteral("Test Relay"));
+    EXPECT_EQ(header.schemaVersion, CurrentSchemaVersion());
 }
 
 } // namespace

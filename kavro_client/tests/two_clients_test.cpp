@@ -10,7 +10,7 @@
 namespace kavro::client::test {
 namespace {
 
-class TwoClientsTest : public ClientTest {
+class TwoClientsTest : public BackendTest {
 protected:
     static void Send(ClientSystemImpl& client, const QString& command, const QString& data) {
         ChangesData* changes = client.EventSystem()->ChangesData();
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(TwoClientsTest, EachReceivesAllRecordsInStoredOrder) {
+TEST_P(TwoClientsTest, EachReceivesAllRecordsInStoredOrder) {
     const QString path = CreateEvent();
     auto a = ConnectedClient(path);
     auto b = ConnectedClient(path);
@@ -68,7 +68,7 @@ TEST_F(TwoClientsTest, EachReceivesAllRecordsInStoredOrder) {
 // The other client is told by its own poll timer; it does nothing itself.
 static_assert(EventFollower::kFilePollMs <= 500, "other clients must see commits within 0.5 s");
 
-TEST_F(TwoClientsTest, ACommitReachesAnIdleClientThroughItsPoll) {
+TEST_P(TwoClientsTest, ACommitReachesAnIdleClientThroughItsPoll) {
     const QString path = CreateEvent();
     auto a = ConnectedClient(path);
     auto b = ConnectedClient(path);
@@ -80,7 +80,7 @@ TEST_F(TwoClientsTest, ACommitReachesAnIdleClientThroughItsPoll) {
     EXPECT_EQ(Commands(seenByB), QStringList{QStringLiteral("ENTRY_CANCEL,ENTRY_9")});
 }
 
-TEST_F(TwoClientsTest, RunnerAndTeamChangesAreMirroredInPlace) {
+TEST_P(TwoClientsTest, RunnerAndTeamChangesAreMirroredInPlace) {
     const QString path = CreateEvent();
     auto a = ConnectedClient(path);
     auto b = ConnectedClient(path);
@@ -110,7 +110,7 @@ TEST_F(TwoClientsTest, RunnerAndTeamChangesAreMirroredInPlace) {
     EXPECT_EQ(teamInB->Member(1), runnerInB);
 }
 
-TEST_F(TwoClientsTest, ALaterClientGetsTheWholeHistoryAsInitialData) {
+TEST_P(TwoClientsTest, ALaterClientGetsTheWholeHistoryAsInitialData) {
     const QString path = CreateEvent();
     auto a = ConnectedClient(path);
     for (int entry = 1; entry <= 5; ++entry)
@@ -136,7 +136,7 @@ TEST_F(TwoClientsTest, ALaterClientGetsTheWholeHistoryAsInitialData) {
     EXPECT_EQ(seen.Count(QStringLiteral("FinishRefreshEvent")), 1);
 }
 
-TEST_F(TwoClientsTest, AHandlerThatCommitsDoesNotReorderRecords) {
+TEST_P(TwoClientsTest, AHandlerThatCommitsDoesNotReorderRecords) {
     const QString path = CreateEvent();
     auto a = ConnectedClient(path);
     EventRecorder seen(*a);
@@ -160,6 +160,8 @@ TEST_F(TwoClientsTest, AHandlerThatCommitsDoesNotReorderRecords) {
                                            QStringLiteral("ENTRY_CANCEL,ENTRY_3")}));
     EXPECT_EQ(seen.Count(QStringLiteral("FinishRefreshEvent")), 2);
 }
+
+KAVRO_ON_BOTH_BACKENDS(TwoClientsTest);
 
 } // namespace
 } // namespace kavro::client::test

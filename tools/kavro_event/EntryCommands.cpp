@@ -121,7 +121,7 @@ int EntryUse(const QStringList& words) {
             return UsageFail(usage, QStringLiteral("the table is no, one or over"));
         tables = {chosen};
     }
-    if (const std::optional<int> code = UnreadableInputFile(args.positional[0]))
+    if (const std::optional<int> code = UnreadableEventFile(args.positional[0]))
         return *code;
     DeskSession session;
     if (!ConnectLikeADesk(args.positional[0], &session, &error))
@@ -179,7 +179,7 @@ int Send(const QStringList& words) {
                              .arg(shape->name, shape->max < 0
                                                    ? QStringLiteral("%1 or more").arg(shape->min)
                                                    : QString::number(shape->min)));
-    if (const std::optional<int> code = UnreadableInputFile(event))
+    if (const std::optional<int> code = UnreadableEventFile(event))
         return *code;
     QString error;
     DeskSession session;

@@ -95,4 +95,8 @@ std::optional<int> UnreadableInputFile(const QString& path) {
                                 : QStringLiteral("%1 does not exist").arg(path));
 }
 
+std::optional<int> UnreadableEventFile(const QString& event) {
+    return NamesServer(event) ? std::nullopt : UnreadableInputFile(event);
+}
+
 } // namespace kavro::tool

@@ -49,5 +49,8 @@ int OpenEventExitCode(const QString& path);
 // For an input file named on the command line that does not exist or cannot
 // be read: prints the error and gives kExitUsage; otherwise nothing.
 std::optional<int> UnreadableInputFile(const QString& path);
+// The same for an event named on the command line: a server URL is checked
+// only when it is opened.
+std::optional<int> UnreadableEventFile(const QString& event);
 
 } // namespace kavro::tool
