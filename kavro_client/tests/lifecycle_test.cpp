@@ -27,10 +27,10 @@ void RegisterEntry(ClientSystemImpl& client) {
 // Two stored records of ENTRY and one of another class.
 void StoreRecords(ClientTest& test, const QString& path) {
     test.CommitElsewhere(
-        path, {change::ExtraCommand{QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
-                                    QStringLiteral("ENTRY_12")},
-               change::ExtraCommand{QStringLiteral("OTHER"), QStringLiteral("X"),
-                                    QStringLiteral("a")}});
+        path,
+        {change::ExtraCommand{QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
+                              QStringLiteral("ENTRY_12")},
+         change::ExtraCommand{QStringLiteral("OTHER"), QStringLiteral("X"), QStringLiteral("a")}});
     test.CommitElsewhere(
         path, {change::ExtraCommand{QStringLiteral("ENTRY"), QStringLiteral("ENTRY_INDIVIDUAL"),
                                     QStringLiteral("RUNNER_1001/zq2wd/ENTRY_7")}});

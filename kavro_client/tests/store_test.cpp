@@ -150,12 +150,11 @@ TEST_P(EventStoreTest, ConcurrentWritersCommitInSequenceOrder) {
             QString error;
             auto store = OpenEventStore(path, &error);
             for (int i = 0; store && i < kCommits; ++i) {
-                store->Commit({change::ExtraCommand{QStringLiteral("ENTRY"),
-                                                    QStringLiteral("ENTRY_CANCEL"),
-                                                    QStringLiteral("ENTRY_%1").arg(w * 1000 + i)},
-                               change::RunnerMemo{1001 + w, QString::number(i)}},
-                              QStringLiteral("W%1").arg(w), QDateTime::currentDateTimeUtc(),
-                              &error);
+                store->Commit(
+                    {change::ExtraCommand{QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
+                                          QStringLiteral("ENTRY_%1").arg(w * 1000 + i)},
+                     change::RunnerMemo{1001 + w, QString::number(i)}},
+                    QStringLiteral("W%1").arg(w), QDateTime::currentDateTimeUtc(), &error);
             }
         }));
     }
@@ -203,7 +202,8 @@ TEST_F(StoreTest, AServerEventNeedsAnEmptyDatabase) {
         ASSERT_TRUE(connection->Exec(QStringLiteral("CREATE TABLE things (x INTEGER)"), &error));
     }
     EXPECT_FALSE(CreateEventStore(foreign, QStringLiteral("x"), QStringLiteral("X"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("already holds other tables"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("already holds other tables")))
+        << error.toStdString();
     EXPECT_FALSE(OpenEventStore(foreign, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("holds no Kavro event"))) << error.toStdString();
 

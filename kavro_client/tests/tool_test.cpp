@@ -8,10 +8,13 @@
 #include "RelayTeam.h"
 #include "RelayTeams.h"
 #include "Runner.h"
+#include "ServerTestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
 
 #include <tuple>
 
@@ -242,6 +245,90 @@ TEST_F(ToolTest, TheDemoEventServesAClient) {
           std::tuple{3001, true, true}, std::tuple{9001, false, false}}) {
         EXPECT_EQ(knows(*foot, card), inFoot) << card;
         EXPECT_EQ(knows(*score, card), inScore) << card;
+    }
+}
+
+// The tool on server events: the same commands as on files, and a server
+// that cannot be used fails in good time with one line.
+class ServerToolTest : public ToolTest {
+protected:
+    void SetUp() override {
+        if (!UseBackend(Backend::Server))
+            GTEST_SKIP() << "no test server";
+        ToolTest::SetUp();
+    }
+};
+
+TEST_F(ServerToolTest, CreateDemoInfoSendAndFollowOnAServerEvent) {
+    QString error;
+    const QString empty = NewServerDatabase(&error);
+    ASSERT_FALSE(empty.isEmpty()) << error.toStdString();
+    const ToolRun created = Tool({QStringLiteral("create"), empty, QStringLiteral("--name"),
+                                  QStringLiteral("Server Relay")});
+    ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    const ToolRun again =
+        Tool({QStringLiteral("create"), empty, QStringLiteral("--name"), QStringLiteral("Again")});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("already holds an event")))
+        << again.err.toStdString();
+
+    const QString demo = NewServerDatabase(&error);
+    ASSERT_EQ(Tool({QStringLiteral("demo"), demo}).exitCode, 0);
+    const ToolRun info = Tool({QStringLiteral("info"), demo});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Database:       ") + demo))
+        << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Relay teams:    64"))) << info.out.toStdString();
+
+    QProcess follow;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+    follow.setProcessEnvironment(environment);
+    follow.start(QStringLiteral(KAVRO_EVENT_TOOL),
+                 {QStringLiteral("records"), demo, QStringLiteral("--follow")});
+    ASSERT_TRUE(follow.waitForStarted());
+    QTest::qWait(1000);
+    const ToolRun sent = Tool({QStringLiteral("send"), demo, QStringLiteral("ENTRY"),
+                               QStringLiteral("ENTRY_CANCEL"), QStringLiteral("ENTRY_3")});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+    QString followed;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            followed += QString::fromUtf8(follow.readAllStandardOutput());
+            return followed.contains(QStringLiteral(",ENTRY_CANCEL,ENTRY_3"));
+        },
+        10000))
+        << followed.toStdString();
+    follow.kill();
+    follow.waitForFinished();
+    EXPECT_EQ(followed.count(u'\n'), 1) << followed.toStdString();
+    const ToolRun records = Tool({QStringLiteral("records"), demo});
+    EXPECT_EQ(records.out, followed);
+}
+
+TEST_F(ServerToolTest, AServerThatCannotBeUsedFailsWithOneLineInTime) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    // A URL with a password is refused as a wrong command line.
+    const std::vector<std::tuple<QString, int, const char*>> cases = {
+        {QStringLiteral("postgresql://kavro@127.0.0.1:%1/x").arg(silent.serverPort()), 1,
+         "timeout"},
+        {QStringLiteral("postgresql://kavro@127.0.0.1:%1/x").arg(closedPort), 1, "refused"},
+        {QStringLiteral("postgresql://kavro:secret@127.0.0.1/x"), 2, "never go into URLs"},
+    };
+    for (const auto& [url, exitCode, part] : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        const ToolRun run = Tool({QStringLiteral("info"), url});
+        EXPECT_LT(clock.elapsed(), 15000) << url.toStdString();
+        EXPECT_EQ(run.exitCode, exitCode) << url.toStdString();
+        EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(part))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("secret"))) << run.err.toStdString();
     }
 }
 

@@ -174,3 +174,52 @@ TEST(DeskCommandLine, AServerPathWithASpaceOpensThatEvent) {
 }
 
 } // namespace
+
+namespace {
+
+// Started on an event named on the command line, with no default event for
+// the identity: after Network > Disconnect, Network > Connect opens the same
+// event again.
+TEST(DeskCommandLine, ConnectAfterDisconnectReopensTheEventInUse) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedEvent = qgetenv("KAVRO_EVENT");
+    qputenv("XDG_CONFIG_HOME", (folder.path() + QStringLiteral("/config")).toUtf8());
+    qunsetenv("KAVRO_EVENT");
+    const QString event = folder.path() + QStringLiteral("/relay.kavro");
+    QProcess tool;
+    tool.start(QStringLiteral(KAVRO_EVENT_TOOL), {QStringLiteral("demo"), event});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    ScopedTestTexts texts(WindowTexts());
+    SetProgramArgumentsOverride(QStringLiteral("--server=") + event);
+    {
+        frmICRelayOrder desk;
+        desk.show();
+        QApplication::processEvents();
+        desk.Init();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desk.lblNoUseCount->text() == "500"; }, kWaitMs));
+        desk.mnuNetworkDisconnect_Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.picMain->isVisible(); }, kWaitMs));
+        desk.lblNoUseCount->clear();
+        desk.mnuNetworkConnect_Click();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return desk.picMain->isVisible() && desk.lblNoUseCount->text() == "500"; },
+            kWaitMs))
+            << desk.mClientSystem->LastMessage().toStdString();
+        EXPECT_EQ(desk.mClientSystem->State(), ClientSystem::kStateConnected);
+        EXPECT_TRUE(desk.mClientSystem->LastMessage().contains(event))
+            << desk.mClientSystem->LastMessage().toStdString();
+        desk.close();
+    }
+    SetProgramArgumentsOverride(std::nullopt);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    if (savedEvent.isEmpty())
+        qunsetenv("KAVRO_EVENT");
+    else
+        qputenv("KAVRO_EVENT", savedEvent);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// A server that goes away while clients are connected: they stay connected
+// but offline, refuse changes, come back by themselves and catch up.
+
+#include "ClientTestSupport.h"
+#include "DataSystem.h"
+#include "Runner.h"
+#include "ServerTestDatabase.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+namespace kavro::client::test {
+namespace {
+
+constexpr int kOutageWaitMs = 20000;
+
+// A throwaway cluster of this test alone, so it can be stopped without
+// disturbing the other tests' server.
+class PrivateCluster {
+public:
+    ~PrivateCluster() { Run({QStringLiteral("remove"), dir_}); }
+
+    bool Start(QString* error) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost)) {
+            *error = probe.errorString();
+            return false;
+        }
+        port_ = probe.serverPort();
+        probe.close();
+        dir_ = QDir::temp().filePath(QStringLiteral("kavro-pg-outage-%1").arg(port_));
+        return Run({QStringLiteral("start"), dir_, QString::number(port_)}, error);
+    }
+    bool Stop(QString* error) { return Run({QStringLiteral("stop"), dir_}, error); }
+    bool Restart(QString* error) { return Run({QStringLiteral("start"), dir_}, error); }
+    QString NewDatabase(const QString& name, QString* error) {
+        QString url;
+        return Run({QStringLiteral("createdb"), name, dir_}, error, &url) ? url.trimmed()
+                                                                          : QString();
+    }
+
+private:
+    bool Run(const QStringList& arguments, QString* error = nullptr, QString* output = nullptr) {
+        QProcess script;
+        script.start(QStringLiteral(KAVRO_PG_CLUSTER_SCRIPT), arguments);
+        const bool ok = script.waitForFinished(120000) &&
+                        script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+        if (output)
+            *output = QString::fromUtf8(script.readAllStandardOutput());
+        if (!ok && error)
+            *error = QString::fromUtf8(script.readAllStandardError());
+        return ok;
+    }
+
+    quint16 port_ = 0;
+    QString dir_;
+};
+
+class ServerOutageTest : public ClientTest {
+protected:
+    void SetUp() override {
+        if (TestServerUrl().isEmpty())
+            GTEST_SKIP() << "no test server";
+        ClientTest::SetUp();
+        QString error;
+        ASSERT_TRUE(cluster_.Start(&error)) << error.toStdString();
+        const QString url = cluster_.NewDatabase(QStringLiteral("outage"), &error);
+        ASSERT_FALSE(url.isEmpty()) << error.toStdString();
+        auto store = CreateEventStore(url, QStringLiteral("Outage"), QStringLiteral("OUT"), &error);
+        ASSERT_TRUE(store) << error.toStdString();
+        RunnerRow runner;
+        runner.number = 1001;
+        ASSERT_TRUE(store->Import({}, {runner}, &error)) << error.toStdString();
+        url_ = url;
+    }
+
+    PrivateCluster cluster_;
+    QString url_;
+};
+
+TEST_F(ServerOutageTest, ClientsGoOfflineRefuseChangesAndCatchUpWhenTheServerIsBack) {
+    auto desk = ConnectedClient(url_);
+    auto other = ConnectedClient(url_);
+    EventRecorder seen(*other);
+    QSignalSpy deskOnline(desk.get(), &ClientSystem::OnlineChanged);
+    ASSERT_TRUE(desk->IsOnline() && other->IsOnline());
+
+    QString error;
+    ASSERT_TRUE(cluster_.Stop(&error)) << error.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !desk->IsOnline() && !other->IsOnline(); }, kOutageWaitMs));
+    EXPECT_EQ(desk->State(), ClientSystem::kStateConnected); // still connected, offline
+    EXPECT_EQ(deskOnline.count(), 1);
+    EXPECT_TRUE(desk->LastMessage().contains(QStringLiteral("cannot be reached")))
+        << desk->LastMessage().toStdString();
+    EXPECT_TRUE(desk->EventSystem()->DataSystem()->Runner(QStringLiteral("RUNNER_1001")));
+
+    // A registration meanwhile is refused at once, with the reason, and kept.
+    ChangesData* changes = desk->EventSystem()->ChangesData();
+    changes->ChangeRunnerMemo(QStringLiteral("RUNNER_1001"), QStringLiteral("offline"));
+    changes->AddExtraCommand(QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
+                             QStringLiteral("ENTRY_1"));
+    EXPECT_FALSE(changes->CommitChanges());
+    EXPECT_EQ(changes->PendingCount(), 2);
+    EXPECT_TRUE(desk->LastMessage().startsWith(QStringLiteral("Nothing was saved")))
+        << desk->LastMessage().toStdString();
+
+    // Back: both clients return by themselves; what was committed while they
+    // were away arrives once.
+    ASSERT_TRUE(cluster_.Restart(&error)) << error.toStdString();
+    CommitElsewhere(url_,
+                    {change::ExtraCommand{QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
+                                          QStringLiteral("ENTRY_2")}});
+    ASSERT_TRUE(WaitFor([&] { return desk->IsOnline() && other->IsOnline(); }, kOutageWaitMs));
+    EXPECT_EQ(deskOnline.count(), 2);
+    ASSERT_TRUE(WaitFor([&] { return seen.RecordLines().size() == 1; }, kOutageWaitMs));
+
+    // The kept registration goes through now, and reaches the other client.
+    EXPECT_TRUE(changes->CommitChanges()) << desk->LastMessage().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return seen.RecordLines().size() == 2; }, kOutageWaitMs));
+    EXPECT_TRUE(seen.RecordLines()[0].endsWith(QStringLiteral(",ENTRY_CANCEL,ENTRY_2")));
+    EXPECT_TRUE(seen.RecordLines()[1].endsWith(QStringLiteral(",ENTRY_CANCEL,ENTRY_1")));
+    EXPECT_TRUE(WaitFor([&] {
+        return other->EventSystem()->DataSystem()->Runner(QStringLiteral("RUNNER_1001"))->Memo() ==
+               QStringLiteral("offline");
+    }));
+    QTest::qWait(500);
+    EXPECT_EQ(seen.RecordLines().size(), 2); // nothing twice
+}
+
+// A server that takes the connection and never answers, or is not there:
+// the connection fails with a reason in good time.
+TEST_F(ClientTest, AServerThatNeverAnswersFailsTheConnectionInTime) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    for (const QString& url :
+         {QStringLiteral("postgresql://kavro@127.0.0.1:%1/event").arg(silent.serverPort())}) {
+        ClientSystemImpl client;
+        EventRecorder recorder(client);
+        client.Init(nullptr, QStringLiteral("RelayEntry"), true);
+        QElapsedTimer clock;
+        clock.start();
+        client.Connect(url, 0);
+        ASSERT_TRUE(
+            WaitFor([&] { return recorder.Count(QStringLiteral("ConnectFailed")) == 1; }, 20000));
+        EXPECT_LT(clock.elapsed(), 15000);
+        EXPECT_TRUE(client.LastMessage().contains(QStringLiteral("cannot be opened")))
+            << client.LastMessage().toStdString();
+    }
+}
+
+} // namespace
+} // namespace kavro::client::test
