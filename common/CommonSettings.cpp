@@ -61,7 +61,8 @@ void FindInstallationFile(CommonSettingsRecord& record) {
         record.baseFolder = folder;
         if (FileExists(folder + kSettingsFileName)) {
             ApplySettingsLines(record,
-                               ReadTextLines(folder + kSettingsFileName).value_or(QStringList()));
+                               ReadTextLines(folder + kSettingsFileName, false, kSettingsFile)
+                                   .value_or(QStringList()));
             return;
         }
     }
@@ -70,7 +71,7 @@ void FindInstallationFile(CommonSettingsRecord& record) {
 void ApplyUserFile(CommonSettingsRecord& record) {
     const QString path =
         AddPathSeparator(SpecialFolderPath(nullptr, kAppDataFolderId)) + kUserSettingsFile;
-    const std::optional<QStringList> lines = ReadTextLines(path);
+    const std::optional<QStringList> lines = ReadTextLines(path, false, kSettingsFile);
     if (!lines)
         return;
     if (LastLanguage(*lines) != record.language)
