@@ -7,11 +7,16 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 namespace kavro::basCardpair {
 
 bool Main() {
-    if (!AcquireSingleInstance(kProgramName))
+    QString problem;
+    if (!AcquireSingleInstance(kProgramName, &problem))
         return false;
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
     LoadCommonSettings();
     LoadTextResources();
     auto* window = new frmCardpairMain();

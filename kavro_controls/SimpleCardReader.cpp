@@ -92,6 +92,11 @@ bool SimpleCardReader::OpenPort() {
     if (open_)
         return true;
     const QString name = SimulatorSocketName(PortNumber());
+    if (name.isEmpty()) {
+        ShowStatus(
+            ResourceText(QStringLiteral("RES_CTL_CARD_READER_UNSAFE")).arg(SimulatorPortProblem()));
+        return false;
+    }
     if (PortInUse(name)) {
         ShowStatus(ResourceText(QStringLiteral("RES_CTL_CARD_READER_BUSY")).arg(PortNumber()));
         return false;

@@ -1,10 +1,10 @@
 #include "SimulatedReadout.h"
 
 #include "CardRecordImpl.h"
+#include "InputFile.h"
 #include "SingleInstance.h"
 
 #include <QDate>
-#include <QFile>
 #include <QStringList>
 #include <QTime>
 
@@ -26,16 +26,14 @@ std::optional<double> ReadTime(const QString& text) {
 
 std::optional<QList<SimulatedReadoutLine>> ReadSimulatedReadoutFile(const QString& path,
                                                                     QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+    QByteArray content;
+    if (!ReadInputFile(path, kReadoutFile, &content, error))
         return std::nullopt;
-    }
     QList<SimulatedReadoutLine> lines;
     int number = 0;
-    while (!file.atEnd()) {
+    for (const QByteArray& bytes : content.split('\n')) {
         ++number;
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (!line.isEmpty() && !line.startsWith(u'#'))
             lines.append({number, line});
     }
@@ -44,6 +42,23 @@ std::optional<QList<SimulatedReadoutLine>> ReadSimulatedReadoutFile(const QStrin
 
 QString SimulatorSocketName(int port) {
     return UserRuntimePath(QStringLiteral("kavro-card-reader-%1").arg(port));
+}
+
+QString SimulatorPortProblem() {
+    QString problem;
+    return UserRuntimeFolder(&problem) ? QString() : problem;
+}
+
+QString SimulatorConnectFailure(int port, QLocalSocket::LocalSocketError error,
+                                const QString& errorText) {
+    if (const QString problem = SimulatorPortProblem(); !problem.isEmpty())
+        return QStringLiteral("Simulator port %1 cannot be used: %2.").arg(port).arg(problem);
+    if (error == QLocalSocket::ServerNotFoundError ||
+        error == QLocalSocket::ConnectionRefusedError || error == QLocalSocket::SocketTimeoutError)
+        return QStringLiteral("No card reader is listening on simulator port %1: open the "
+                              "reader's port %1 in the station first.")
+            .arg(port);
+    return QStringLiteral("Simulator port %1 cannot be reached: %2.").arg(port).arg(errorText);
 }
 
 std::optional<PhysicalCardDataPtr> ParseSimulatedReadout(const QString& line, QString* error) {
