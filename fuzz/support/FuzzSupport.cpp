@@ -58,6 +58,8 @@ void FuzzInit() {
     SetAppDataFolderOverride(QString());
     SetProgramArgumentsOverride(QString());
     LoadCommonSettings();
+    // An empty text table, so that text lookups do not look for files again.
+    LoadTextResourceLines({});
 }
 
 void Require(bool condition, const char* what) {

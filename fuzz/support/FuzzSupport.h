@@ -13,7 +13,8 @@
 namespace kavro::fuzz {
 
 // Once per process: no installation or per-user files are read (the
-// settings and text table stay empty), no KAVRO_ANSI_CODEPAGE, and the
+// settings stay empty, the text table exists and is empty), no
+// KAVRO_ANSI_CODEPAGE, and the
 // client library's entry field table is the real vocabulary.
 void FuzzInit();
 
