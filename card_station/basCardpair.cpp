@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 namespace kavro::basCardpair {
 
 namespace {
@@ -30,8 +32,11 @@ void ReportUnknownArguments() {
 } // namespace
 
 bool Main() {
-    if (!AcquireSingleInstance(kProgramName))
+    QString problem;
+    if (!AcquireSingleInstance(kProgramName, &problem))
         return false;
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
     LoadCommonSettings();
     LoadTextResources();
     InstallQtTranslations(CurrentLanguage());

@@ -1,7 +1,9 @@
 #include "AnsiCodePage.h"
 
 #include <QStringDecoder>
+#include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace kavro {
@@ -38,7 +40,70 @@ QString DecodeWith(const QString& encoding, const QByteArray& bytes) {
     return decoder.decode(bytes);
 }
 
+// How one encoding reads bytes.
+enum class Reading { Clean, Unmapped, Unclean };
+
+Reading DecodeCleanly(const QString& encoding, const QByteArray& bytes, QString* text) {
+    QStringDecoder decoder(encoding.toUtf8().constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return Reading::Unmapped;
+    *text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return Reading::Unmapped;
+    return IsCleanText(*text) ? Reading::Clean : Reading::Unclean;
+}
+
 } // namespace
+
+bool IsCleanText(const QString& text) {
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\r' || u == u'\n')
+            return false;
+        return u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xFFFD;
+    });
+}
+
+std::optional<ByteOrderMark> DetectByteOrderMark(QByteArrayView bytes) {
+    if (bytes.startsWith("\xFF\xFE"))
+        return ByteOrderMark{QStringConverter::Utf16LE, 2};
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return ByteOrderMark{QStringConverter::Utf8, 3};
+    return std::nullopt;
+}
+
+std::optional<QString> DecodeAnsiCleanly(const QByteArray& bytes, QString* encoding,
+                                         QString* error) {
+    const QString configured = ConfiguredEncoding();
+    const QStringList candidates =
+        configured.isEmpty() ? QStringList{QStringLiteral("UTF-8"), QStringLiteral("CP932"),
+                                           QStringLiteral("windows-1252")}
+                             : QStringList{configured};
+    for (const QString& candidate : candidates) {
+        QString text;
+        const Reading reading = DecodeCleanly(candidate, bytes, &text);
+        if (reading == Reading::Clean) {
+            *encoding = candidate;
+            return text;
+        }
+        // Valid UTF-8 is never a legacy code page: its control or
+        // replacement characters are in the text itself.
+        if (reading == Reading::Unclean && candidate == QStringLiteral("UTF-8")) {
+            *error = QStringLiteral("the text (UTF-8) holds control characters or replacement "
+                                    "characters (U+FFFD), which are not taken over");
+            return std::nullopt;
+        }
+    }
+    *error = configured.isEmpty()
+                 ? QStringLiteral("the text does not read cleanly as UTF-8, CP932 or "
+                                  "windows-1252 (bytes that do not map, or control characters); "
+                                  "save it as UTF-8, or set KAVRO_ANSI_CODEPAGE to its encoding")
+                 : QStringLiteral("the text does not read cleanly as %1, the encoding "
+                                  "KAVRO_ANSI_CODEPAGE names (bytes that do not map, or control "
+                                  "characters); set KAVRO_ANSI_CODEPAGE to the file's encoding")
+                       .arg(configured);
+    return std::nullopt;
+}
 
 QString AnsiEncodingName(const QByteArray& bytes) {
     if (const QString configured = ConfiguredEncoding(); !configured.isEmpty())

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringConverter>
+
+#include <optional>
 
 namespace kavro {
 
@@ -23,5 +26,28 @@ QString DecodeAnsi(const QByteArray& bytes);
 
 // Name of the encoding that DecodeAnsi uses for these bytes.
 QString AnsiEncodingName(const QByteArray& bytes);
+
+// The byte-order mark at the start of a text file, the one place that
+// recognises them: FF FE is UTF-16LE, EF BB BF is UTF-8.
+struct ByteOrderMark {
+    QStringConverter::Encoding encoding;
+    qsizetype length; // bytes of the mark
+};
+std::optional<ByteOrderMark> DetectByteOrderMark(QByteArrayView bytes);
+
+// True when the text holds no replacement character (U+FFFD) and no control
+// character but TAB, CR and LF.
+bool IsCleanText(const QString& text);
+
+// Files whose text is taken over into an event (the CSV imports) are never
+// read with a guess that damages it. Bytes without a mark are decoded only
+// by an encoding that reads them cleanly: without bytes it cannot map and
+// without control characters other than TAB, CR and LF. When
+// KAVRO_ANSI_CODEPAGE names an encoding, that one alone is tried; otherwise
+// UTF-8, CP932 and windows-1252 in this order, and the first that reads the
+// bytes cleanly is taken. Nothing, with the reason (which names
+// KAVRO_ANSI_CODEPAGE), when none does. `encoding` gets the name used.
+std::optional<QString> DecodeAnsiCleanly(const QByteArray& bytes, QString* encoding,
+                                         QString* error);
 
 } // namespace kavro

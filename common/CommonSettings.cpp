@@ -61,7 +61,7 @@ void ResetForUserFile(CommonSettingsRecord& record) {
 // The lines of a settings file; a file that is read as one line because its
 // lines end in LF only is reported on standard error.
 std::optional<QStringList> ReadSettingsFile(const QString& path) {
-    std::optional<QStringList> lines = ReadTextLines(path);
+    std::optional<QStringList> lines = ReadTextLines(path, false, kSettingsFile);
     if (lines && HasBareLineFeeds(*lines))
         qCWarning(lcKavroSettings).noquote()
             << QStringLiteral("%1 has lines that end in LF only; it is read as one line, so "

@@ -1,6 +1,7 @@
 #include "PathHelpers.h"
 
 #include "AnsiCodePage.h"
+#include "InputFile.h"
 #include "TextHelpers.h"
 
 #include <QCoreApplication>
@@ -33,13 +34,9 @@ bool IsSeparator(QChar c) {
 }
 
 QString DecodeTextFile(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder utf16(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-        return utf16.decode(QByteArrayView(bytes).sliced(2));
-    }
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        return utf8.decode(QByteArrayView(bytes).sliced(3));
+    if (const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes)) {
+        QStringDecoder decoder(mark->encoding, QStringDecoder::Flag::Stateless);
+        return decoder.decode(QByteArrayView(bytes).sliced(mark->length));
     }
     return DecodeAnsi(bytes);
 }
@@ -111,17 +108,18 @@ QStringList ListFolderFiles(const QString& folder, bool recurse, bool fullPaths)
     return files;
 }
 
-std::optional<QStringList> ReadTextLines(const QString& path, bool removeQuotes) {
+std::optional<QStringList> ReadTextLines(const QString& path, bool removeQuotes,
+                                         const InputFileKind& kind) {
     if (!FileExists(path))
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFileBytes)
+    QByteArray bytes;
+    QString error;
+    if (!ReadInputFile(path, kind, &bytes, &error))
         return std::nullopt;
-    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
-    if (bytes.size() > kMaxTextFileBytes)
-        return std::nullopt;
-    file.close();
+    return TextFileLines(bytes, removeQuotes);
+}
 
+QStringList TextFileLines(const QByteArray& bytes, bool removeQuotes) {
     QString text = DecodeTextFile(bytes);
     text.replace(QStringLiteral("\r\r\n"), QStringLiteral("\r\n"));
     if (removeQuotes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InputFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,10 +43,15 @@ QStringList ListFolderFiles(const QString& folder, bool recurse, bool fullPaths)
 // mark, UTF-8 after an EF BB BF mark, otherwise DecodeAnsi (AnsiCodePage.h).
 // CR CR LF counts as CR LF; lines are split at CR LF only (a bare CR or LF
 // stays inside its line). An empty file gives an empty list. Nothing when
-// FileExists says no, the file cannot be read, or it is larger than
-// kMaxTextFileBytes.
-std::optional<QStringList> ReadTextLines(const QString& path, bool removeQuotes = false);
+// FileExists says no, the file cannot be read, is not a regular file (a
+// named pipe is never waited for) or is larger than the limit of its kind
+// (InputFile.h; kTextFile unless the caller names the kind).
 constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
+inline constexpr InputFileKind kTextFile{"a text file", kMaxTextFileBytes};
+std::optional<QStringList> ReadTextLines(const QString& path, bool removeQuotes = false,
+                                         const InputFileKind& kind = kTextFile);
+// The decoding and line splitting of ReadTextLines, on bytes already read.
+QStringList TextFileLines(const QByteArray& bytes, bool removeQuotes = false);
 
 // The text unchanged when it ends in "/" or "\", otherwise the text + "/".
 QString AddPathSeparator(const QString& text);

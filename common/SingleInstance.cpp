@@ -1,11 +1,15 @@
 #include "SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kavro {
@@ -17,26 +21,74 @@ QHash<QString, std::shared_ptr<QLockFile>>& HeldLocks() {
     return locks;
 }
 
-QString RuntimeFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime;
-    return QDir::tempPath();
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString PrivateFolderPath() {
+    return QDir::tempPath() + QStringLiteral("/kavro2-") + QString::number(::getuid());
 }
 
 } // namespace
 
+QString PrivateFolderProblem(const QString& path, uint owner) {
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("%1 cannot be created: %2").arg(path, SystemReason(errno));
+    // lstat: a link planted under the name is never followed.
+    struct stat status {};
+    if (::lstat(native.constData(), &status) != 0)
+        return QStringLiteral("%1 cannot be examined: %2").arg(path, SystemReason(errno));
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("%1 is a link, not a folder of this user's own").arg(path);
+    if (!S_ISDIR(status.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(path);
+    if (status.st_uid != owner)
+        return QStringLiteral("%1 belongs to another user (uid %2)").arg(path).arg(status.st_uid);
+    if ((status.st_mode & 077) != 0)
+        return QStringLiteral("%1 is open to other users (mode %2); it must be 0700")
+            .arg(path)
+            .arg(status.st_mode & 0777, 4, 8, QLatin1Char('0'));
+    return QString();
+}
+
+std::optional<QString> UserRuntimeFolder(QString* problem) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime;
+    const QString folder = PrivateFolderPath();
+    const QString reason = PrivateFolderProblem(folder, ::getuid());
+    if (reason.isEmpty())
+        return folder;
+    if (problem)
+        *problem = QStringLiteral("no private runtime folder: %1 (remove it, or set "
+                                  "XDG_RUNTIME_DIR)")
+                       .arg(reason);
+    return std::nullopt;
+}
+
 QString UserRuntimePath(const QString& name) {
+    const std::optional<QString> folder = UserRuntimeFolder();
+    if (!folder)
+        return QString();
     QString fileName = name;
     fileName.replace(u'/', u'_');
-    return RuntimeFolder() + u'/' + fileName + u'-' + QString::number(::getuid());
+    return *folder + u'/' + fileName + u'-' + QString::number(::getuid());
 }
 
 QString SingleInstanceLockPath(const QString& programName) {
-    return UserRuntimePath(programName) + QStringLiteral(".lock");
+    const QString path = UserRuntimePath(programName);
+    return path.isEmpty() ? QString() : path + QStringLiteral(".lock");
 }
 
-bool AcquireSingleInstance(const QString& programName) {
+bool AcquireSingleInstance(const QString& programName, QString* problem) {
+    QString reason;
+    if (!UserRuntimeFolder(&reason)) {
+        if (problem)
+            *problem = QStringLiteral("%1 runs without its single-instance check: %2")
+                           .arg(programName, reason);
+        return true;
+    }
     const QString path = SingleInstanceLockPath(programName);
     if (HeldLocks().contains(path))
         return true;

@@ -2,6 +2,7 @@
 
 #include "CclsSort.h"
 #include "CommonSettings.h"
+#include "InputFile.h"
 #include "KeyedList.h"
 #include "PathHelpers.h"
 #include "ProgramCommandLine.h"
@@ -10,7 +11,6 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
-#include <QFile>
 #include <QSet>
 
 #include <memory>
@@ -38,9 +38,9 @@ QString LanguageFileName() {
     return QStringLiteral("resource-") + CurrentLanguage() + QStringLiteral(".txt");
 }
 
-// Fills a table from a language text file; the first line of a key wins.
-void ReadLanguageTextFile(const QString& path, TextTable& table) {
-    const QStringList lines = ReadTextLines(path).value_or(QStringList());
+// Fills a table from the lines of a language text file; the first line of a
+// key wins.
+void FillTable(const QStringList& lines, TextTable& table) {
     QString key;
     QString text;
     for (const QString& line : lines) {
@@ -48,6 +48,10 @@ void ReadLanguageTextFile(const QString& path, TextTable& table) {
         if (!key.isEmpty())
             table.Add(text, key);
     }
+}
+
+QStringList LanguageFileLines(const QString& path) {
+    return ReadTextLines(path, false, kLanguageFile).value_or(QStringList());
 }
 
 // Attribute by local name; nothing when the element does not carry it.
@@ -107,8 +111,7 @@ void LoadTextResources() {
     const QString path = AppBaseFolder() + LanguageFileName();
     if (!FileExists(path))
         return;
-    Table() = std::make_unique<TextTable>();
-    ReadLanguageTextFile(path, *Table());
+    LoadTextResourceLines(LanguageFileLines(path));
     LoadXmlTextResources();
     if (ProgramArguments() == QStringLiteral("/d"))
         LoadUserTextResources();
@@ -137,11 +140,17 @@ void LoadXmlTextResources() {
 void ReadXmlTextResourceFile(const QString& path, bool englishPass) {
     if (!Table())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFileBytes)
+    QByteArray content;
+    QString error;
+    if (ReadInputFile(path, kXmlResourceFile, &content, &error))
+        ApplyXmlTextResources(content, englishPass);
+}
+
+void ApplyXmlTextResources(const QByteArray& content, bool englishPass) {
+    if (!Table())
         return;
     QDomDocument document;
-    if (!document.setContent(&file, true))
+    if (!document.setContent(content, true))
         return;
     const QDomElement root = document.documentElement();
     if (root.isNull() || LocalName(root) != QStringLiteral("kavro"))
@@ -170,8 +179,12 @@ void LoadUserTextResources() {
         AddPathSeparator(SpecialFolderPath(nullptr, kAppDataFolderId)) + LanguageFileName();
     if (!FileExists(path))
         return;
+    LoadTextResourceLines(LanguageFileLines(path));
+}
+
+void LoadTextResourceLines(const QStringList& lines) {
     auto table = std::make_unique<TextTable>();
-    ReadLanguageTextFile(path, *table);
+    FillTable(lines, *table);
     Table() = std::move(table);
 }
 

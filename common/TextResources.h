@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,14 @@ QString ResourceText(const QString& key, bool expandLineBreaks = false);
 void LoadXmlTextResources();
 void ReadXmlTextResourceFile(const QString& path, bool englishPass);
 void LoadUserTextResources();
+
+// The two file parsers, on content already read. LoadTextResourceLines
+// makes a new table of the lines of a language text file (what the loaders
+// do with a file's ReadTextLines); ApplyXmlTextResources applies the content
+// of an XML resource file to the table as ReadXmlTextResourceFile does
+// (nothing when there is no table).
+void LoadTextResourceLines(const QStringList& lines);
+void ApplyXmlTextResources(const QByteArray& content, bool englishPass);
 
 // The strings in ascending order of UTF-16 code units. Equal strings throw
 // std::invalid_argument.

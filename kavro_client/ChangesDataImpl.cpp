@@ -131,8 +131,12 @@ bool ChangesDataImpl::CommitChanges() {
             return true;
         }
     }
-    session_->Report(
-        QStringLiteral("Nothing was saved (%1 changes kept): %2").arg(queue_.size()).arg(error));
+    // The queue stays for the caller to retry or discard (the desk discards
+    // it), so the message says only what became of this commit.
+    session_->Report(QStringLiteral("Nothing was saved (the %1 queued change(s) did not reach "
+                                    "the event): %2")
+                         .arg(queue_.size())
+                         .arg(error));
     return false;
 }
 

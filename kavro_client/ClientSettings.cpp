@@ -1,10 +1,13 @@
 #include "ClientSettings.h"
 
+#include "ClientSettingsFile.h"
+#include "InputFile.h"
 #include "PathHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QSysInfo>
 
 namespace kavro::client {
@@ -12,12 +15,30 @@ namespace kavro::client {
 namespace {
 
 const QString kDefaultsGroup = QStringLiteral("Client");
+constexpr int kLockWaitMs = 10000;
 
-QString GroupValue(QSettings& settings, const QString& group, const QString& key) {
-    settings.beginGroup(group);
-    const QString value = settings.value(key).toString();
-    settings.endGroup();
-    return value;
+// The settings as they are on disk: an empty file when there is none.
+bool LoadFile(const QString& path, ClientSettingsFile* file, QString* error) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return file->Parse(QByteArray(), error);
+    QByteArray bytes;
+    if (!ReadInputFile(path, kSettingsFile, &bytes, error))
+        return false;
+    if (!file->Parse(bytes, error)) {
+        *error = QStringLiteral("it cannot be understood (%1)").arg(*error);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile save(path);
+    if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.commit()) {
+        *error = save.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -27,29 +48,41 @@ QString ClientSettings::FilePath() {
 }
 
 QString ClientSettings::Value(const QString& identity, const QString& key) {
-    QSettings settings(FilePath(), QSettings::IniFormat);
+    ClientSettingsFile file;
+    QString error;
+    if (!LoadFile(FilePath(), &file, &error))
+        return QString();
     if (!identity.isEmpty()) {
-        const QString value = GroupValue(settings, identity, key);
+        const QString value = file.Value(identity, key).value_or(QString());
         if (!value.isEmpty())
             return value;
     }
-    return GroupValue(settings, kDefaultsGroup, key);
+    return file.Value(kDefaultsGroup, key).value_or(QString());
 }
 
 bool ClientSettings::SetValue(const QString& identity, const QString& key, const QString& value,
                               QString* error) {
     const QString path = FilePath();
+    const QString unchanged = QStringLiteral("The settings file %1 was left as it is: %2.");
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         *error = QStringLiteral("The folder of %1 cannot be created.").arg(path);
         return false;
     }
-    QSettings settings(path, QSettings::IniFormat);
-    settings.beginGroup(identity.isEmpty() ? kDefaultsGroup : identity);
-    settings.setValue(key, value);
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        *error = QStringLiteral("The settings file %1 cannot be written.").arg(path);
+    // Two changes at once must not lose one of them.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        *error = unchanged.arg(path, QStringLiteral("another program is changing it"));
+        return false;
+    }
+    ClientSettingsFile file;
+    QString reason;
+    if (!LoadFile(path, &file, &reason) ||
+        !file.SetValue(identity.isEmpty() ? kDefaultsGroup : identity, key, value, &reason)) {
+        *error = unchanged.arg(path, reason);
+        return false;
+    }
+    if (!WriteFile(path, file.ToBytes(), &reason)) {
+        *error = unchanged.arg(path, QStringLiteral("it cannot be written (%1)").arg(reason));
         return false;
     }
     return true;

@@ -8,15 +8,15 @@ namespace kavro::client {
 
 namespace {
 
-bool DecodeWithMark(const QByteArray& bytes, qsizetype markLength,
-                    QStringConverter::Encoding encoding, QString* text, QString* error) {
-    const QByteArrayView body = QByteArrayView(bytes).sliced(markLength);
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+bool DecodeWithMark(const QByteArray& bytes, const ByteOrderMark& mark, QString* text,
+                    QString* error) {
+    const QByteArrayView body = QByteArrayView(bytes).sliced(mark.length);
+    QStringDecoder decoder(mark.encoding, QStringConverter::Flag::Stateless);
     *text = decoder.decode(body);
-    const bool oddUtf16 = encoding == QStringConverter::Utf16LE && body.size() % 2 != 0;
-    if (decoder.hasError() || oddUtf16) {
+    const bool utf16 = mark.encoding == QStringConverter::Utf16LE;
+    if (decoder.hasError() || (utf16 && body.size() % 2 != 0)) {
         *error =
-            encoding == QStringConverter::Utf16LE
+            utf16
                 ? QStringLiteral("the file is marked as UTF-16 but holds an incomplete character")
                 : QStringLiteral("the file is marked as UTF-8 but holds bytes that are not UTF-8");
         return false;
@@ -24,29 +24,55 @@ bool DecodeWithMark(const QByteArray& bytes, qsizetype markLength,
     return true;
 }
 
+QStringList SplitLines(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
 } // namespace
 
 bool DecodeFileLines(const QByteArray& bytes, QStringList* lines, QString* error) {
     lines->clear();
     QString text;
-    if (bytes.startsWith("\xFF\xFE")) {
-        if (!DecodeWithMark(bytes, 2, QStringConverter::Utf16LE, &text, error))
-            return false;
-    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-        if (!DecodeWithMark(bytes, 3, QStringConverter::Utf8, &text, error))
+    if (const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes)) {
+        if (!DecodeWithMark(bytes, *mark, &text, error))
             return false;
     } else {
         text = DecodeAnsi(bytes);
     }
-    if (text.isEmpty())
-        return true;
-    *lines = text.split(u'\n');
-    if (lines->last().isEmpty())
-        lines->removeLast();
-    for (QString& line : *lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    *lines = SplitLines(text);
+    return true;
+}
+
+bool DecodeImportedLines(const QByteArray& bytes, QStringList* lines, QString* encoding,
+                         QString* error) {
+    lines->clear();
+    QString text;
+    if (const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes)) {
+        if (!DecodeWithMark(bytes, *mark, &text, error))
+            return false;
+        if (!IsCleanText(text)) {
+            *error = QStringLiteral("the text holds control characters or replacement "
+                                    "characters (U+FFFD), which are not taken over");
+            return false;
+        }
+        *encoding = mark->encoding == QStringConverter::Utf16LE ? QStringLiteral("UTF-16LE")
+                                                                : QStringLiteral("UTF-8");
+    } else {
+        std::optional<QString> decoded = DecodeAnsiCleanly(bytes, encoding, error);
+        if (!decoded)
+            return false;
+        text = *std::move(decoded);
     }
+    *lines = SplitLines(text);
     return true;
 }
 

@@ -6,11 +6,20 @@
 namespace kavro::client {
 
 // The lines of an attached text file. UTF-16LE after an FF FE byte-order
-// mark, UTF-8 after EF BB BF, otherwise the ANSI code page of the common
-// library (DecodeAnsi). Lines end at CR LF or LF; a line break at the very end
-// closes the last line and adds no empty line; an empty file has no lines.
-// False (and the reason) when bytes after a byte-order mark are not valid in
-// that encoding.
+// mark, UTF-8 after EF BB BF (DetectByteOrderMark), otherwise the ANSI code
+// page of the common library (DecodeAnsi). Lines end at CR LF or LF; a line
+// break at the very end closes the last line and adds no empty line; an
+// empty file has no lines. False (and the reason) when bytes after a
+// byte-order mark are not valid in that encoding.
 bool DecodeFileLines(const QByteArray& bytes, QStringList* lines, QString* error);
+
+// The lines of a file whose text is imported into an event. As
+// DecodeFileLines, but nothing is guessed: bytes without a mark are read
+// only by an encoding that reads them cleanly (DecodeAnsiCleanly), and a
+// marked text must hold no control or replacement characters either. False
+// (and the reason, naming KAVRO_ANSI_CODEPAGE where it helps) otherwise.
+// `encoding` gets the encoding the file was read in.
+bool DecodeImportedLines(const QByteArray& bytes, QStringList* lines, QString* encoding,
+                         QString* error);
 
 } // namespace kavro::client

@@ -1,10 +1,11 @@
 #include "SimulatedReadout.h"
 
 #include "CardRecordImpl.h"
+#include "InputFile.h"
 #include "ReadoutLine.h"
 #include "SingleInstance.h"
 
-#include <QFile>
+#include <QDate>
 
 namespace kavro::controls {
 
@@ -22,16 +23,14 @@ double OptionalTime(double dayNumber, const std::optional<int>& seconds) {
 
 std::optional<QList<SimulatedReadoutLine>> ReadSimulatedReadoutFile(const QString& path,
                                                                     QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+    QByteArray content;
+    if (!ReadInputFile(path, kReadoutFile, &content, error))
         return std::nullopt;
-    }
     QList<SimulatedReadoutLine> lines;
     int number = 0;
-    while (!file.atEnd()) {
+    for (const QByteArray& bytes : content.split('\n')) {
         ++number;
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (!line.isEmpty() && !line.startsWith(u'#'))
             lines.append({number, line});
     }
@@ -40,6 +39,23 @@ std::optional<QList<SimulatedReadoutLine>> ReadSimulatedReadoutFile(const QStrin
 
 QString SimulatorSocketName(int port) {
     return UserRuntimePath(QStringLiteral("kavro-card-reader-%1").arg(port));
+}
+
+QString SimulatorPortProblem() {
+    QString problem;
+    return UserRuntimeFolder(&problem) ? QString() : problem;
+}
+
+QString SimulatorConnectFailure(int port, QLocalSocket::LocalSocketError error,
+                                const QString& errorText) {
+    if (const QString problem = SimulatorPortProblem(); !problem.isEmpty())
+        return QStringLiteral("Simulator port %1 cannot be used: %2.").arg(port).arg(problem);
+    if (error == QLocalSocket::ServerNotFoundError ||
+        error == QLocalSocket::ConnectionRefusedError || error == QLocalSocket::SocketTimeoutError)
+        return QStringLiteral("No card reader is listening on simulator port %1: open the "
+                              "reader's port %1 in the station first.")
+            .arg(port);
+    return QStringLiteral("Simulator port %1 cannot be reached: %2.").arg(port).arg(errorText);
 }
 
 PhysicalCardDataPtr MakePhysicalCard(const reader::CardReadout& readout, const QDate& day) {

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QLocalSocket>
 #include <QString>
 
 #include <optional>
@@ -40,7 +41,17 @@ std::optional<QList<SimulatedReadoutLine>> ReadSimulatedReadoutFile(const QStrin
 
 // The local socket of the simulator port with this number: a path in this
 // user's run-time folder, so that each user (and each test run with a
-// run-time folder of its own) has its own ports.
+// run-time folder of its own) has its own ports. "" when this user has no
+// safe run-time folder (SimulatorPortProblem says why).
 QString SimulatorSocketName(int port);
+
+// Why no simulator port can be opened or reached, or "".
+QString SimulatorPortProblem();
+
+// The message for a failed connection to the simulator port: that no card
+// reader is listening on it when nobody answers there, else the socket's
+// own reason.
+QString SimulatorConnectFailure(int port, QLocalSocket::LocalSocketError error,
+                                const QString& errorText);
 
 } // namespace kavro::controls

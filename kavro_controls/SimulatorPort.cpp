@@ -1,6 +1,7 @@
 #include "SimulatorPort.h"
 
 #include "SimulatedReadout.h"
+#include "TextResources.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -9,6 +10,9 @@ namespace kavro::controls {
 
 namespace {
 constexpr int kProbeMs = 200;
+// A readout line is a few hundred bytes; a sender that goes on without a
+// line end is cut off.
+constexpr qint64 kMaxLineBytes = 64 * 1024;
 
 // True when another reader (of this or another station) listens on the socket.
 bool PortInUse(const QString& name) {
@@ -35,6 +39,12 @@ bool SimulatorPort::Open(int port, bool* busy, QString* error) {
     Close();
     *busy = false;
     const QString name = SimulatorSocketName(port);
+    if (name.isEmpty()) {
+        // No private run-time folder: another user could listen in.
+        *error = ResourceText(QStringLiteral("RES_CTL_CARD_READER_UNSAFE"))
+                     .arg(SimulatorPortProblem());
+        return false;
+    }
     if (PortInUse(name)) {
         *busy = true;
         return false;
@@ -70,6 +80,10 @@ void SimulatorPort::ReadSocket(QObject* object) {
         const bool played = !line.isEmpty() && play_(line, &reason);
         socket->write(played ? QByteArray("OK\n")
                              : QByteArray("ERROR ") + reason.simplified().toUtf8() + '\n');
+    }
+    if (socket && !socket->canReadLine() && socket->bytesAvailable() > kMaxLineBytes) {
+        socket->write("ERROR line too long\n");
+        socket->disconnectFromServer();
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace kavro::basTeamorder {
 
 namespace {
@@ -20,8 +22,11 @@ const QString kDashOption = QStringLiteral("-pgmd:");
 } // namespace
 
 bool Main() {
-    if (!AcquireSingleInstance(kProgramName))
+    QString problem;
+    if (!AcquireSingleInstance(kProgramName, &problem))
         return false;
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
     LoadCommonSettings();
     LoadTextResources();
     InstallQtTranslations(CurrentLanguage());

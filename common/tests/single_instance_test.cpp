@@ -5,8 +5,14 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace kavro;
 
@@ -22,6 +28,12 @@ QString StartHolder(QProcess& process, const QString& program) {
     if (!process.waitForStarted(10000) || !process.waitForReadyRead(10000))
         return "no answer";
     return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+void WriteFile(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
 }
 
 } // namespace
@@ -76,4 +88,125 @@ TEST(SingleInstance, LockLivesInTheRuntimeFolder) {
     EXPECT_TRUE(path.startsWith(runtime + "/KavroTeamorder2-")) << path.toStdString();
     EXPECT_TRUE(path.endsWith(".lock"));
     EXPECT_FALSE(SingleInstanceLockPath("a/b").contains("a/b"));
+}
+
+namespace {
+
+// Runs with XDG_RUNTIME_DIR unset and the temporary folder of this test, so
+// that the private runtime folder is <test folder>/kavro2-<uid>.
+class PrivateRuntimeFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp_.isValid());
+        savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+        savedTemp_ = qgetenv("TMPDIR");
+        hadTemp_ = qEnvironmentVariableIsSet("TMPDIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(temp_.path()));
+    }
+    void TearDown() override {
+        qputenv("XDG_RUNTIME_DIR", savedRuntime_);
+        if (hadTemp_)
+            qputenv("TMPDIR", savedTemp_);
+        else
+            qunsetenv("TMPDIR");
+    }
+    QString Folder() const { return temp_.path() + "/kavro2-" + QString::number(::getuid()); }
+    static QString Mode(const QString& path) {
+        struct stat status {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        return QString::number(status.st_mode & 07777, 8);
+    }
+
+    QTemporaryDir temp_;
+    QByteArray savedRuntime_;
+    QByteArray savedTemp_;
+    bool hadTemp_ = false;
+};
+
+} // namespace
+
+TEST_F(PrivateRuntimeFolder, IsCreatedForThisUserAloneAndHoldsTheLock) {
+    const QString program = UniqueProgramName();
+    ASSERT_TRUE(UserRuntimeFolder());
+    EXPECT_EQ(*UserRuntimeFolder(), Folder());
+    EXPECT_EQ(Mode(Folder()), "700");
+    EXPECT_EQ(SingleInstanceLockPath(program),
+              Folder() + "/" + program + "-" + QString::number(::getuid()) + ".lock");
+    QString problem;
+    EXPECT_TRUE(AcquireSingleInstance(program, &problem));
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_TRUE(QFile::exists(SingleInstanceLockPath(program)));
+
+    // A second process of this user (same temporary folder) is refused.
+    QProcess second;
+    EXPECT_EQ(StartHolder(second, program), "refused");
+    second.waitForFinished(10000);
+}
+
+TEST_F(PrivateRuntimeFolder, AFolderOthersCouldUseIsRefusedAndLeftAlone) {
+    struct Case {
+        const char* label;
+        std::function<void(const QString& folder)> prepare;
+        const char* reason;
+    };
+    const QString target = temp_.path() + "/elsewhere";
+    const std::vector<Case> cases = {
+        {"open to everyone",
+         [](const QString& folder) {
+             QDir().mkpath(folder);
+             ::chmod(QFile::encodeName(folder).constData(), 0777);
+         },
+         "is open to other users (mode 0777)"},
+        {"readable by the group",
+         [](const QString& folder) {
+             QDir().mkpath(folder);
+             ::chmod(QFile::encodeName(folder).constData(), 0750);
+         },
+         "is open to other users (mode 0750)"},
+        {"a link to a folder",
+         [target](const QString& folder) {
+             QDir().mkpath(target);
+             ::chmod(QFile::encodeName(target).constData(), 0700);
+             QFile::link(target, folder);
+         },
+         "is a link"},
+        {"a file", [](const QString& folder) { WriteFile(folder); }, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        QDir(Folder()).removeRecursively();
+        QFile::remove(Folder());
+        c.prepare(Folder());
+        const QString modeBefore = Mode(Folder());
+        QString problem;
+        EXPECT_FALSE(UserRuntimeFolder(&problem)) << c.label;
+        EXPECT_TRUE(problem.contains(c.reason)) << c.label << ": " << problem.toStdString();
+        EXPECT_TRUE(problem.contains("XDG_RUNTIME_DIR")) << problem.toStdString();
+        EXPECT_EQ(UserRuntimePath("kavro-card-reader-1"), "") << c.label;
+        EXPECT_EQ(SingleInstanceLockPath("KavroTeamorder2"), "") << c.label;
+
+        // No lock can be claimed there: the program runs and says why.
+        QString startProblem;
+        EXPECT_TRUE(AcquireSingleInstance(UniqueProgramName(), &startProblem)) << c.label;
+        EXPECT_TRUE(startProblem.contains(c.reason)) << startProblem.toStdString();
+        EXPECT_EQ(Mode(Folder()), modeBefore) << c.label;
+        EXPECT_TRUE(QDir(Folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        EXPECT_TRUE(QDir(target).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+}
+
+TEST_F(PrivateRuntimeFolder, AFolderOfAnotherUserIsRefused) {
+    QDir().mkpath(Folder());
+    ::chmod(QFile::encodeName(Folder()).constData(), 0700);
+    const uint other = ::getuid() + 1;
+    EXPECT_EQ(PrivateFolderProblem(Folder(), ::getuid()), "");
+    EXPECT_EQ(PrivateFolderProblem(Folder(), other),
+              Folder() + QString(" belongs to another user (uid %1)").arg(::getuid()));
+    if (::geteuid() != 0)
+        return; // only root can give a folder away
+    ASSERT_EQ(::chown(QFile::encodeName(Folder()).constData(), 65534, 65534), 0);
+    QString problem;
+    EXPECT_FALSE(UserRuntimeFolder(&problem));
+    EXPECT_TRUE(problem.contains("belongs to another user (uid 65534)")) << problem.toStdString();
+    EXPECT_EQ(SingleInstanceLockPath("KavroTeamorder2"), "");
 }

@@ -140,6 +140,18 @@ const std::vector<FailingBatch>& FailingBatches() {
                                 QStringLiteral("RUNNER_1001/zq2wd/Smith, Jr."));
          },
          "contains a comma"},
+        {"line break in a command word",
+         [](ChangesData* c) {
+             c->AddExtraCommand(QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
+                                QStringLiteral("ENTRY_1\nENTRY_2"));
+         },
+         "holds a line break"},
+        {"empty command word",
+         [](ChangesData* c) {
+             c->AddExtraCommand(QStringLiteral("ENTRY"), QStringLiteral("ENTRY_RELAY"),
+                                QStringLiteral("RELAY_TEAM_1/zq2wd//zq2wd/ENTRY_7"));
+         },
+         "is empty"},
         {"malformed runner id",
          [](ChangesData* c) { c->ChangeRunnerCard(QStringLiteral("RUNNER_12x"), 5, QString()); },
          "\"RUNNER_12x\" is not a runner id"},
@@ -170,6 +182,9 @@ TEST_P(AtomicCommitTest, AFailingChangeLeavesNothingAppliedAndTheQueueKept) {
     EXPECT_TRUE(client_->LastMessage().contains(QString::fromUtf8(c.messagePart)))
         << client_->LastMessage().toStdString();
     EXPECT_TRUE(client_->LastMessage().startsWith(QStringLiteral("Nothing was saved")));
+    // The desk drops a refused queue: the message claims nothing about keeping it.
+    EXPECT_TRUE(client_->LastMessage().contains(QStringLiteral("did not reach the event")));
+    EXPECT_FALSE(client_->LastMessage().contains(QStringLiteral("kept")));
 
     EXPECT_EQ(runners_->Runner(QStringLiteral("RUNNER_11"))->RunnerName(), QString());
     const ChangeSet stored = Stored();

@@ -2,13 +2,13 @@
 // and the demo event.
 
 #include "ClientSettings.h"
-#include "ClientTestSupport.h"
 #include "DataSystem.h"
 #include "ExtraDataSystem.h"
 #include "RelayTeam.h"
 #include "RelayTeams.h"
 #include "Runner.h"
 #include "ServerTestDatabase.h"
+#include "ToolTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,40 +20,6 @@
 
 namespace kavro::client::test {
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-class ToolTest : public ClientTest {
-protected:
-    ToolRun Tool(const QStringList& arguments) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(dir_.path());
-        process.start(QStringLiteral(KAVRO_EVENT_TOOL), arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-    void WriteText(const QString& name, const QByteArray& content) {
-        QFile file(Path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    StoreCounts Counts(const QString& path) {
-        QString error;
-        StoreCounts counts;
-        auto store = OpenEventStore(path, &error);
-        EXPECT_TRUE(store && store->ReadCounts(&counts, &error)) << error.toStdString();
-        return counts;
-    }
-};
 
 struct ErrorCase {
     QStringList arguments;
@@ -84,7 +50,7 @@ TEST_F(ToolTest, ErrorsAreOneLineWithAnExitCode) {
          "needs a value"},
         {{QStringLiteral("attach"), event, QStringLiteral("ENTRY"), QStringLiteral("absent.dat")},
          2,
-         "absent.dat does not exist"},
+         "cannot be read"},
         {{QStringLiteral("use"), event}, 2, "--identity"},
         {{QStringLiteral("records"), event, QStringLiteral("--after"), QStringLiteral("x")},
          2,
@@ -124,7 +90,7 @@ TEST_F(ToolTest, ABadRunnerLineIsReportedAndNothingImported) {
             .exitCode,
         0);
     ASSERT_EQ(Tool({QStringLiteral("import-teams"), event, QStringLiteral("teams.csv")}).exitCode,
-              2); // no such file yet
+              2); // the file is missing
     WriteText(QStringLiteral("teams.csv"),
               "number,name,legs,leg1,leg2,leg3\n1,North,3,11,12,\n2,\"South, B\",2,21,22,\n");
     const ToolRun teams =

@@ -184,5 +184,86 @@ TEST(LineDataTest, RecordFieldsAndRefusals) {
     EXPECT_FALSE(CommandRefusal(QString(), QStringLiteral("X"), QString()).isEmpty());
 }
 
+TEST(LineDataTest, WordsTheRecordsCannotCarryAreRefusedWithOneLine) {
+    struct Case {
+        QStringList words;
+        const char* reason; // "" when the words can be sent
+    };
+    const QString sep = kWordSeparator.toString();
+    const Case cases[] = {
+        {{QStringLiteral("RELAY_TEAM_5"), QStringLiteral("ENTRY_1")}, ""},
+        {{QStringLiteral("ENTRY_1") + sep + QStringLiteral("ENTRY_2")}, "word separator"},
+        {{QStringLiteral("ENTRY_1\nENTRY_2")}, "line break"},
+        {{QStringLiteral("ENTRY_1\r")}, "line break"},
+        {{QStringLiteral("RUNNER_12"), QString()}, "is empty"},
+        {{QStringLiteral("ENTRY_1,ENTRY_2")}, "comma"},
+        {{QStringLiteral(" ENTRY_1")}, "blank"},
+        {{QStringLiteral("ENTRY_1/zq2wd"), QStringLiteral("/x")}, "read back"},
+        {{QStringLiteral("RUNNER_1/zq2wd"), QStringLiteral("ENTRY_1")}, "read back"},
+        // Read back as sent although it looks close to the separator.
+        {{QStringLiteral("a/"), QStringLiteral("zq2wd/b")}, ""},
+    };
+    for (const Case& c : cases) {
+        const QString label = c.words.join(u'|');
+        const QString refusal = CommandWordsRefusal(QStringLiteral("ENTRY_CANCEL"), c.words);
+        if (*c.reason == 0) {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.reason)))
+            << label.toStdString() << ": " << refusal.toStdString();
+        EXPECT_FALSE(refusal.contains(u'\n') || refusal.contains(u'\r')) << label.toStdString();
+    }
+    // The client refuses the same words once they are joined, as far as the
+    // joined data still shows them.
+    for (const char* data : {"ENTRY_1\n", "RUNNER_1/zq2wd//zq2wd/ENTRY_1", "/zq2wd/ENTRY_1",
+                             "ENTRY_1/zq2wd/", "ENTRY_1 "}) {
+        const QString refusal = CommandRefusal(
+            QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"), QString::fromUtf8(data));
+        EXPECT_FALSE(refusal.isEmpty()) << data;
+        EXPECT_FALSE(refusal.contains(u'\n')) << data;
+    }
+    EXPECT_FALSE(
+        CommandRefusal(QStringLiteral("EN\nTRY"), QStringLiteral("X"), QString()).isEmpty());
+    EXPECT_FALSE(
+        CommandRefusal(QStringLiteral("ENTRY"), QStringLiteral("X\n"), QString()).isEmpty());
+}
+
+TEST(DecodeImportedLinesTest, GuessesThatWouldDamageTheTextAreRefused) {
+    qunsetenv("KAVRO_ANSI_CODEPAGE");
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    struct Case {
+        QByteArray bytes;
+        const char* encoding; // "" when refused
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"number,name1\n1,M\xFCller\n",
+         "windows-1252",
+         {QStringLiteral("number,name1"), QStringLiteral("1,Müller")}},
+        {QStringLiteral("1,Müller").toUtf8(), "UTF-8", {QStringLiteral("1,Müller")}},
+        {QByteArray("\xFF\xFE") + QByteArray(utf16.encode(QStringLiteral("1,佐藤\r\n"))),
+         "UTF-16LE",
+         {QStringLiteral("1,佐藤")}},
+        {"1,M\xFC\x81ller\n", "", {}},
+        {QByteArray("\xFF\xFE") + QByteArray(utf16.encode(QStringLiteral("1,a\x01b"))), "", {}},
+        {QByteArray("\xEF\xBB\xBF") + QStringLiteral("a\uFFFDb").toUtf8(), "", {}},
+    };
+    for (const Case& c : cases) {
+        QStringList lines{QStringLiteral("stale")};
+        QString encoding;
+        QString error;
+        const bool decoded = DecodeImportedLines(c.bytes, &lines, &encoding, &error);
+        EXPECT_EQ(decoded, *c.encoding != 0) << c.bytes.toHex().constData();
+        if (decoded) {
+            EXPECT_EQ(encoding, QString::fromUtf8(c.encoding));
+            EXPECT_EQ(lines, c.lines);
+        } else {
+            EXPECT_TRUE(lines.isEmpty());
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
+}
+
 } // namespace
 } // namespace kavro::client

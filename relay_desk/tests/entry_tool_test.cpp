@@ -27,6 +27,11 @@ protected:
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
+    QByteArray Read(const QString& name) const {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
     void Write(const QString& name, const QByteArray& bytes) {
         QFile file(Path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -193,6 +198,65 @@ TEST_F(EntryTool, SendRefusesWhatADeskNeverSends) {
     EXPECT_EQ(Run({"send", "missing.kev", "ENTRY", "ENTRY_CANCEL", "ENTRY_1"}).exitCode, 2);
     EXPECT_FALSE(QFile::exists(Path("missing.kev")));
     EXPECT_TRUE(Run({"records", "ev.kev"}).out.isEmpty()) << "nothing was stored";
+}
+
+TEST_F(EntryTool, SendRefusesWordsTheRecordsCannotCarry) {
+    MakeEvent("No\r\n1\r\n2\r\n");
+    const QByteArray before = Read("ev.kev");
+    const struct {
+        QStringList words;
+        const char* reason;
+    } cases[] = {
+        {{"ENTRY_CANCEL", "ENTRY_1/zq2wd/ENTRY_2"}, "word separator"},
+        {{"ENTRY_CANCEL", "ENTRY_1\nENTRY_2"}, "line break"},
+        {{"ENTRY_CANCEL", ""}, "is empty"},
+        {{"ENTRY_INDIVIDUAL", "RUNNER_12", " ENTRY_1"}, "blank"},
+        {{"ENTRY_RELAY", "RELAY_TEAM_5", "ENTRY_1/zq2wd", "/ENTRY_2"}, "read back"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Run(QStringList{"send", "ev.kev", "ENTRY"} + c.words);
+        const std::string label = c.words.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 1) << label;
+        EXPECT_TRUE(run.err.contains(c.reason)) << label << ": " << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_EQ(Read("ev.kev"), before) << label << ": the event file is unchanged";
+    }
+    EXPECT_TRUE(Run({"records", "ev.kev"}).out.isEmpty());
+}
+
+TEST_F(EntryTool, SendRefusesIdsThatNameNothingAndShortRelayOrders) {
+    MakeEvent("No\r\n1\r\n2\r\n");
+    ASSERT_EQ(Run({"send", "ev.kev", "ENTRY", "ENTRY_CANCEL", "ENTRY_2"}).exitCode, 0);
+    const QStringList records = Run({"records", "ev.kev"}).out;
+    ASSERT_EQ(records.size(), 1);
+    const struct {
+        QStringList words;
+        const char* reason;
+    } cases[] = {
+        {{"ENTRY_INDIVIDUAL", "1001", "ENTRY_1"}, "the runner \"1001\" is not in the event"},
+        {{"ENTRY_INDIVIDUAL", "RUNNER_9999", "ENTRY_1"}, "the runner \"RUNNER_9999\""},
+        {{"ENTRY_INDIVIDUAL", "RUNNER_12", "ENTRY_99"}, "the entry \"ENTRY_99\" is not in"},
+        {{"ENTRY_INDIVIDUAL", "RUNNER_12", "1"}, "the entry \"1\""},
+        {{"ENTRY_REMOVE_RELATION", "RUNNER_99", "ENTRY_1"}, "the runner \"RUNNER_99\""},
+        {{"ENTRY_CANCEL", "ENTRY_3"}, "the entry \"ENTRY_3\""},
+        {{"ENTRY_RELAY", "RELAY_TEAM_9", "ENTRY_1", "ENTRY_2"}, "the relay team \"RELAY_TEAM_9\""},
+        {{"ENTRY_RELAY", "5", "ENTRY_1", "ENTRY_2"}, "the relay team \"5\""},
+        {{"ENTRY_RELAY", "RELAY_TEAM_5", "ENTRY_1"}, "has 2 legs, so the command takes 2 entries"},
+        {{"ENTRY_RELAY", "RELAY_TEAM_5", "ENTRY_1", "ENTRY_2", "ENTRY_1"}, "not 3"},
+        {{"ENTRY_RELAY", "RELAY_TEAM_5", "ENTRY_1", "ENTRY_7"}, "the entry \"ENTRY_7\""},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Run(QStringList{"send", "ev.kev", "ENTRY"} + c.words);
+        const std::string label = c.words.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 1) << label;
+        EXPECT_TRUE(run.err.contains(c.reason)) << label << ": " << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_EQ(Run({"records", "ev.kev"}).out, records) << label;
+    }
+    // What a desk sends is still stored: ids with leading zeros, as the desk reads them.
+    EXPECT_EQ(Run({"send", "ev.kev", "ENTRY", "ENTRY_RELAY", "RELAY_TEAM_05", "ENTRY_1", "ENTRY_2"})
+                  .exitCode,
+              0);
 }
 
 TEST_F(EntryTool, EntryUseNotesAnEntryListWithErrors) {

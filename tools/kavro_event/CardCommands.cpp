@@ -37,13 +37,12 @@ bool ReadReadoutLines(const QString& path, QStringList* lines, QString* error) {
 // Sends the lines to the reader, one at a time, each answered by the reader.
 int SendReadouts(const QStringList& lines, int port) {
     QLocalSocket socket;
-    socket.connectToServer(controls::SimulatorSocketName(port));
-    if (!socket.waitForConnected(kTimeoutMs))
+    const QString name = controls::SimulatorSocketName(port);
+    if (!name.isEmpty())
+        socket.connectToServer(name);
+    if (name.isEmpty() || !socket.waitForConnected(kTimeoutMs))
         return Fail(kExitFailed,
-                    QStringLiteral("No card reader listens on simulator port %1: open the "
-                                   "reader's port in the station first (%2).")
-                        .arg(port)
-                        .arg(socket.errorString()));
+                    controls::SimulatorConnectFailure(port, socket.error(), socket.errorString()));
     for (const QString& line : lines) {
         socket.write((line + u'\n').toUtf8());
         socket.flush();

@@ -1,8 +1,7 @@
 #include "CsvFile.h"
 
+#include "InputFile.h"
 #include "TextDecoding.h"
-
-#include <QFile>
 
 namespace kavro::tool {
 
@@ -34,16 +33,11 @@ bool SplitCsvLine(const QString& line, QStringList* fields) {
     return !quoted;
 }
 
-bool ReadCsvFile(const QString& path, QList<CsvLine>* lines, QString* error) {
-    lines->clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
-        return false;
-    }
+bool ParseCsv(const QByteArray& bytes, const QString& path, CsvFile* file, QString* error) {
+    file->lines.clear();
     QStringList text;
     QString decodeError;
-    if (!client::DecodeFileLines(file.readAll(), &text, &decodeError)) {
+    if (!client::DecodeImportedLines(bytes, &text, &file->encoding, &decodeError)) {
         *error = QStringLiteral("%1: %2").arg(path, decodeError);
         return false;
     }
@@ -57,9 +51,16 @@ bool ReadCsvFile(const QString& path, QList<CsvLine>* lines, QString* error) {
                          .arg(line.lineNumber);
             return false;
         }
-        lines->append(line);
+        file->lines.append(line);
     }
     return true;
+}
+
+CsvRead ReadCsvFile(const QString& path, CsvFile* file, QString* error) {
+    QByteArray bytes;
+    if (!ReadInputFile(path, kCsvImportFile, &bytes, error))
+        return CsvRead::kUnreadable;
+    return ParseCsv(bytes, path, file, error) ? CsvRead::kOk : CsvRead::kInvalid;
 }
 
 } // namespace kavro::tool

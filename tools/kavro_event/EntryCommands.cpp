@@ -7,14 +7,18 @@
 #include "ChangesData.h"
 #include "ClientLibrary.h"
 #include "ClientSystem.h"
+#include "DataSystem.h"
 #include "EntryReport.h"
 #include "EventSystem.h"
+#include "InputFile.h"
+#include "LineData.h"
+#include "RelayTeam.h"
+#include "RelayTeams.h"
 #include "TextDecoding.h"
 #include "clsEntryData.h"
 #include "clsEntrySystem.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -89,13 +93,13 @@ int CheckEntry(const QStringList& words) {
     if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
         return UsageFail(usage, error);
     const QString path = args.positional[0];
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(kExitUsage,
-                    QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    QByteArray content;
+    if (!ReadInputFile(path, kEntryListFile, &content, &error))
+        return Fail(kExitUsage, error);
     QStringList lines;
-    if (!client::DecodeFileLines(file.readAll(), &lines, &error))
+    if (!client::DecodeFileLines(content, &lines, &error))
         return Fail(kExitUsage, QStringLiteral("%1 cannot be read: %2").arg(path, error));
+    content.clear();
 
     clsEntryData store;
     store.SetShowDataErrorWindow(false);
@@ -160,6 +164,49 @@ const CommandShape* FindCommand(const QString& name) {
     return nullptr;
 }
 
+// Why the command names an object the event or its entry list does not hold,
+// or a relay order that does not give one entry per leg; "" when a desk
+// could have sent it.
+QString UnknownObjectRefusal(const DeskSession& session, const QString& command,
+                             const QStringList& words) {
+    EventSystem* event = session.client->EventSystem();
+    const auto noEntry = [&](const QString& id) {
+        return session.Store().EntryItem(id)
+                   ? QString()
+                   : QStringLiteral("the entry \"%1\" is not in the event's entry list").arg(id);
+    };
+    const auto noRunner = [&](const QString& id) {
+        return event->DataSystem()->Runner(id)
+                   ? QString()
+                   : QStringLiteral("the runner \"%1\" is not in the event (runner ids are "
+                                    "RUNNER_ and the runner number)")
+                         .arg(id);
+    };
+    if (command == clsEntryData::kCancelCommand)
+        return noEntry(words[0]);
+    if (command != clsEntryData::kRelayCommand) {
+        const QString runner = noRunner(words[0]);
+        return runner.isEmpty() ? noEntry(words[1]) : runner;
+    }
+    const RelayTeamPtr team = event->RelayTeams()->RelayTeam(words[0]);
+    if (!team)
+        return QStringLiteral("the relay team \"%1\" is not in the event (relay team ids are "
+                              "RELAY_TEAM_ and the team number)")
+            .arg(words[0]);
+    const qsizetype entries = words.size() - 1;
+    if (entries != team->MemberCount())
+        return QStringLiteral("the relay team %1 has %2 legs, so the command takes %2 entries, "
+                              "one per leg, not %3")
+            .arg(words[0])
+            .arg(team->MemberCount())
+            .arg(entries);
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (const QString entry = noEntry(words[i]); !entry.isEmpty())
+            return entry;
+    }
+    return QString();
+}
+
 int Send(const QStringList& words) {
     const QString usage = QStringLiteral("send EVENT ENTRY COMMAND WORD...");
     if (words.size() < 4)
@@ -179,12 +226,18 @@ int Send(const QStringList& words) {
                              .arg(shape->name, shape->max < 0
                                                    ? QStringLiteral("%1 or more").arg(shape->min)
                                                    : QString::number(shape->min)));
+    if (const QString refusal = client::CommandWordsRefusal(shape->name, commandWords);
+        !refusal.isEmpty())
+        return Fail(kExitFailed, refusal);
     if (const std::optional<int> code = UnreadableEventFile(event))
         return *code;
     QString error;
     DeskSession session;
     if (!ConnectLikeADesk(event, &session, &error))
         return Fail(kExitFailed, error);
+    if (const QString refusal = UnknownObjectRefusal(session, shape->name, commandWords);
+        !refusal.isEmpty())
+        return Fail(kExitFailed, QStringLiteral("%1 was not stored: %2").arg(shape->name, refusal));
     session.Store().AddEntryCommand(shape->name, commandWords);
     ChangesData* changes = session.client->EventSystem()->ChangesData();
     if (!changes->CommitChanges()) {
@@ -223,7 +276,11 @@ QList<Command> EntryCommands() {
              "ENTRY_REMOVE_RELATION RUNNER_ID ENTRY_ID. The ids are object ids:\n"
              "RELAY_TEAM_n for relay team n, RUNNER_n for runner n, ENTRY_n for entry\n"
              "number n of the entry list (for example RELAY_TEAM_5 ENTRY_12 ENTRY_13).\n"
-             "The record carries the terminal name of the client identity RelayEntry."),
+             "The record carries the terminal name of the client identity RelayEntry.\n"
+             "What no desk sends is refused: ids that name nothing in the event or its\n"
+             "entry list, a relay order without one entry per leg, and words that are\n"
+             "empty, hold a comma, a line break or the word separator, or begin or end\n"
+             "with a blank."),
          Send},
     };
 }

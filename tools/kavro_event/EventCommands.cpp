@@ -2,11 +2,12 @@
 
 #include "ClientSettings.h"
 #include "EventLocation.h"
+#include "InputFile.h"
 #include "LineData.h"
 #include "RecordFollower.h"
 #include "ToolSupport.h"
+#include "clsEntryData.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace kavro::tool {
@@ -36,6 +37,31 @@ int Create(const QStringList& words) {
     return kExitOk;
 }
 
+// The programs look extra data classes up exactly (the relay desk reads
+// ENTRY). A class that differs only in letter case from one they read, or
+// from one the event holds already, would be stored and then never read.
+QString ClassCaseRefusal(const QString& className, const QStringList& classesInEvent) {
+    QStringList known{clsEntryData::kDataClassName};
+    known += classesInEvent;
+    for (const QString& other : known) {
+        if (other != className && other.compare(className, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("the class \"%1\" differs from \"%2\" only in letter case; "
+                                  "classes are matched exactly, so give it as \"%2\"")
+                .arg(className, other);
+    }
+    return QString();
+}
+
+QStringList ClassesInEvent(client::EventStore& store, QString* error) {
+    client::StoreCounts counts;
+    if (!store.ReadCounts(&counts, error))
+        return {};
+    QStringList classes;
+    for (const client::StoredFile& file : counts.files)
+        classes.append(file.className);
+    return classes;
+}
+
 int Attach(const QStringList& words) {
     const QString usage = QStringLiteral("attach EVENT CLASS FILE [--as NAME]");
     Arguments args;
@@ -46,20 +72,25 @@ int Attach(const QStringList& words) {
     const QString source = args.positional[2];
     if (className.isEmpty())
         return UsageFail(usage, QStringLiteral("the class must not be empty"));
-    if (const std::optional<int> code = UnreadableInputFile(source))
-        return *code;
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(kExitUsage,
-                    QStringLiteral("%1 cannot be read: %2").arg(source, file.errorString()));
-    const QByteArray content = file.readAll();
+    if (const QString refusal = ClassCaseRefusal(className, {}); !refusal.isEmpty())
+        return Fail(kExitUsage, refusal);
     const QString fileName = args.Has(QStringLiteral("as")) ? args.Value(QStringLiteral("as"))
                                                             : QFileInfo(source).fileName();
     if (fileName.isEmpty())
         return UsageFail(usage, QStringLiteral("the stored file name must not be empty"));
+    const InputFileKind& kind =
+        className == clsEntryData::kDataClassName ? kEntryListFile : kAttachedFile;
+    QByteArray content;
+    if (!ReadInputFile(source, kind, &content, &error))
+        return Fail(kExitUsage, error);
     auto store = OpenEventOrFail(args.positional[0]);
     if (!store)
         return OpenEventExitCode(args.positional[0]);
+    const QStringList classes = ClassesInEvent(*store, &error);
+    if (!error.isEmpty())
+        return Fail(kExitFailed, error);
+    if (const QString refusal = ClassCaseRefusal(className, classes); !refusal.isEmpty())
+        return Fail(kExitUsage, refusal);
     if (!store->AttachFile(className, fileName, content, &error))
         return Fail(kExitFailed, error);
     Print(QStringLiteral("Attached %1 as %2 under %3 (%4 bytes)")
@@ -176,7 +207,10 @@ QList<Command> EventCommands() {
          QStringLiteral("The file is stored under its own name, or NAME; a file of the same class "
                         "and name is replaced.\nThe entry list of the relay desk is \"Entry.dat\" "
                         "under ENTRY:\n  kavro-event attach relay.kavro ENTRY my-entries.txt --as "
-                        "Entry.dat\nConnected programs reload the event when its files change."),
+                        "Entry.dat\nConnected programs reload the event when its files change.\n"
+                        "Classes are matched exactly: a class that differs only in letter case "
+                        "from ENTRY or\nfrom a class in the event is refused. FILE is a regular "
+                        "file of at most 256 MiB."),
          Attach},
         {QStringLiteral("info"), QStringLiteral("info EVENT"),
          QStringLiteral("show the event's name, code and counts"), QString(), Info},
@@ -195,7 +229,9 @@ QList<Command> EventCommands() {
                         "identity\n(RelayEntry for the relay desk, CardpairFoot and CardpairScore "
                         "for the card station),\nelse the event named by the environment variable "
                         "KAVRO_EVENT.\nThe setting is kept per user in "
-                        "$XDG_CONFIG_HOME/Kavro2/KavroClient.ini."),
+                        "$XDG_CONFIG_HOME/Kavro2/KavroClient.ini; only its Event= line of\nthe "
+                        "identity changes. A file that is not UTF-8 text of [GROUP], KEY=VALUE, "
+                        "blank and\ncomment lines is left untouched, and the command fails."),
          Use},
     };
 }

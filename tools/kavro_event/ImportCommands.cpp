@@ -84,13 +84,11 @@ private:
     const QHash<QString, int>& columns_;
 };
 
-// Reads the file and its heading line; every column must be known and the
-// required ones present.
-bool ReadTable(const QString& path, const std::function<bool(const QString&)>& known,
-               const QStringList& required, QList<CsvLine>* lines, QHash<QString, int>* columns,
-               QString* error) {
-    if (!ReadCsvFile(path, lines, error))
-        return false;
+// Checks the heading line, which it takes off the file's lines; every column
+// must be known and the required ones present.
+bool ReadHeadings(const QString& path, const std::function<bool(const QString&)>& known,
+                  const QStringList& required, QList<CsvLine>* lines, QHash<QString, int>* columns,
+                  QString* error) {
     if (lines->isEmpty()) {
         *error = QStringLiteral("%1: the file is empty; it needs a heading line").arg(path);
         return false;
@@ -187,6 +185,7 @@ bool RunnerFromRow(const Row& row, client::RunnerRow* runner, QString* error) {
 // event already holds.
 struct ImportInput {
     QString path;
+    QString encoding;
     QList<CsvLine> lines;
     QHash<QString, int> columns;
     std::unique_ptr<client::EventStore> store;
@@ -203,9 +202,18 @@ std::optional<int> PrepareImport(const QStringList& words, const QString& usage,
     if (!ParseArguments(words, {}, {}, 2, 2, &args, &error))
         return UsageFail(usage, error);
     input->path = args.positional[1];
-    if (const std::optional<int> code = UnreadableInputFile(input->path))
-        return code;
-    if (!ReadTable(input->path, known, required, &input->lines, &input->columns, &error))
+    CsvFile file;
+    switch (ReadCsvFile(input->path, &file, &error)) {
+    case CsvRead::kUnreadable:
+        return Fail(kExitUsage, error);
+    case CsvRead::kInvalid:
+        return Fail(kExitFailed, error);
+    case CsvRead::kOk:
+        break;
+    }
+    input->lines = std::move(file.lines);
+    input->encoding = file.encoding;
+    if (!ReadHeadings(input->path, known, required, &input->lines, &input->columns, &error))
         return Fail(kExitFailed, error);
     input->store = OpenEventOrFail(args.positional[0]);
     if (!input->store)
@@ -213,6 +221,14 @@ std::optional<int> PrepareImport(const QStringList& words, const QString& usage,
     if (!ReadIndex(*input->store, &input->index, &error))
         return Fail(kExitFailed, error);
     return std::nullopt;
+}
+
+// A file read in a code page rather than Unicode says so after the summary,
+// so that a wrong guess is seen at once.
+QString EncodingNote(const QString& encoding) {
+    if (encoding.startsWith(QStringLiteral("UTF-")))
+        return QString();
+    return QStringLiteral(" (the file was read as %1)").arg(encoding);
 }
 
 int ImportRunners(const QStringList& words) {
@@ -256,9 +272,9 @@ int ImportRunners(const QStringList& words) {
     }
     if (!input.store->Import({}, runners, &error))
         return Fail(kExitFailed, error);
-    Print(QStringLiteral("Imported %1 runners into %2")
+    Print(QStringLiteral("Imported %1 runners into %2%3")
               .arg(runners.size())
-              .arg(input.store->Location()));
+              .arg(input.store->Location(), EncodingNote(input.encoding)));
     return kExitOk;
 }
 
@@ -324,10 +340,10 @@ int ImportTeams(const QStringList& words) {
     }
     if (!input.store->Import(teams, runners, &error))
         return Fail(kExitFailed, error);
-    Print(QStringLiteral("Imported %1 relay teams with %2 runners into %3")
+    Print(QStringLiteral("Imported %1 relay teams with %2 runners into %3%4")
               .arg(teams.size())
               .arg(runners.size())
-              .arg(input.store->Location()));
+              .arg(input.store->Location(), EncodingNote(input.encoding)));
     return kExitOk;
 }
 
@@ -345,7 +361,8 @@ QList<Command> ImportCommands() {
              "without them the runner is a sprint (individual) runner. A runner number already\n"
              "in the event is an error. Fields may be quoted (\"Smith, Jr.\").\n"
              "The file is imported whole or not at all: the first bad line is reported as\n"
-             "FILE:LINE: reason."),
+             "FILE:LINE: reason. Without a byte-order mark the text must read cleanly as\n"
+             "KAVRO_ANSI_CODEPAGE, or else as UTF-8, CP932 or windows-1252 (the first that does)."),
          ImportRunners},
         {QStringLiteral("import-teams"), QStringLiteral("import-teams EVENT FILE.csv"),
          QStringLiteral("add relay teams (and their leg runners) from a CSV file"),
@@ -355,7 +372,8 @@ QList<Command> ImportCommands() {
              "created with empty personal data and must not be in the event yet. An empty\n"
              "legN field leaves the place without a runner.\n"
              "The file is imported whole or not at all: the first bad line is reported as\n"
-             "FILE:LINE: reason."),
+             "FILE:LINE: reason. Without a byte-order mark the text must read cleanly as\n"
+             "KAVRO_ANSI_CODEPAGE, or else as UTF-8, CP932 or windows-1252 (the first that does)."),
          ImportTeams},
     };
 }

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <new>
+
 namespace kavro::tool {
 
 #define KAVRO_COMMAND_GROUP(group) QList<Command> group();
@@ -102,5 +104,14 @@ int Run(const QStringList& words) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kavro-event"));
-    return kavro::tool::Run(QCoreApplication::arguments().mid(1));
+    // A command that runs out of memory (a huge input) ends with a message
+    // instead of an abort. Every write of an event is one transaction, so an
+    // interrupted command has changed nothing.
+    try {
+        return kavro::tool::Run(QCoreApplication::arguments().mid(1));
+    } catch (const std::bad_alloc&) {
+        return kavro::tool::Fail(kavro::tool::kExitFailed,
+                                 QStringLiteral("out of memory; the command was stopped (an "
+                                                "event is only changed by whole transactions)"));
+    }
 }

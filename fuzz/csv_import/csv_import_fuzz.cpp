@@ -1,0 +1,27 @@
+// The CSV files of the runner and relay team imports of kavro-event: the
+// decoding (byte-order marks and the code pages tried) and the splitting
+// into quoted, comma-separated fields.
+
+#include "CsvFile.h"
+#include "FuzzSupport.h"
+
+using namespace kavro;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::FuzzInit();
+    tool::CsvFile file;
+    QString error;
+    if (!tool::ParseCsv(fuzz::Bytes(data, size), QStringLiteral("fuzz.csv"), &file, &error)) {
+        fuzz::Require(!error.isEmpty() && !error.contains(u'\n'), "a refusal is one line");
+        return 0;
+    }
+    int previous = 0;
+    for (const tool::CsvLine& line : file.lines) {
+        fuzz::Require(line.lineNumber > previous, "line numbers grow");
+        fuzz::Require(!line.fields.isEmpty(), "a kept line has a field");
+        for (const QString& field : line.fields)
+            fuzz::Require(!field.contains(QChar(0xFFFD)), "no replacement character is imported");
+        previous = line.lineNumber;
+    }
+    return 0;
+}
