@@ -12,6 +12,7 @@
 #include "FontHelpers.h"
 #include "PhysicalCardData.h"
 #include "ScoreSystem.h"
+#include "TextResources.h"
 #include "WindowHelpers.h"
 #include "frmSelectEvent.h"
 
@@ -91,7 +92,14 @@ void frmCardpairMain::BuildRow(int k, int top) {
     lblNetwork[k] = Controls().NewNetworkLabel(this);
     lblNetwork[k]->setGeometry(TwipsRect(1260, top - 60, 1500, 330));
     lblEventName[k] = new QLabel(QStringLiteral("---"), this);
-    lblEventName[k]->setGeometry(TwipsRect(2820, top, 6135, 315));
+    lblEventName[k]->setGeometry(TwipsRect(2820, top, 5040, 315));
+    // Another event for the row (a file or a server); not visible itself.
+    cmdChooseEvent[k] =
+        new QPushButton(ResourceText(QStringLiteral("RES_BUTTON_CHOOSE_EVENT")), this);
+    cmdChooseEvent[k]->setGeometry(TwipsRect(7920, top - 60, 1080, 375));
+    cmdChooseEvent[k]->setEnabled(false);
+    dlgClient[k] = Controls().NewDialog(this);
+    dlgClient[k]->hide();
     cmdConnect[k] = new QPushButton(QStringLiteral("接続"), this);
     cmdConnect[k]->setGeometry(TwipsRect(9060, top - 60, 1035, 375));
     cmdConnect[k]->setEnabled(false);
@@ -102,6 +110,7 @@ void frmCardpairMain::BuildRow(int k, int top) {
     lblMessage[k]->setGeometry(TwipsRect(180, top + 360, 10995, 390));
     connect(cmdConnect[k], &QPushButton::clicked, this, [this, k] { cmdConnect_Click(k); });
     connect(cmdDisconnect[k], &QPushButton::clicked, this, [this, k] { cmdDisconnect_Click(k); });
+    connect(cmdChooseEvent[k], &QPushButton::clicked, this, [this, k] { cmdChooseEvent_Click(k); });
 }
 
 void frmCardpairMain::BuildLayout() {
@@ -162,23 +171,31 @@ void frmCardpairMain::BuildLayout() {
 }
 
 void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
-    connect(client, &ClientSystem::Initialized, this,
-            [this, k] { cmdConnect[k]->setEnabled(true); });
+    // The event can be chosen whenever the row is not connecting.
+    connect(client, &ClientSystem::Initialized, this, [this, k] {
+        cmdConnect[k]->setEnabled(true);
+        cmdChooseEvent[k]->setEnabled(true);
+    });
     connect(client, &ClientSystem::Connecting, this, [this, k] {
         cmdConnect[k]->setEnabled(false);
+        cmdChooseEvent[k]->setEnabled(false);
         lblEventName[k]->setText(QStringLiteral("---"));
         lblEventName[k]->setToolTip(QStringLiteral("---"));
     });
     connect(client, &ClientSystem::Connected, this, [this, k, client] {
         cmdDisconnect[k]->setEnabled(true);
+        cmdChooseEvent[k]->setEnabled(true);
         const QString name = client->EventSystem()->EventInfo()->EventName();
         lblEventName[k]->setText(name);
         lblEventName[k]->setToolTip(name);
     });
-    connect(client, &ClientSystem::ConnectFailed, this,
-            [this, k] { cmdConnect[k]->setEnabled(true); });
+    connect(client, &ClientSystem::ConnectFailed, this, [this, k] {
+        cmdConnect[k]->setEnabled(true);
+        cmdChooseEvent[k]->setEnabled(true);
+    });
     connect(client, &ClientSystem::Disconnected, this, [this, k] {
         cmdConnect[k]->setEnabled(true);
+        cmdChooseEvent[k]->setEnabled(true);
         cmdDisconnect[k]->setEnabled(false);
     });
 }
@@ -192,6 +209,8 @@ void frmCardpairMain::Init() {
     mClientSystem2->Init(this, QStringLiteral("CardpairScore"), true);
     scoreSystem_ = Client().NewScoreSystem();
     scoreSystem_->Attach(mClientSystem2.get());
+    dlgClient[1]->SetClientSystem(mClientSystem1.get());
+    dlgClient[2]->SetClientSystem(mClientSystem2.get());
     lblNetwork[1]->SetClientSystem(mClientSystem1.get());
     lblMessage[1]->SetClientSystem(mClientSystem1.get());
     lblNetwork[2]->SetClientSystem(mClientSystem2.get());
@@ -208,6 +227,11 @@ void frmCardpairMain::Init() {
     pnlScoreReader->DataSet(scoreSystem_.get());
     pnlScoreReader->show();
     ShowFootReader();
+}
+
+void frmCardpairMain::cmdChooseEvent_Click(int Index) {
+    if (Index == 1 || Index == 2)
+        dlgClient[static_cast<std::size_t>(Index)]->ChooseEvent();
 }
 
 void frmCardpairMain::cmdConnect_Click(int Index) {

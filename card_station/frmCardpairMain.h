@@ -17,6 +17,7 @@ namespace kavro {
 
 class ctlNetworkLabel;
 class ctlMessageLabel;
+class ctlDialog;
 class ctlFloatButton;
 class ctlSimpleCardReader;
 class ctlCardReader;
@@ -47,6 +48,8 @@ public:
     std::array<QLabel*, 3> lblEventName{};
     std::array<QPushButton*, 3> cmdConnect{};
     std::array<QPushButton*, 3> cmdDisconnect{};
+    std::array<QPushButton*, 3> cmdChooseEvent{};
+    std::array<ctlDialog*, 3> dlgClient{};
     std::array<ctlMessageLabel*, 3> lblMessage{};
     ctlSimpleCardReader* comReader = nullptr;
     QLabel* shpCardNumber = nullptr;
@@ -76,6 +79,7 @@ private:
     void BuildRow(int k, int top);
     void cmdConnect_Click(int Index);
     void cmdDisconnect_Click(int Index);
+    void cmdChooseEvent_Click(int Index);
     void ConnectClientEvents(int k, ClientSystem* client);
     void ShowFootReader();
     void ShowScoreReader();

@@ -26,6 +26,10 @@ public:
     virtual QList<CardItemPtr> Items() const = 0;
     // The readout of an item, or nullptr when it holds none.
     virtual PhysicalCardDataPtr PhysicalCardData(const CardItemPtr& item) const = 0;
+    // The item of a readout as the event stored it: the newest stored readout
+    // of the same card kind, card number and punches; else an item holding
+    // the readout, not stored (yet).
+    virtual CardItemPtr ItemOf(const CardRecord& record) const = 0;
 
 signals:
     void GotCard(const kavro::CardItemPtr& item);

@@ -1,14 +1,35 @@
 #pragma once
 
+#include "CardRecord.h"
 #include "ForwardDeclarations.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
 
 namespace kavro {
 
+// The outcome of one Foot-O read-out, as the read-out panels show it.
+struct FootReadout {
+    int cardNumber = 0;
+    int runnerNumber = 0; // 0 when no runner uses the card
+    QString runnerName;
+    double startTime = -1.0;
+    double finishTime = -1.0;
+    int runningSeconds = -1;
+    QString status; // "OK", "MP" (missing punch), "NO_RUNNER", "NO_COURSE"
+    QList<int> missing;
+    QList<CardPunch> punches; // as read from the card
+};
+
 // A Foot-O read-out channel: reads the readouts handed to it against the
-// runners' courses and stores them.
-class CardReaderChannel {
+// runners' courses and stores them. Reading is raised by ShowReadingCard,
+// Processed once a readout has been checked and stored.
+class CardReaderChannel : public QObject {
+    Q_OBJECT
 public:
-    virtual ~CardReaderChannel() = default;
+    using QObject::QObject;
+    ~CardReaderChannel() override = default;
     virtual int Mode() const = 0;
     virtual void SetMode(int mode) = 0;
     virtual int ReaderSubType() const = 0;
@@ -20,6 +41,10 @@ public:
     virtual bool IsOpen() const = 0;
     virtual void ShowReadingCard(int cardNumber) = 0;
     virtual void ProcessCardRecord(const CardRecordPtr& record) = 0;
+
+signals:
+    void Reading(int cardNumber);
+    void Processed(const kavro::FootReadout& readout);
 };
 
 class CardReaderSystem {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardRecord.h"
 #include "ForwardDeclarations.h"
 
 #include <memory>
@@ -18,6 +19,11 @@ public:
     virtual std::unique_ptr<kavro::EntryFieldTable> NewEntryFieldTable() = 0;
     virtual std::unique_ptr<kavro::ScoreSystem> NewScoreSystem() = 0;
     virtual std::unique_ptr<kavro::ScoreCardResult> NewScoreCardResult() = 0;
+    // A readout as a card reader delivers it: card kind 0 or 1, the card
+    // number, start and finish (date-time values, kNoDateTime when absent)
+    // and the punches in card order.
+    virtual PhysicalCardDataPtr NewReadout(int cardKind, int cardNumber, double startTime,
+                                           double finishTime, const QList<CardPunch>& punches) = 0;
 };
 
 // The library in use: the installed one, else the linked default. Defined by

@@ -65,6 +65,9 @@ public:
     virtual bool IsOnline() const { return State() == kStateConnected; }
     // The events this identity connected to lately, newest first.
     virtual QStringList RecentEvents() const { return {}; }
+    // The list the last OutputList prepared, or nullptr for a library that
+    // prepares none (the controls then read the start list from the event).
+    virtual const kavro::StartList* PreparedList() const { return nullptr; }
 
 signals:
     void Initialized();
@@ -76,6 +79,8 @@ signals:
     void MessageChanged(const QString& message);
     // The event went out of reach, or came back (see above).
     void OnlineChanged(bool online);
+    // OutputList has prepared a list.
+    void ListPrepared();
 };
 
 } // namespace kavro

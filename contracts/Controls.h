@@ -45,6 +45,10 @@ public:
     virtual void EditTeamNames() = 0;
     virtual void ShowExport() = 0;
     virtual void ShowPrint(const QString& option, const QString& listName) = 0;
+    // Lets the official choose another event (a file, or a server URL, with
+    // the identity's recent events) and connects the client system to it with
+    // ClientSystem::kConnectRemember, so it becomes the identity's default.
+    virtual void ChooseEvent() = 0;
 };
 
 // A flat painted button. Colours are 0x00BBGGRR values.

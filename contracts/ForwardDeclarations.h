@@ -25,6 +25,7 @@ class ExtraDataFiles;
 class CommandLineOptions;
 class EntryFieldTable;
 class CalcParameter;
+class StartList;
 
 class CardData;
 class CardItem;
@@ -42,6 +43,7 @@ class ScoreRunners;
 class ScoreRunner;
 class ScoreCardResult;
 struct Punch;
+struct FootReadout;
 
 using RunnerPtr = std::shared_ptr<Runner>;
 using RelayTeamPtr = std::shared_ptr<RelayTeam>;
@@ -55,7 +57,7 @@ using ScoreRunnerPtr = std::shared_ptr<ScoreRunner>;
 using CalcParameterPtr = std::shared_ptr<CalcParameter>;
 
 // Absent-value markers of the client library.
-inline constexpr double kNoDateTime = -1.0;    // a date-time value that is not set
+inline constexpr double kNoDateTime = -1.0;     // a date-time value that is not set
 inline constexpr float kNoNumber = -1000000.0f; // a single-precision value that is not set
 
 } // namespace kavro

@@ -23,6 +23,9 @@ struct OperationLine {
 class OperationLog : public QObject {
     Q_OBJECT
 public:
+    // The kind of the lines AddRunner adds; their code is the runner's id.
+    static constexpr int kRunnerLine = 2;
+
     using QObject::QObject;
     ~OperationLog() override = default;
 

@@ -11,6 +11,22 @@ PhysicalCardDataPtr CardDataImpl::PhysicalCardData(const CardItemPtr& item) cons
     return MakeReadout(stored->Readout().values);
 }
 
+CardItemPtr CardDataImpl::ItemOf(const CardRecord& record) const {
+    // The newest readout with the same values.
+    const ReadoutValues wanted = ValuesOf(record);
+    const QString wantedPunches = PunchesToText(wanted.punches);
+    for (auto it = items_.crbegin(); it != items_.crend(); ++it) {
+        const auto* stored = dynamic_cast<const CardItemImpl*>(it->get());
+        if (!stored)
+            continue;
+        const ReadoutValues& values = stored->Readout().values;
+        if (values.cardNumber == wanted.cardNumber && values.cardKind == wanted.cardKind &&
+            PunchesToText(values.punches) == wantedPunches)
+            return *it;
+    }
+    return std::make_shared<CardItemImpl>(StoredReadout{0, {}, 0, {}, wanted});
+}
+
 void CardDataImpl::Add(const QList<StoredReadout>& readouts, bool announce) {
     for (const StoredReadout& readout : readouts) {
         const CardItemPtr item = std::make_shared<CardItemImpl>(readout);

@@ -28,6 +28,7 @@ public:
 
     QList<CardItemPtr> Items() const override { return items_; }
     PhysicalCardDataPtr PhysicalCardData(const CardItemPtr& item) const override;
+    CardItemPtr ItemOf(const CardRecord& record) const override;
 
     // Appends the readouts; with announce, raises GotCard for each.
     void Add(const QList<StoredReadout>& readouts, bool announce);

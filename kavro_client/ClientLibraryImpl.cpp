@@ -1,5 +1,6 @@
 #include "ClientLibrary.h"
 
+#include "CardRecordImpl.h"
 #include "ClientSystemImpl.h"
 #include "CommandLineOptionsImpl.h"
 #include "EntryFieldTableImpl.h"
@@ -27,6 +28,11 @@ public:
     }
     std::unique_ptr<kavro::ScoreCardResult> NewScoreCardResult() override {
         return std::make_unique<client::ScoreCardResultImpl>();
+    }
+    PhysicalCardDataPtr NewReadout(int cardKind, int cardNumber, double startTime,
+                                   double finishTime, const QList<CardPunch>& punches) override {
+        return client::MakeReadout(
+            client::ReadoutValues{cardKind, cardNumber, startTime, finishTime, punches});
     }
 };
 

@@ -135,8 +135,11 @@ void ClientSystemImpl::LinkOpened(EventUpdate update) {
     ApplyUpdate(update, true);
     const QStringList problems = update.files ? extra_.Load(*update.files) : QStringList();
     state_ = kStateConnected;
-    if (connectOption_ & kConnectRemember)
-        Remember(location_);
+    if (connectOption_ & kConnectRemember) {
+        QString ignored;
+        ClientSettings::SetValue(identity_, kEventKey, location_, &ignored);
+    }
+    AddRecentEvent(location_);
     SetMessage(
         problems.isEmpty()
             ? QStringLiteral("Connected to %1 (%2).").arg(events_.Info().EventName(), location_)
@@ -151,14 +154,21 @@ void ClientSystemImpl::LinkOpened(EventUpdate update) {
         log_.Flush();
 }
 
-void ClientSystemImpl::Remember(const QString& location) {
-    QString ignored;
-    ClientSettings::SetValue(identity_, kEventKey, location, &ignored);
-    QStringList recent = RecentEvents();
-    recent.removeAll(location);
-    recent.prepend(location);
+// The identity's list of recent events, newest first, rewritten only when
+// its order changes.
+void ClientSystemImpl::AddRecentEvent(const QString& location) {
+    QStringList stored;
     for (int i = 0; i < kRecentEvents; ++i)
-        ClientSettings::SetValue(identity_, kRecentKey.arg(i + 1), recent.value(i), &ignored);
+        stored.append(ClientSettings::Value(identity_, kRecentKey.arg(i + 1)));
+    QStringList recent = stored;
+    recent.removeAll(location);
+    recent.removeAll(QString());
+    recent.prepend(location);
+    QString ignored;
+    for (int i = 0; i < kRecentEvents; ++i) {
+        if (recent.value(i) != stored.value(i))
+            ClientSettings::SetValue(identity_, kRecentKey.arg(i + 1), recent.value(i), &ignored);
+    }
 }
 
 QStringList ClientSystemImpl::RecentEvents() const {

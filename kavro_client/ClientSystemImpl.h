@@ -75,16 +75,11 @@ public:
     bool IsOnline() const override { return IsConnected() && link_.IsReachable(); }
     QStringList RecentEvents() const override;
 
-    // The list the last OutputList prepared (for the print dialog).
-    const StartList& PreparedList() const { return preparedList_; }
+    const StartList* PreparedList() const override { return &preparedList_; }
     // The event of the current connection ("" while disconnected).
     QString EventLocation() const { return location_; }
     // The card side, for the score system of the same library.
     CardContext& CardAccess() { return *this; }
-
-signals:
-    // OutputList has prepared a list.
-    void ListPrepared();
 
 private:
     // ClientSession
@@ -119,7 +114,7 @@ private:
     // Raises FinishInitData, the records (IsInitData true) and FinishRefreshEvent.
     void DeliverInitialData(const QList<ExtraRecordRow>& records);
     void DeliverRecords(const QList<ExtraRecordRow>& records);
-    void Remember(const QString& location);
+    void AddRecentEvent(const QString& location);
     void CloseConnection();
     void EndConnection(const QString& message);
     void PostDisconnected();

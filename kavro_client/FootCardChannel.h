@@ -10,19 +10,6 @@ namespace kavro::client {
 
 class CardContext;
 
-// The outcome of one Foot-O read-out.
-struct FootReadout {
-    int cardNumber = 0;
-    int runnerNumber = 0; // 0 when no runner uses the card
-    QString runnerName;
-    double startTime = -1.0;
-    double finishTime = -1.0;
-    int runningSeconds = -1;
-    QString status; // "OK", "MP" (missing punch), "NO_RUNNER", "NO_COURSE"
-    QList<int> missing;
-    QList<CardPunch> punches; // as read from the card
-};
-
 // Checks the course's controls in order against the punches: each control
 // must be found after the one before it.
 QList<int> MissingControls(const QList<int>& course, const QList<int>& punchedCodes);
@@ -30,11 +17,10 @@ QList<int> MissingControls(const QList<int>& course, const QList<int>& punchedCo
 // A Foot-O read-out channel: finds the runner by card number, stores the
 // readout, takes start and finish from the card and checks the punches
 // against the runner's course.
-class FootCardChannel final : public QObject, public CardReaderChannel {
-    Q_OBJECT
+class FootCardChannel final : public CardReaderChannel {
 public:
     explicit FootCardChannel(CardContext* context, QObject* parent = nullptr)
-        : QObject(parent), context_(context) {}
+        : CardReaderChannel(parent), context_(context) {}
 
     int Mode() const override { return mode_; }
     void SetMode(int mode) override { mode_ = mode; }
@@ -49,10 +35,6 @@ public:
     void ProcessCardRecord(const CardRecordPtr& record) override;
 
     const FootReadout& LastReadout() const { return last_; }
-
-signals:
-    void Reading(int cardNumber);
-    void Processed(const kavro::client::FootReadout& readout);
 
 private:
     CardContext* context_;

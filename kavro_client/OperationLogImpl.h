@@ -16,8 +16,6 @@ class ClientSession;
 class OperationLogImpl final : public OperationLog {
     Q_OBJECT
 public:
-    static constexpr int kRunnerLine = 2;
-
     explicit OperationLogImpl(ClientSession* session, QObject* parent = nullptr);
 
     void Add(int kind, const QString& code, const QString& text) override;

@@ -2,7 +2,6 @@
 
 #include "CardReaderSystem.h"
 #include "ClientSystem.h"
-#include "FootCardChannel.h"
 #include "NumberText.h"
 #include "TextResources.h"
 
@@ -58,14 +57,13 @@ void CardReaderPanel::Prepare() {
     if (!client_)
         return;
     CardReaderSystem* readers = client_->CardReaderSystem();
-    auto* channel = dynamic_cast<client::FootCardChannel*>(kind_ == 0 ? readers->ChannelA()
-                                                                      : readers->ChannelB());
+    CardReaderChannel* channel = kind_ == 0 ? readers->ChannelA() : readers->ChannelB();
     if (!channel)
         return;
-    reading_ = connect(channel, &client::FootCardChannel::Reading, this,
+    reading_ = connect(channel, &CardReaderChannel::Reading, this,
                        [this](int number) { ShowReading(number); });
-    processed_ = connect(channel, &client::FootCardChannel::Processed, this,
-                         [this](const client::FootReadout& readout) { ShowReadout(readout); });
+    processed_ = connect(channel, &CardReaderChannel::Processed, this,
+                         [this](const FootReadout& readout) { ShowReadout(readout); });
 }
 
 QString CardReaderPanel::Text() const {
@@ -86,7 +84,7 @@ void CardReaderPanel::ShowReading(int cardNumber) {
     punches_->hide();
 }
 
-void CardReaderPanel::FillPunches(const client::FootReadout& readout) {
+void CardReaderPanel::FillPunches(const FootReadout& readout) {
     punches_->setRowCount(static_cast<int>(readout.punches.size()));
     for (int row = 0; row < punches_->rowCount(); ++row) {
         const CardPunch& punch = readout.punches[row];
@@ -101,7 +99,7 @@ void CardReaderPanel::FillPunches(const client::FootReadout& readout) {
     punches_->show();
 }
 
-void CardReaderPanel::ShowReadout(const client::FootReadout& readout) {
+void CardReaderPanel::ShowReadout(const FootReadout& readout) {
     if (!active_)
         return;
     QStringList lines;

@@ -7,10 +7,6 @@
 class QLabel;
 class QTableWidget;
 
-namespace kavro::client {
-struct FootReadout;
-}
-
 namespace kavro::controls {
 
 // The Foot-O read-out panel: follows read-out channel A (reader kind 0) or B
@@ -30,8 +26,8 @@ public:
 
 private:
     void ShowReading(int cardNumber);
-    void ShowReadout(const kavro::client::FootReadout& readout);
-    void FillPunches(const kavro::client::FootReadout& readout);
+    void ShowReadout(const kavro::FootReadout& readout);
+    void FillPunches(const kavro::FootReadout& readout);
 
     kavro::ClientSystem* client_ = nullptr;
     int kind_ = 0;

@@ -1,8 +1,6 @@
 #include "CardUserInput.h"
 
 #include "CardData.h"
-#include "CardDataImpl.h"
-#include "CardRecordImpl.h"
 #include "ClientSystem.h"
 #include "DataSystem.h"
 #include "EventSystem.h"
@@ -87,20 +85,7 @@ void CardUserInput::Choose() {
 }
 
 CardItemPtr CardUserInput::StoredItemOf(const CardRecord& record) const {
-    // The readout as the event stored it: the newest one with the same values.
-    const client::ReadoutValues wanted = client::ValuesOf(record);
-    const QString wantedPunches = client::PunchesToText(wanted.punches);
-    const QList<CardItemPtr> items = client_->EventSystem()->CardData()->Items();
-    for (auto it = items.crbegin(); it != items.crend(); ++it) {
-        const auto* stored = dynamic_cast<const client::CardItemImpl*>(it->get());
-        if (!stored)
-            continue;
-        const client::ReadoutValues& values = stored->Readout().values;
-        if (values.cardNumber == wanted.cardNumber && values.cardKind == wanted.cardKind &&
-            client::PunchesToText(values.punches) == wantedPunches)
-            return *it;
-    }
-    return std::make_shared<client::CardItemImpl>(client::StoredReadout{0, {}, 0, {}, wanted});
+    return client_->EventSystem()->CardData()->ItemOf(record);
 }
 
 void CardUserInput::Cancel() {

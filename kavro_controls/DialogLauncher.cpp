@@ -1,5 +1,7 @@
 #include "DialogLauncher.h"
 
+#include "EventChooserDialog.h"
+
 #include "ClientSystem.h"
 #include "ControlTexts.h"
 #include "EventSystem.h"
@@ -40,6 +42,14 @@ kavro::ClientSystem* DialogLauncher::ConnectedClient() {
     AskMessage(window(), ResourceText(texts::kNotConnected), QString(), MessageButtons::Ok,
                MessageIcon::Warning);
     return nullptr;
+}
+
+void DialogLauncher::ChooseEvent() {
+    if (!clientSystem_ || clientSystem_->State() == kavro::ClientSystem::kStateConnecting)
+        return;
+    EventChooserDialog dialog(clientSystem_->RecentEvents(), window());
+    if (dialog.exec() == QDialog::Accepted && clientSystem_)
+        clientSystem_->Connect(dialog.ChosenEvent(), kavro::ClientSystem::kConnectRemember);
 }
 
 void DialogLauncher::EditTeamNames() {

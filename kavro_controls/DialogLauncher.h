@@ -8,8 +8,8 @@
 namespace kavro::controls {
 
 // Opens the control library's dialogs for the client system: team names,
-// start list print preview and start list export. Not visible itself. Every
-// dialog is modal and returns when closed.
+// start list print preview and start list export, and the choice of event. Not visible itself.
+// Every dialog is modal and returns when closed.
 class DialogLauncher : public kavro::ctlDialog {
 public:
     explicit DialogLauncher(QWidget* parent = nullptr);
@@ -24,6 +24,8 @@ public:
     // Print preview of the list the client system prepared (OutputList);
     // the list name "start-list" is the one list there is.
     void ShowPrint(const QString& option, const QString& listName) override;
+    // Works connected or not; nothing happens while the client connects.
+    void ChooseEvent() override;
 
 private:
     // The client system when it is connected; otherwise says so and gives nullptr.

@@ -6,7 +6,6 @@
 #include "EventInfo.h"
 #include "EventSystem.h"
 #include "ExtraDataSystem.h"
-#include "OperationLogImpl.h"
 #include "Runner.h"
 #include "TextResources.h"
 
@@ -34,8 +33,7 @@ QTreeWidgetItem* OperationView::NewLineItem(const kavro::OperationLine& line) co
 }
 
 QString OperationView::DisplayText(const kavro::OperationLine& line) const {
-    if (line.kind != client::OperationLogImpl::kRunnerLine ||
-        !line.code.startsWith(kRunnerIdPrefix))
+    if (line.kind != OperationLog::kRunnerLine || !line.code.startsWith(kRunnerIdPrefix))
         return line.text;
     kavro::EventSystem* events = clientSystem_ ? clientSystem_->EventSystem() : nullptr;
     const RunnerPtr runner =

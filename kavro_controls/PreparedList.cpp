@@ -1,7 +1,7 @@
 #include "PreparedList.h"
 
 #include "ClientSystem.h"
-#include "ClientSystemImpl.h"
+#include "StartList.h"
 
 namespace kavro::controls {
 
@@ -19,11 +19,10 @@ std::optional<StartList> PreparedListOf(kavro::ClientSystem& clientSystem,
                                         const QString& listName) {
     if (!IsStartList(listName))
         return std::nullopt;
-    if (const auto* client = dynamic_cast<const kavro::client::ClientSystemImpl*>(&clientSystem)) {
-        const kavro::client::StartList& prepared = client->PreparedList();
-        if (!prepared.prepared.isValid() || !IsStartList(prepared.listName))
+    if (const StartList* prepared = clientSystem.PreparedList()) {
+        if (!prepared->prepared.isValid() || !IsStartList(prepared->listName))
             return std::nullopt;
-        return prepared;
+        return *prepared;
     }
     if (!clientSystem.EventSystem())
         return std::nullopt;

@@ -10,11 +10,10 @@
 namespace kavro::controls {
 
 // The list of that name that the client system prepared with OutputList.
-// A client of the client library hands out what its last OutputList
+// A client that keeps prepared lists hands out what its last OutputList
 // prepared: nothing when that was another list or nothing could be prepared
-// (for example while not connected). A client without prepared lists (any
-// other implementation of the contracts) gives the start list read from its
-// event. Only "start-list" exists.
+// (for example while not connected). A client without prepared lists gives
+// the start list read from its event. Only "start-list" exists.
 std::optional<StartList> PreparedListOf(kavro::ClientSystem& clientSystem, const QString& listName);
 
 } // namespace kavro::controls

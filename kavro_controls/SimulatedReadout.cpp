@@ -1,6 +1,6 @@
 #include "SimulatedReadout.h"
 
-#include "CardRecordImpl.h"
+#include "ClientLibrary.h"
 #include "InputFile.h"
 #include "ReadoutLine.h"
 #include "SingleInstance.h"
@@ -60,18 +60,16 @@ QString SimulatorConnectFailure(int port, QLocalSocket::LocalSocketError error,
 
 PhysicalCardDataPtr MakePhysicalCard(const reader::CardReadout& readout, const QDate& day) {
     const double dayNumber = static_cast<double>(QDate(1899, 12, 30).daysTo(day));
-    client::ReadoutValues values;
-    values.cardKind = readout.kind;
-    values.cardNumber = readout.cardNumber;
-    values.startTime = OptionalTime(dayNumber, readout.start);
-    values.finishTime = OptionalTime(dayNumber, readout.finish);
     const int base = readout.relativeTimes ? readout.start.value_or(0) : 0;
+    QList<CardPunch> punches;
     for (const reader::ReadPunch& punch : readout.punches) {
         const double time =
             punch.seconds ? DateTimeValue(dayNumber, base + *punch.seconds) : kNoDateTime;
-        values.punches.append(CardPunch{punch.code, time});
+        punches.append(CardPunch{punch.code, time});
     }
-    return client::MakeReadout(values);
+    return Client().NewReadout(readout.kind, readout.cardNumber,
+                               OptionalTime(dayNumber, readout.start),
+                               OptionalTime(dayNumber, readout.finish), punches);
 }
 
 std::optional<PhysicalCardDataPtr> ParseSimulatedReadout(const QString& line, QString* error) {

@@ -8,10 +8,10 @@ namespace kavro::controls {
 // The controls print and export the client library's start list: relay teams
 // with one place per leg, then the sprint (individual) runners, each part by
 // number.
-using StartList = kavro::client::StartList;
-using StartListTeam = kavro::client::StartListTeam;
-using StartListLeg = kavro::client::StartListLeg;
-using StartListRunner = kavro::client::StartListRunner;
+using StartList = kavro::StartList;
+using StartListTeam = kavro::StartListTeam;
+using StartListLeg = kavro::StartListLeg;
+using StartListRunner = kavro::StartListRunner;
 
 // A number as text, or "" for 0 and less (no number, no card).
 QString NumberOrEmpty(int value);

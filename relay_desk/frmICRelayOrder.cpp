@@ -58,6 +58,7 @@ void frmICRelayOrder::ApplyCaptions() {
     mnuNetwork->setTitle(ResourceText(QStringLiteral("RES_MENU_NETWORK")));
     mnuNetworkConnect->setText(ResourceText(QStringLiteral("RES_MENU_CONNECT")));
     mnuNetworkDisconnect->setText(ResourceText(QStringLiteral("RES_MENU_DISCONNECT")));
+    mnuNetworkChooseEvent->setText(ResourceText(QStringLiteral("RES_MENU_CHOOSE_EVENT")));
     lblRelayEntry->setText(ResourceText(QStringLiteral("RES_LABEL_RELAY_ENTRY")));
     lblSprintEntry->setText(ResourceText(QStringLiteral("RES_LABEL_SPRINT_ENTRY")));
     lblEntryCancel->setText(ResourceText(QStringLiteral("RES_LABEL_CANCEL_ENTRY")));
@@ -133,11 +134,13 @@ void frmICRelayOrder::mClientSystem_Connecting() {
     mEntryListLoaded = false;
     UpdateEntryListNotice();
     mnuNetworkConnect->setEnabled(false);
+    mnuNetworkChooseEvent->setEnabled(false);
     mnuFile->menuAction()->setEnabled(false);
     mnuEdit->menuAction()->setEnabled(false);
 }
 
 void frmICRelayOrder::mClientSystem_Connected() {
+    mnuNetworkChooseEvent->setEnabled(true);
     mnuNetworkDisconnect->setEnabled(true);
     mnuFile->menuAction()->setEnabled(true);
     mnuEdit->menuAction()->setEnabled(true);
@@ -148,12 +151,14 @@ void frmICRelayOrder::mClientSystem_Connected() {
 
 void frmICRelayOrder::mClientSystem_ConnectFailed() {
     mnuNetworkConnect->setEnabled(true);
+    mnuNetworkChooseEvent->setEnabled(true);
     mnuFile->menuAction()->setEnabled(false);
     mnuEdit->menuAction()->setEnabled(false);
 }
 
 void frmICRelayOrder::mClientSystem_Disconnected() {
     mnuNetworkConnect->setEnabled(true);
+    mnuNetworkChooseEvent->setEnabled(true);
     mnuNetworkDisconnect->setEnabled(false);
     mnuFile->menuAction()->setEnabled(false);
     mnuEdit->menuAction()->setEnabled(false);
@@ -180,6 +185,11 @@ void frmICRelayOrder::mnuNetworkConnect_Click() {
 void frmICRelayOrder::mnuNetworkDisconnect_Click() {
     if (mClientSystem)
         mClientSystem->Disconnect();
+}
+
+// Another event, file or server; connecting to it makes it the default.
+void frmICRelayOrder::mnuNetworkChooseEvent_Click() {
+    dlgClient->ChooseEvent();
 }
 
 void frmICRelayOrder::mnuEditTeam_Click() {

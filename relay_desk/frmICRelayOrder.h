@@ -108,6 +108,7 @@ public:
     QMenu* mnuNetwork = nullptr;
     QAction* mnuNetworkConnect = nullptr;
     QAction* mnuNetworkDisconnect = nullptr;
+    QAction* mnuNetworkChooseEvent = nullptr;
     QMenu* mnuFile = nullptr;
     QAction* mnuFilePrint = nullptr;
     QAction* mnuFileExport = nullptr;
@@ -146,6 +147,7 @@ public:
     void cmdShow_Click(int index);
     void mnuNetworkConnect_Click();
     void mnuNetworkDisconnect_Click();
+    void mnuNetworkChooseEvent_Click();
     void mnuFilePrint_Click();
     void mnuFileExport_Click();
     void mnuEditTeam_Click();

@@ -125,6 +125,8 @@ void frmICRelayOrder::CreateMenus() {
     mnuNetwork = menuBar->addMenu(QStringLiteral("Network(&N)"));
     mnuNetworkConnect = mnuNetwork->addAction(QStringLiteral("Connect(&C)"));
     mnuNetworkDisconnect = mnuNetwork->addAction(QStringLiteral("Disconnect(&D)"));
+    mnuNetwork->addSeparator();
+    mnuNetworkChooseEvent = mnuNetwork->addAction(QStringLiteral("Choose Event(&E)..."));
     mnuFile = menuBar->addMenu(QStringLiteral("File(&F)"));
     mnuFilePrint = mnuFile->addAction(QStringLiteral("Print(&P)"));
     mnuFileExport = mnuFile->addAction(QStringLiteral("Export(&E)"));
@@ -384,6 +386,8 @@ void frmICRelayOrder::ConnectControls() {
             &frmICRelayOrder::mnuNetworkConnect_Click);
     connect(mnuNetworkDisconnect, &QAction::triggered, this,
             &frmICRelayOrder::mnuNetworkDisconnect_Click);
+    connect(mnuNetworkChooseEvent, &QAction::triggered, this,
+            &frmICRelayOrder::mnuNetworkChooseEvent_Click);
     connect(mnuFilePrint, &QAction::triggered, this, &frmICRelayOrder::mnuFilePrint_Click);
     connect(mnuFileExport, &QAction::triggered, this, &frmICRelayOrder::mnuFileExport_Click);
     connect(mnuEditTeam, &QAction::triggered, this, &frmICRelayOrder::mnuEditTeam_Click);

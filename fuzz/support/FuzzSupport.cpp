@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "CardRecordImpl.h"
 #include "ClientLibrary.h"
 #include "CommonSettings.h"
 #include "EntryFieldTableImpl.h"
@@ -14,7 +15,7 @@ namespace kavro {
 namespace {
 
 // The parts of the client library that the parsers reach: the entry field
-// table. Nothing else is created by the code under test.
+// table and readouts. Nothing else is created by the code under test.
 class FuzzClientLibrary final : public ClientLibrary {
 public:
     std::unique_ptr<kavro::ClientSystem> NewClientSystem(QObject*) override { return nullptr; }
@@ -24,6 +25,11 @@ public:
     }
     std::unique_ptr<kavro::ScoreSystem> NewScoreSystem() override { return nullptr; }
     std::unique_ptr<kavro::ScoreCardResult> NewScoreCardResult() override { return nullptr; }
+    PhysicalCardDataPtr NewReadout(int cardKind, int cardNumber, double startTime,
+                                   double finishTime, const QList<CardPunch>& punches) override {
+        return client::MakeReadout(
+            client::ReadoutValues{cardKind, cardNumber, startTime, finishTime, punches});
+    }
 };
 
 ClientLibrary*& InstalledLibrary() {

@@ -305,7 +305,7 @@ TEST_P(CommitTest, OutputListPreparesTheStartList) {
     client_->OutputList(QStringLiteral("print"), QStringLiteral("all"),
                         QStringLiteral("start-list"), QString(), QStringLiteral("default"));
     ASSERT_EQ(prepared.count(), 1);
-    const StartList& list = client_->PreparedList();
+    const StartList& list = *client_->PreparedList();
     EXPECT_EQ(list.listName, QStringLiteral("start-list"));
     EXPECT_EQ(list.style, QStringLiteral("default"));
     ASSERT_EQ(list.teams.size(), 5);

@@ -1,9 +1,13 @@
 // The controls on a real client system connected to a temporary demo event
 // made by the event tool.
 
+#include "ClientSettings.h"
 #include "ClientSystemImpl.h"
 #include "ControlsTestSupport.h"
 #include "DialogLauncher.h"
+#include "EventChooserDialog.h"
+#include "EventInfo.h"
+#include "EventSystem.h"
 #include "ExtraDataSystem.h"
 #include "MessageLabel.h"
 #include "ModalSeam.h"
@@ -18,7 +22,10 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
@@ -171,7 +178,7 @@ TEST_F(DemoEventTest, PrintShowsTheListPreparedByOutputList) {
     }
     client.OutputList(QStringLiteral("print"), QStringLiteral("all"), QStringLiteral("start-list"),
                       QString(), QStringLiteral("Standard"));
-    const kavro::client::StartList& prepared = client.PreparedList();
+    const kavro::StartList& prepared = *client.PreparedList();
     ASSERT_FALSE(prepared.teams.isEmpty());
     ASSERT_FALSE(prepared.sprintRunners.isEmpty());
     QString shown;
@@ -205,6 +212,69 @@ TEST_F(DemoEventTest, ExportWritesTheWholeEventAsIofXml) {
     EXPECT_EQ(root.elementsByTagName(QStringLiteral("TeamStart")).size(), teams.size());
     EXPECT_EQ(root.elementsByTagName(QStringLiteral("TeamMemberStart")).size(), places);
     EXPECT_EQ(root.elementsByTagName(QStringLiteral("PersonStart")).size(), 200);
+}
+
+// Choosing another event connects the client to it and makes it the
+// identity's default event and the first of its recent events.
+TEST_F(DemoEventTest, ChoosingAnEventConnectsAndMakesItTheDefault) {
+    const QString other = Root() + "/other.kavro";
+    QProcess tool;
+    tool.start(
+        QStringLiteral(KAVRO_EVENT_TOOL),
+        {QStringLiteral("create"), other, QStringLiteral("--name"), QStringLiteral("Other")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    ConnectTo(client, eventPath);
+
+    kavro::testing::WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<EventChooserDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->EventBox()->setText(other);
+        dialog->ConnectButton()->click();
+    });
+    launcher.ChooseEvent();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return client.State() == ClientSystem::kStateConnected &&
+                   client.EventSystem()->EventInfo()->EventName() == QStringLiteral("Other");
+        },
+        kWaitMs))
+        << client.LastMessage().toStdString();
+    EXPECT_EQ(client::ClientSettings::Value(QStringLiteral("RelayEntry"), QStringLiteral("Event")),
+              other);
+    EXPECT_EQ(client.RecentEvents().value(0), other);
+
+    // The dialog offers the recent events; a recent one picked fills the box.
+    QStringList offered;
+    kavro::testing::WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<EventChooserDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        for (int row = 0; row < dialog->RecentList()->count(); ++row)
+            offered.append(dialog->RecentList()->item(row)->text());
+        dialog->RecentList()->setCurrentRow(offered.indexOf(eventPath));
+        EXPECT_EQ(dialog->ChosenEvent(), eventPath);
+        dialog->reject();
+    });
+    launcher.ChooseEvent();
+    EXPECT_EQ(offered.value(0), other);
+    EXPECT_TRUE(offered.contains(eventPath));
+    QTest::qWait(100);
+    EXPECT_EQ(client.EventSystem()->EventInfo()->EventName(), QStringLiteral("Other"));
+}
+
+TEST_F(DemoEventTest, TheEventChooserNeedsAnEventAndBrowsesForFiles) {
+    EventChooserDialog dialog({});
+    EXPECT_EQ(dialog.RecentList()->count(), 0);
+    EXPECT_FALSE(dialog.ConnectButton()->isEnabled());
+    dialog.EventBox()->setText(QStringLiteral("   "));
+    EXPECT_FALSE(dialog.ConnectButton()->isEnabled());
+    kavro::ScopedModalAnswers answers;
+    answers.QueueFileName(eventPath);
+    dialog.Browse();
+    EXPECT_EQ(dialog.ChosenEvent(), eventPath);
+    EXPECT_TRUE(dialog.ConnectButton()->isEnabled());
+    dialog.EventBox()->setText(QStringLiteral(" postgresql://desk@server/relay "));
+    EXPECT_EQ(dialog.ChosenEvent(), QStringLiteral("postgresql://desk@server/relay"));
 }
 
 } // namespace

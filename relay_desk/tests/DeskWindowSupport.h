@@ -26,8 +26,8 @@ QT_END_NAMESPACE
 
 namespace kavro::test {
 
-// The dialog launcher of the tests: records "EditTeamNames", "ShowExport"
-// and "ShowPrint|option|list" in `calls`.
+// The dialog launcher of the tests: records "EditTeamNames", "ShowExport",
+// "ShowPrint|option|list" and "ChooseEvent" in `calls`.
 class RecordingDialog : public ctlDialog {
 public:
     using ctlDialog::ctlDialog;
@@ -37,6 +37,7 @@ public:
     void ShowPrint(const QString& option, const QString& listName) override {
         calls.append(QStringLiteral("ShowPrint|") + option + u'|' + listName);
     }
+    void ChooseEvent() override { calls.append(QStringLiteral("ChooseEvent")); }
     ClientSystem* client = nullptr;
     QStringList calls;
 };

@@ -342,6 +342,10 @@ public:
     std::unique_ptr<kavro::EntryFieldTable> NewEntryFieldTable() override;
     std::unique_ptr<kavro::ScoreSystem> NewScoreSystem() override { return nullptr; }
     std::unique_ptr<kavro::ScoreCardResult> NewScoreCardResult() override { return nullptr; }
+    // The desk reads no cards.
+    PhysicalCardDataPtr NewReadout(int, int, double, double, const QList<CardPunch>&) override {
+        return nullptr;
+    }
 
     // "No" entry number, "Name", "Club", "Country", "Name2", "Club2",
     // "Country2", "Age", "Sex", "Card", "CardMemo", "Phone", "Memo".

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace kavro::client {
+namespace kavro {
 
 struct StartListRunner {
     int number = 0;
@@ -35,8 +35,8 @@ struct StartListTeam {
     QStringList flagsSet; // names of the A and B flag fields the team has set
 };
 
-// The start list that OutputList prepares for the print dialog (and that the
-// controls print and export): relay teams with one place per leg, then the
+// The start list that a client system's OutputList prepares for the print
+// dialog (and that the controls print and export): relay teams with one place per leg, then the
 // sprint (individual) runners, each part by number, with the arguments
 // OutputList was called with.
 class StartList {
@@ -59,4 +59,4 @@ public:
     QStringList TextLines() const;
 };
 
-} // namespace kavro::client
+} // namespace kavro

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace kavro::client {
+namespace kavro {
 
 namespace {
 
@@ -100,4 +100,4 @@ QStringList StartList::TextLines() const {
     return lines;
 }
 
-} // namespace kavro::client
+} // namespace kavro
