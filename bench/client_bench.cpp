@@ -1,13 +1,19 @@
 // The client library on a large event: connecting and initialising 20,000
-// runners, 5,000 relay teams and 50,000 stored change records, and one relay
-// registration commit.
+// runners, 5,000 relay teams and 50,000 stored change records, one relay
+// registration commit, and the time from a commit on one client to its
+// arrival at a second one. Each runs on an event file (argument 0) and on a
+// server event (argument 1); the server half needs a server, named by
+// KAVRO_TEST_PG (for example KAVRO_TEST_PG=$(scripts/pg-cluster start)), and
+// is skipped without one. Its databases are dropped at the end.
 
 #include "ChangesData.h"
 #include "ClientSystemImpl.h"
 #include "EventStore.h"
 #include "ExtraDataSystem.h"
+#include "ServerTestDatabase.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,7 +21,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -93,13 +101,25 @@ QTemporaryDir& Folder() {
     return folder;
 }
 
-// The large event, built on first use; every benchmark works on its own copy.
-QString EventCopy(const QString& name) {
+enum Backend { kFile = 0, kServer = 1 };
+
+// The large event for one benchmark: a copy of the event file built on first
+// use, or a new server database built for it. "" and the reason when there
+// is no server.
+QString LargeEvent(Backend backend, const QString& name, QString* error) {
+    if (backend == kServer) {
+        const QString url = test::NewServerDatabase(error);
+        return url.isEmpty() ? QString() : BuildEvent(url);
+    }
     static const QString original = BuildEvent(Folder().filePath(QStringLiteral("large.kavro")));
     const QString copy = Folder().filePath(name);
     QFile::remove(copy);
     QFile::copy(original, copy);
     return copy;
+}
+
+void SetBackendLabel(benchmark::State& state) {
+    state.SetLabel(state.range(0) == kServer ? "server" : "file");
 }
 
 // Connects, waiting for the end of the initial batch; counts the records.
@@ -123,7 +143,14 @@ bool ConnectAndWait(ClientSystemImpl& client, const QString& path, int* records)
 }
 
 void BM_ConnectAndInitialise(benchmark::State& state) {
-    const QString path = EventCopy(QStringLiteral("connect.kavro"));
+    SetBackendLabel(state);
+    QString error;
+    const QString path =
+        LargeEvent(Backend(state.range(0)), QStringLiteral("connect.kavro"), &error);
+    if (path.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
     for (auto _ : state) {
         ClientSystemImpl client;
         int records = 0;
@@ -141,17 +168,24 @@ void BM_ConnectAndInitialise(benchmark::State& state) {
     state.counters["teams"] = kTeams;
     state.counters["records"] = kRecords;
 }
-BENCHMARK(BM_ConnectAndInitialise)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ConnectAndInitialise)
+    ->Arg(kFile)
+    ->Arg(kServer)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // One registration as the relay desk sends it: personal data and card of the
 // four leg runners, the team flags, the entry command, one commit. The
 // commit includes reading the change back into the client's objects.
 void BM_RelayRegistrationCommit(benchmark::State& state) {
-    const QString path = EventCopy(QStringLiteral("commit.kavro"));
+    SetBackendLabel(state);
+    QString error;
+    const QString path =
+        LargeEvent(Backend(state.range(0)), QStringLiteral("commit.kavro"), &error);
     ClientSystemImpl client;
     int records = 0;
-    if (!ConnectAndWait(client, path, &records)) {
-        state.SkipWithError("connect failed");
+    if (path.isEmpty() || !ConnectAndWait(client, path, &records)) {
+        state.SkipWithError(qPrintable(path.isEmpty() ? error : client.LastMessage()));
         return;
     }
     ChangesData* changes = client.EventSystem()->ChangesData();
@@ -182,7 +216,76 @@ void BM_RelayRegistrationCommit(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RelayRegistrationCommit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RelayRegistrationCommit)
+    ->Arg(kFile)
+    ->Arg(kServer)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// Waits until the client receives a change record that is not part of its
+// initial batch; false after the timeout.
+bool WaitForRecord(ClientSystemImpl& client, int timeoutMs) {
+    QEventLoop loop;
+    bool arrived = false;
+    QObject::connect(client.EventSystem()->ChangesData(), &ChangesData::GotExtraChangesData, &loop,
+                     [&](const QString&, const QString&, bool isInitData) {
+                         if (!isInitData) {
+                             arrived = true;
+                             loop.quit();
+                         }
+                     });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return arrived;
+}
+
+// One entry command committed on one client until it arrives at a second
+// client on the same event. The time is from the start of the commit to the
+// arrival; the median is reported as well as the mean.
+void BM_CommitToArrival(benchmark::State& state) {
+    SetBackendLabel(state);
+    QString error;
+    const QString path =
+        LargeEvent(Backend(state.range(0)), QStringLiteral("arrival.kavro"), &error);
+    ClientSystemImpl sender;
+    ClientSystemImpl receiver;
+    int records = 0;
+    if (path.isEmpty() || !ConnectAndWait(sender, path, &records) ||
+        !ConnectAndWait(receiver, path, &records)) {
+        state.SkipWithError(qPrintable(path.isEmpty() ? error : QStringLiteral("connect failed")));
+        return;
+    }
+    std::vector<double> samples;
+    int entry = 0;
+    for (auto _ : state) {
+        entry = entry % kEntries + 1;
+        sender.EventSystem()->ChangesData()->AddExtraCommand(QStringLiteral("ENTRY"),
+                                                             QStringLiteral("ENTRY_CANCEL"),
+                                                             QStringLiteral("ENTRY_%1").arg(entry));
+        QElapsedTimer clock;
+        clock.start();
+        if (!sender.EventSystem()->ChangesData()->CommitChanges()) {
+            state.SkipWithError(qPrintable(sender.LastMessage()));
+            break;
+        }
+        if (!WaitForRecord(receiver, 5000)) {
+            state.SkipWithError("the change did not arrive within 5 s");
+            break;
+        }
+        samples.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(samples.back());
+    }
+    if (!samples.empty()) {
+        std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+        state.counters["median_ms"] = samples[samples.size() / 2] * 1000.0;
+    }
+}
+BENCHMARK(BM_CommitToArrival)
+    ->Arg(kFile)
+    ->Arg(kServer)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 } // namespace
 
@@ -193,5 +296,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    test::DropServerDatabases();
     return 0;
 }

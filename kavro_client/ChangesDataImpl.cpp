@@ -1,6 +1,7 @@
 #include "ChangesDataImpl.h"
 
 #include "ClientSession.h"
+#include "ClientTexts.h"
 #include "LineData.h"
 #include "ObjectKeys.h"
 
@@ -133,8 +134,9 @@ bool ChangesDataImpl::CommitChanges() {
     }
     // The queue stays for the caller to retry or discard (the desk discards
     // it), so the message says only what became of this commit.
-    session_->Report(QStringLiteral("Nothing was saved (the %1 queued change(s) did not reach "
-                                    "the event): %2")
+    session_->Report(ClientText("RES_CLIENT_COMMIT_REFUSED",
+                                "Nothing was saved (the %1 queued change(s) did not reach "
+                                "the event): %2")
                          .arg(queue_.size())
                          .arg(error));
     return false;

@@ -1,6 +1,7 @@
 #include "ClientSystemImpl.h"
 
 #include "ClientSettings.h"
+#include "ClientTexts.h"
 #include "LineData.h"
 #include "ScoreSystemImpl.h"
 #include "SqlEventStore.h"
@@ -69,8 +70,9 @@ QString ClientSystemImpl::ResolveEvent(const QString& server, QString* error) co
     const QString fromEnvironment = qEnvironmentVariable("KAVRO_EVENT");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    *error = QStringLiteral("No event is set for the client identity \"%1\": run \"kavro-event use "
-                            "EVENT --identity %1\" or set the environment variable %2.")
+    *error = ClientText("RES_CLIENT_NO_EVENT",
+                        "No event is set for the client identity \"%1\": run \"kavro-event use "
+                        "EVENT --identity %1\" or set the environment variable %2.")
                  .arg(identity_, kEventVariable);
     return QString();
 }
@@ -102,7 +104,7 @@ void ClientSystemImpl::FailConnection(const QString& reason) {
     location_.clear();
     state_ = kStateDisconnected;
     ++generation_;
-    SetMessage(QStringLiteral("Connection failed: %1").arg(reason));
+    SetMessage(ClientText("RES_CLIENT_CONNECT_FAILED", "Connection failed: %1").arg(reason));
     emit ConnectFailed();
 }
 
@@ -140,10 +142,9 @@ void ClientSystemImpl::LinkOpened(EventUpdate update) {
         ClientSettings::SetValue(identity_, kEventKey, location_, &ignored);
     }
     AddRecentEvent(location_);
-    SetMessage(
-        problems.isEmpty()
-            ? QStringLiteral("Connected to %1 (%2).").arg(events_.Info().EventName(), location_)
-            : problems.join(u' '));
+    SetMessage(problems.isEmpty() ? ClientText("RES_CLIENT_CONNECTED", "Connected to %1 (%2).")
+                                        .arg(events_.Info().EventName(), location_)
+                                  : problems.join(u' '));
 
     emit Connected();
     if (!StillCurrent(attempt))
@@ -242,10 +243,12 @@ void ClientSystemImpl::LinkUpdated(EventUpdate update) {
 void ClientSystemImpl::LinkReachChanged(bool reachable, const QString& reason) {
     if (!IsConnected())
         return;
-    SetMessage(reachable ? QStringLiteral("The event %1 answers again.").arg(location_)
-                         : QStringLiteral("The event %1 cannot be reached: %2. Changes are refused "
-                                          "until it answers again.")
-                               .arg(location_, reason));
+    SetMessage(
+        reachable ? ClientText("RES_CLIENT_REACHABLE", "The event %1 answers again.").arg(location_)
+                  : ClientText("RES_CLIENT_UNREACHABLE",
+                               "The event %1 cannot be reached: %2. Changes are refused "
+                               "until it answers again.")
+                        .arg(location_, reason));
     emit OnlineChanged(reachable);
     // Lines logged while the event was out of reach go now.
     if (reachable && IsConnected())
@@ -254,7 +257,7 @@ void ClientSystemImpl::LinkReachChanged(bool reachable, const QString& reason) {
 
 void ClientSystemImpl::LinkGone(const QString& reason) {
     if (IsConnected())
-        EndConnection(QStringLiteral("Connection lost: %1").arg(reason));
+        EndConnection(ClientText("RES_CLIENT_CONNECTION_LOST", "Connection lost: %1").arg(reason));
 }
 
 void ClientSystemImpl::FilesChanged() {
@@ -354,17 +357,18 @@ void ClientSystemImpl::Disconnect() {
         link_.Close();
         ++generation_;
         state_ = kStateDisconnected;
-        SetMessage(QStringLiteral("Connection failed: cancelled."));
+        SetMessage(ClientText("RES_CLIENT_CONNECT_CANCELLED", "Connection failed: cancelled."));
         QMetaObject::invokeMethod(
             this, [this] { emit ConnectFailed(); }, Qt::QueuedConnection);
         return;
     }
-    EndConnection(QStringLiteral("Disconnected."));
+    EndConnection(ClientText("RES_CLIENT_DISCONNECTED", "Disconnected."));
 }
 
 void ClientSystemImpl::DisconnectAfterError() {
     if (state_ == kStateConnected)
-        EndConnection(QStringLiteral("Disconnected after a data error."));
+        EndConnection(
+            ClientText("RES_CLIENT_DISCONNECTED_AFTER_ERROR", "Disconnected after a data error."));
 }
 
 bool ClientSystemImpl::CanTerminate() const {
@@ -383,9 +387,11 @@ void ClientSystemImpl::OutputList(const QString& mode, const QString& scope,
                                   const QString& style) {
     StartList list;
     if (!IsConnected()) {
-        SetMessage(QStringLiteral("No list can be prepared while not connected."));
+        SetMessage(ClientText("RES_CLIENT_LIST_NOT_CONNECTED",
+                              "No list can be prepared while not connected."));
     } else if (listName.compare(QStringLiteral("start-list"), Qt::CaseInsensitive) != 0) {
-        SetMessage(QStringLiteral("The list \"%1\" is not available; only \"start-list\" is.")
+        SetMessage(ClientText("RES_CLIENT_LIST_UNKNOWN",
+                              "The list \"%1\" is not available; only \"start-list\" is.")
                        .arg(listName));
     } else {
         const EventMirror& mirror = events_.Mirror();

@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <gtest/gtest.h>
-
 namespace kavro::client::test {
 
 namespace {
@@ -45,25 +43,6 @@ bool Maintain(const QString& statement, QString* error) {
     return ok;
 }
 
-// Drops the databases of this process when the tests end.
-class DropMadeDatabases : public ::testing::Environment {
-public:
-    void TearDown() override {
-        QString ignored;
-        for (const QString& name : MadeDatabases())
-            Maintain(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name),
-                     &ignored);
-        MadeDatabases().clear();
-        if (QSqlDatabase::contains(kMaintenance)) {
-            QSqlDatabase::database(kMaintenance).close();
-            QSqlDatabase::removeDatabase(kMaintenance);
-        }
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_dropMadeDatabases =
-    ::testing::AddGlobalTestEnvironment(new DropMadeDatabases);
-
 } // namespace
 
 QString TestServerUrl() {
@@ -84,6 +63,17 @@ QString NewServerDatabase(QString* error) {
     QUrl url(TestServerUrl());
     url.setPath(u'/' + name);
     return url.toString();
+}
+
+void DropServerDatabases() {
+    QString ignored;
+    for (const QString& name : MadeDatabases())
+        Maintain(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name), &ignored);
+    MadeDatabases().clear();
+    if (QSqlDatabase::contains(kMaintenance)) {
+        QSqlDatabase::database(kMaintenance).close();
+        QSqlDatabase::removeDatabase(kMaintenance);
+    }
 }
 
 } // namespace kavro::client::test

@@ -11,7 +11,11 @@ QString TestServerUrl();
 
 // A new, empty database on the test server, named after this process;
 // "" and the reason when there is no server or it refuses. Every database
-// made this way is dropped when the test program ends.
+// made this way is dropped by DropServerDatabases(), which the test programs
+// run when their tests end (ServerTestDatabaseEnvironment.cpp).
 QString NewServerDatabase(QString* error);
+
+// Drops the databases that NewServerDatabase made in this process.
+void DropServerDatabases();
 
 } // namespace kavro::client::test

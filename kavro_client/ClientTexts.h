@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace kavro::client {
+
+// A message of the client library in the program's language: the text of
+// `key` in the language files, else the built-in English text. The two take
+// the same %1, %2... arguments.
+QString ClientText(const char* key, const char* english);
+
+} // namespace kavro::client
