@@ -7,6 +7,7 @@
 #include "DeskWindowSupport.h"
 #include "FontHelpers.h"
 #include "PathHelpers.h"
+#include "ShippedLayout.h"
 #include "TextResources.h"
 #include "frmEntryUseList.h"
 
@@ -35,95 +36,6 @@ namespace {
 // The folder the build puts the programs and their run-time files in.
 QString RuntimeFolder() {
     return QFileInfo(QStringLiteral(KAVRO_EVENT_TOOL)).absolutePath();
-}
-
-std::string Describe(const QWidget* widget) {
-    QString text;
-    if (const auto* label = qobject_cast<const QLabel*>(widget))
-        text = label->text();
-    else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-        text = button->text();
-    return QStringLiteral("%1 %2 \"%3\"")
-        .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()), text)
-        .toStdString();
-}
-
-// The shipped installation with its settings file switched to `language`.
-class ShippedInstallation {
-public:
-    explicit ShippedInstallation(const QString& language) {
-        Forget();
-        const QString runtime = RuntimeFolder();
-        const QString bin = root_.path() + QStringLiteral("/bin");
-        QDir().mkpath(bin + QStringLiteral("/Resource"));
-        QDir().mkpath(root_.path() + QStringLiteral("/config"));
-        for (const QString& name : QDir(runtime).entryList({"resource-*.txt"}, QDir::Files))
-            QFile::copy(runtime + u'/' + name, bin + u'/' + name);
-        for (const QString& name : QDir(runtime + "/Resource").entryList(QDir::Files))
-            QFile::copy(runtime + "/Resource/" + name, bin + "/Resource/" + name);
-        QFile shipped(runtime + QStringLiteral("/Kavro2.ini"));
-        if (shipped.open(QIODevice::ReadOnly)) {
-            QByteArray settings = shipped.readAll();
-            settings.replace("LANGUAGE=en", "LANGUAGE=" + language.toUtf8());
-            QFile copy(bin + QStringLiteral("/Kavro2.ini"));
-            if (copy.open(QIODevice::WriteOnly))
-                copy.write(settings);
-        }
-        SetExecutableFolderOverride(bin);
-        SetAppDataFolderOverride(root_.path() + QStringLiteral("/config"));
-        SetProgramArgumentsOverride(QString());
-        LoadCommonSettings();
-        LoadTextResources();
-    }
-    ~ShippedInstallation() { Forget(); }
-    ShippedInstallation(const ShippedInstallation&) = delete;
-    ShippedInstallation& operator=(const ShippedInstallation&) = delete;
-
-private:
-    static void Forget() {
-        ResetCommonSettingsForTest();
-        ResetTextResourcesForTest();
-        SetExecutableFolderOverride(QString());
-        SetAppDataFolderOverride(std::nullopt);
-        SetProgramArgumentsOverride(std::nullopt);
-    }
-    QTemporaryDir root_;
-};
-
-// Every visible label and button of the window shows its whole text, and
-// lies inside its parent.
-void ExpectNothingClipped(QWidget* window) {
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!widget->isVisible())
-            continue;
-        SCOPED_TRACE(Describe(widget));
-        const QSize hint = widget->sizeHint();
-        if (const auto* label = qobject_cast<QLabel*>(widget)) {
-            if (label->text().isEmpty())
-                continue;
-            if (label->wordWrap()) {
-                // A plain label of the same text knows its longest word.
-                QLabel reference(label->text());
-                reference.setFont(label->font());
-                reference.setWordWrap(true);
-                EXPECT_GE(label->width(), reference.minimumSizeHint().width());
-                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
-            } else {
-                EXPECT_GE(label->width(), hint.width());
-                EXPECT_GE(label->height(), label->fontMetrics().height());
-            }
-        } else if (qobject_cast<QAbstractButton*>(widget)) {
-            EXPECT_GE(widget->width(), hint.width());
-            EXPECT_GE(widget->height(), hint.height());
-        } else {
-            continue;
-        }
-        const QWidget* parent = widget->parentWidget();
-        if (parent != nullptr && !widget->isWindow()) {
-            EXPECT_TRUE(parent->rect().contains(widget->geometry()))
-                << "outside its parent " << Describe(parent);
-        }
-    }
 }
 
 // No two visible controls of the input area overlap; the network label on
@@ -158,20 +70,12 @@ void ExpectMenusFit(QMenuBar* menuBar) {
     }
 }
 
-void SaveScreenshot(QWidget* widget, const QString& name) {
-    const QString folder = qEnvironmentVariable("KAVRO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget->grab().save(folder + u'/' + name)) << name.toStdString();
-}
-
 class ShippedLayout : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ShippedLayout, EveryTextIsWholeAndNothingOverlaps) {
     const QString language = QString::fromLatin1(GetParam());
     ASSERT_TRUE(QFileInfo::exists(RuntimeFolder() + "/resource-" + language + ".txt"));
-    ShippedInstallation installation(language);
+    ShippedInstallation installation(RuntimeFolder(), language);
     ASSERT_EQ(CurrentLanguage(), language);
     ASSERT_FALSE(ResourceText("RES_LABEL_RELAY_CODE_HELP").isEmpty());
 
