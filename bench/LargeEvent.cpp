@@ -70,22 +70,24 @@ QByteArray RunnersCsv() {
 
 // The 15 columns of the demo's entry list.
 QByteArray EntryList() {
-    QByteArray list = QStringLiteral("EntryNo\t氏名\tName2\t所属\tClub2\tCountry\t学年\t性別\tCardNo\t"
-                                     "CardMemo\tPhone\t備考\tClass\tT-shirt\tLunch\r\n")
-                          .toUtf8();
+    QByteArray list =
+        QStringLiteral("EntryNo\t氏名\tName2\t所属\tClub2\tCountry\t学年\t性別\tCardNo\t"
+                       "CardMemo\tPhone\t備考\tClass\tT-shirt\tLunch\r\n")
+            .toUtf8();
     list.reserve(Shape::kEntries * 110);
     for (int entry = 1; entry <= Shape::kEntries; ++entry)
-        list += QStringLiteral("%1\t山田 太郎%2\tTaro YAMADA %2\t大学 %3\tUniversity %3\tJPN\t%4\t%5\t"
-                               "%6\t\t090-0000-%7\t\t%8\tM\tyes\r\n")
-                    .arg(entry)
-                    .arg(entry % 997)
-                    .arg(entry % 120)
-                    .arg(entry % 6 + 1)
-                    .arg(entry % 2 == 0 ? QStringLiteral("女") : QStringLiteral("男"))
-                    .arg(2000000 + entry)
-                    .arg(entry % 10000, 4, 10, QLatin1Char('0'))
-                    .arg(entry % 3 == 0 ? QStringLiteral("W") : QStringLiteral("M"))
-                    .toUtf8();
+        list +=
+            QStringLiteral("%1\t山田 太郎%2\tTaro YAMADA %2\t大学 %3\tUniversity %3\tJPN\t%4\t%5\t"
+                           "%6\t\t090-0000-%7\t\t%8\tM\tyes\r\n")
+                .arg(entry)
+                .arg(entry % 997)
+                .arg(entry % 120)
+                .arg(entry % 6 + 1)
+                .arg(entry % 2 == 0 ? QStringLiteral("女") : QStringLiteral("男"))
+                .arg(2000000 + entry)
+                .arg(entry % 10000, 4, 10, QLatin1Char('0'))
+                .arg(entry % 3 == 0 ? QStringLiteral("W") : QStringLiteral("M"))
+                .toUtf8();
     return list;
 }
 
@@ -97,7 +99,8 @@ bool IsCurrent(const QString& event, const QString& stamp) {
 
 // Builds into a new folder and moves the finished event into place, so that
 // an interrupted build leaves nothing that looks finished.
-QString BuildOnce(const QString& name, const std::function<void(const QString&, const QString&)>& fill) {
+QString BuildOnce(const QString& name,
+                  const std::function<void(const QString&, const QString&)>& fill) {
     const QString folder = DataFolder();
     const QString event = QDir(folder).filePath(name);
     const QString stamp = event + QStringLiteral(".version");
@@ -125,12 +128,12 @@ void FillLargeEvent(const QString& event, const QString& work) {
     WriteFile(dir.filePath(QStringLiteral("teams.csv")), TeamsCsv());
     WriteFile(dir.filePath(QStringLiteral("runners.csv")), RunnersCsv());
     WriteFile(dir.filePath(QStringLiteral("Entry.dat")), EntryList());
-    WriteFile(dir.filePath(QStringLiteral("records.txt")),
-              EntryCommandLines(Shape::kRecords, 1));
+    WriteFile(dir.filePath(QStringLiteral("records.txt")), EntryCommandLines(Shape::kRecords, 1));
     RunEventTool({QStringLiteral("create"), event, QStringLiteral("--name"),
                   QStringLiteral("Large Relay"), QStringLiteral("--code"),
                   QStringLiteral("LARGE")});
-    RunEventTool({QStringLiteral("import-teams"), event, dir.filePath(QStringLiteral("teams.csv"))});
+    RunEventTool(
+        {QStringLiteral("import-teams"), event, dir.filePath(QStringLiteral("teams.csv"))});
     RunEventTool(
         {QStringLiteral("import-runners"), event, dir.filePath(QStringLiteral("runners.csv"))});
     RunEventTool({QStringLiteral("attach"), event, QStringLiteral("ENTRY"),

@@ -26,8 +26,10 @@ struct Events {
 Events& WorkingEvents() {
     static Events events;
     if (events.small.isEmpty()) {
-        events.small = CopyOfEvent(DemoEventPath(), events.folder.path(), QStringLiteral("small.kavro"));
-        events.large = CopyOfEvent(LargeEventPath(), events.folder.path(), QStringLiteral("large.kavro"));
+        events.small =
+            CopyOfEvent(DemoEventPath(), events.folder.path(), QStringLiteral("small.kavro"));
+        events.large =
+            CopyOfEvent(LargeEventPath(), events.folder.path(), QStringLiteral("large.kavro"));
     }
     return events;
 }
@@ -68,7 +70,8 @@ void SendRelayLarge(benchmark::State& state) {
     Events& events = WorkingEvents();
     int team = 1;
     for (auto _ : state) {
-        QStringList command{QStringLiteral("ENTRY_RELAY"), QStringLiteral("RELAY_TEAM_%1").arg(team)};
+        QStringList command{QStringLiteral("ENTRY_RELAY"),
+                            QStringLiteral("RELAY_TEAM_%1").arg(team)};
         for (int leg = 1; leg <= 4; ++leg)
             command.append(QStringLiteral("ENTRY_%1").arg(team * 4 + leg));
         TimedSend(events.large, command);
@@ -89,7 +92,8 @@ void SendFile50000(benchmark::State& state) {
     out.close();
     for (auto _ : state) {
         state.PauseTiming();
-        const QString event = CopyOfEvent(LargeEventPath(), folder.path(), QStringLiteral("fill.kavro"));
+        const QString event =
+            CopyOfEvent(LargeEventPath(), folder.path(), QStringLiteral("fill.kavro"));
         state.ResumeTiming();
         RunEventTool({QStringLiteral("send"), event, QStringLiteral("ENTRY"),
                       QStringLiteral("--file"), file});

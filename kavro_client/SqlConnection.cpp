@@ -106,8 +106,7 @@ QString SqlConnection::SqliteDatabaseName(bool unchanging) const {
     if (!unchanging)
         return path;
     // A URI file name, so that the file can be marked immutable.
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
-           QStringLiteral("?immutable=1");
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
 }
 
 QString SqlConnection::Describe() const {

@@ -165,8 +165,8 @@ bool IsKnownSchemaVersion(SqlConnection::Backend backend, int version) {
 }
 
 QStringList SchemaTables(SqlConnection::Backend backend, int version) {
-    static const QRegularExpression createTable(
-        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
     QStringList tables;
     for (const SchemaMigration& step : MigrationsFor(backend)) {
         if (step.version > version)

@@ -40,11 +40,9 @@ qsizetype HeadingPosition(const QStringList& lines) {
 // the loader). Nothing when the heading gives no entry number column or the
 // list would load nothing at all.
 std::optional<int> EntryNumberColumn(const QString& heading) {
-    const int columns = std::min<int>(static_cast<int>(heading.count(u'\t') > 0
-                                                           ? heading.count(u'\t')
-                                                           : heading.count(u',')) +
-                                          1,
-                                      clsEntryData::kMaxColumns);
+    const int columns = std::min<int>(
+        static_cast<int>(heading.count(u'\t') > 0 ? heading.count(u'\t') : heading.count(u',')) + 1,
+        clsEntryData::kMaxColumns);
     QStringList probe;
     for (int column = 0; column < columns; ++column)
         probe.append(QString::number(column + 1));

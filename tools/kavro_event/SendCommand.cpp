@@ -23,7 +23,8 @@ namespace {
 // The client identity of the relay order desk, whose terminal name the
 // records carry.
 const QString kDeskIdentity = QStringLiteral("RelayEntry");
-const QString kUsage = QStringLiteral("send EVENT ENTRY COMMAND WORD... | send EVENT ENTRY --file FILE");
+const QString kUsage =
+    QStringLiteral("send EVENT ENTRY COMMAND WORD... | send EVENT ENTRY --file FILE");
 
 // Words each entry command takes: at least `min`, at most `max` (-1: no limit).
 struct CommandShape {
@@ -169,7 +170,8 @@ int StoreCommands(const QString& event, const QList<EntryCommand>& commands,
     changes.reserve(commands.size());
     for (const EntryCommand& command : commands) {
         if (const QString refusal = objects.Refusal(command); !refusal.isEmpty()) {
-            const QString reason = QStringLiteral("%1 was not stored: %2").arg(command.name, refusal);
+            const QString reason =
+                QStringLiteral("%1 was not stored: %2").arg(command.name, refusal);
             return Fail(kExitFailed, source.isEmpty()
                                          ? reason
                                          : QStringLiteral("%1:%2: %3; nothing was stored")
@@ -252,7 +254,8 @@ int SendFile(const QStringList& words) {
     if (!ReadCommandFile(path, &commands, &error, &exitCode))
         return Fail(exitCode, error);
     if (commands.isEmpty())
-        return Fail(kExitFailed, QStringLiteral("%1 holds no command; nothing was stored").arg(path));
+        return Fail(kExitFailed,
+                    QStringLiteral("%1 holds no command; nothing was stored").arg(path));
     return StoreCommands(words[0], commands, path);
 }
 
