@@ -34,14 +34,15 @@ void Execute(const QString& path, const QStringList& statements) {
     QSqlDatabase::removeDatabase(name);
 }
 
-// Everything that opening could change: the file's bytes and the files
-// SQLite keeps beside it.
+// Everything that opening could change: the file's bytes, what its
+// write-ahead log holds and a rollback journal. (A reader may leave an empty
+// log and the shared-memory index beside a file in write-ahead log mode:
+// they hold nothing of the event.)
 QByteArray FileState(const QString& path) {
     QFile file(path);
     QByteArray state = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-        state += QFileInfo::exists(path + QLatin1String(suffix)) ? QByteArray("+") + suffix
-                                                                 : QByteArray();
+    state += " wal:" + QByteArray::number(QFileInfo(path + QStringLiteral("-wal")).size());
+    state += QFileInfo::exists(path + QStringLiteral("-journal")) ? " journal" : "";
     return state;
 }
 
@@ -107,7 +108,11 @@ TEST_F(EventAccessTest, AnUnknownSchemaVersionIsRefusedBeforeAnythingChanges) {
         {"negative",
          {QStringLiteral("UPDATE schema_version SET version = -1")},
          "no schema version"},
-        {"null", {QStringLiteral("UPDATE schema_version SET version = NULL")}, "no schema version"},
+        {"null",
+         {QStringLiteral("DROP TABLE schema_version"),
+          QStringLiteral("CREATE TABLE schema_version (version INTEGER)"),
+          QStringLiteral("INSERT INTO schema_version VALUES (NULL)")},
+         "no schema version"},
         {"text",
          {QStringLiteral("UPDATE schema_version SET version = 'two'")},
          "no schema version"},
@@ -271,8 +276,9 @@ TEST_F(ReadOnlyEventTest, AReadOnlyEventCanStillBeInspected) {
         EXPECT_EQ(send.exitCode, 1);
         EXPECT_TRUE(send.err.contains(QStringLiteral("read-only"))) << send.err.toStdString();
         EXPECT_FALSE(send.err.contains(QStringLiteral("not a Kavro event")));
-        if (lockFolder)
+        if (lockFolder) {
             EXPECT_EQ(FileState(path), before);
+        }
     }
 }
 
