@@ -8,6 +8,8 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 namespace kavro::tool {
 
 namespace {
@@ -24,14 +26,6 @@ std::optional<int> EntryNumberOfId(const QString& id) {
     if (!ok || number == 0 || QString::number(number) != digits)
         return std::nullopt;
     return number;
-}
-
-// The first line that is not exactly empty, as the desk takes it.
-qsizetype HeadingPosition(const QStringList& lines) {
-    qsizetype position = 0;
-    while (position < lines.size() && lines[position].isEmpty())
-        ++position;
-    return position;
 }
 
 // The column the desk reads the entry number from: a probe line whose
@@ -59,7 +53,7 @@ std::optional<int> EntryNumberColumn(const QString& heading) {
 
 // The text of one column of a line, split as the desk splits it: at tabs, or
 // at commas when the line holds no tab.
-QString ColumnText(const QString& line, int column) {
+QString ColumnText(QStringView line, int column) {
     const QChar separator = line.contains(u'\t') ? QChar(u'\t') : QChar(u',');
     qsizetype begin = 0;
     for (int i = 0; i < column; ++i) {
@@ -71,7 +65,21 @@ QString ColumnText(const QString& line, int column) {
     qsizetype end = line.indexOf(separator, begin);
     if (end < 0)
         end = line.size();
-    return TrimSpaces(line.mid(begin, end - begin));
+    return TrimSpaces(line.sliced(begin, end - begin).toString());
+}
+
+// The number the desk reads from a field (ReadInt32), with a short way for
+// the common field of plain digits.
+int FieldNumber(const QString& field) {
+    constexpr qsizetype kPlainDigits = 9; // below 2^31 whatever they are
+    if (!field.isEmpty() && field.size() <= kPlainDigits &&
+        std::all_of(field.begin(), field.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        int value = 0;
+        for (const QChar c : field)
+            value = value * 10 + (c.unicode() - u'0');
+        return value;
+    }
+    return ReadInt32(field);
 }
 
 } // namespace
@@ -82,22 +90,25 @@ QSet<QString> EntriesInList(const std::optional<QByteArray>& file, const QString
         if (const std::optional<int> number = EntryNumberOfId(id))
             wanted.insert(*number);
     }
-    QStringList lines;
+    QString text;
     QString ignored;
-    if (wanted.isEmpty() || !file || !client::DecodeFileLines(*file, &lines, &ignored))
+    if (wanted.isEmpty() || !file || !client::DecodeFileText(*file, &text, &ignored))
         return {};
-    const qsizetype heading = HeadingPosition(lines);
-    if (heading + 1 >= lines.size())
-        return {};
-    const std::optional<int> column = EntryNumberColumn(lines[heading]);
-    if (!column)
-        return {};
-    QStringList picked{lines[heading]};
-    for (qsizetype position = heading + 1; position < lines.size(); ++position) {
-        if (wanted.contains(ReadInt32(ColumnText(lines[position], *column))))
-            picked.append(lines[position]);
-    }
-    if (picked.size() == 1)
+    // The heading is the first line that is not exactly empty; only the
+    // lines with a wanted number follow it into the loader.
+    QStringList picked;
+    std::optional<int> column;
+    client::ForEachLine(text, [&](QStringView line) {
+        if (picked.isEmpty()) {
+            if (!line.isEmpty()) {
+                picked.append(line.toString());
+                column = EntryNumberColumn(picked.first());
+            }
+        } else if (column && wanted.contains(FieldNumber(ColumnText(line, *column)))) {
+            picked.append(line.toString());
+        }
+    });
+    if (picked.size() < 2)
         return {};
     clsEntryData loader;
     loader.SetShowDataErrorWindow(false);

@@ -13,9 +13,9 @@ namespace kavro::tool {
 // list file, without loading the whole list as the desk does. The desk's own
 // loader decides: it learns from the heading line which column holds the
 // entry number, only the lines whose number there is one of the ids are
-// picked out, and the loader then reads the heading with those lines. A
-// list of 100,000 lines is answered in a few tens of milliseconds; the
-// answer is the desk's.
+// picked out, and the loader then reads the heading with those lines. The
+// answer is the desk's, at the cost of one pass over the list's text (about
+// 0.1 s for 100,000 lines) instead of loading every entry.
 //
 // `file` is the stored Entry.dat (nothing when the event holds none); a file
 // that cannot be decoded holds no entry, as for the desk.
