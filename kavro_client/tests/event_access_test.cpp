@@ -214,8 +214,10 @@ protected:
     ToolRun Restricted(const QStringList& arguments) {
         if (!asRoot_)
             return Tool(arguments);
+        // Also when that user cannot run the tool where it was built (a build
+        // folder in root's home), the check cannot be made.
         return Tool(arguments, {}, [] {
-            if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            if (setgid(kNobody) != 0 || setuid(kNobody) != 0 || access(KAVRO_EVENT_TOOL, X_OK) != 0)
                 _exit(kCannotSwitchUser);
         });
     }
@@ -256,8 +258,8 @@ TEST_F(ReadOnlyEventTest, AReadOnlyEventCanStillBeInspected) {
 
         const ToolRun info = Restricted({QStringLiteral("info"), path});
         if (info.exitCode == kCannotSwitchUser)
-            GTEST_SKIP() << "running as root and cannot switch to an unprivileged user, so "
-                            "file permissions cannot be tested";
+            GTEST_SKIP() << "running as root and cannot run the tool as an unprivileged user, "
+                            "so file permissions cannot be tested";
         EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
         EXPECT_TRUE(info.out.contains(QStringLiteral("Change records: 1")))
             << info.out.toStdString();
@@ -306,7 +308,7 @@ TEST_F(ReadOnlyEventTest, AnUnreadableWriteAheadLogIsReportedAsReadOnly) {
 
     const ToolRun info = Restricted({QStringLiteral("info"), copy});
     if (info.exitCode == kCannotSwitchUser)
-        GTEST_SKIP() << "running as root and cannot switch to an unprivileged user";
+        GTEST_SKIP() << "running as root and cannot run the tool as an unprivileged user";
     EXPECT_EQ(info.exitCode, 1);
     EXPECT_TRUE(info.err.contains(QStringLiteral("read-only"))) << info.err.toStdString();
     EXPECT_EQ(info.err.count(u'\n'), 1) << info.err.toStdString();
