@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <grp.h>
 #include <unistd.h>
 
 namespace kavro::client::test {
@@ -217,7 +218,8 @@ protected:
         // Also when that user cannot run the tool where it was built (a build
         // folder in root's home), the check cannot be made.
         return Tool(arguments, {}, [] {
-            if (setgid(kNobody) != 0 || setuid(kNobody) != 0 || access(KAVRO_EVENT_TOOL, X_OK) != 0)
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0 ||
+                access(KAVRO_EVENT_TOOL, X_OK) != 0)
                 _exit(kCannotSwitchUser);
         });
     }
