@@ -31,6 +31,9 @@ inline constexpr InputFileKind kEntryListFile{"an entry list", 256 * kMebibyte};
 inline constexpr InputFileKind kAttachedFile{"an attached file", 256 * kMebibyte};
 // The CSV files of the runner and relay team imports.
 inline constexpr InputFileKind kCsvImportFile{"a CSV import", 128 * kMebibyte};
+// A file of entry commands for kavro-event send --file, one a line: a
+// million commands still fit.
+inline constexpr InputFileKind kCommandFile{"a command file", 128 * kMebibyte};
 // A file of simulated card readouts, one a line.
 inline constexpr InputFileKind kReadoutFile{"a readout file", 16 * kMebibyte};
 

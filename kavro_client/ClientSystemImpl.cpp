@@ -117,9 +117,11 @@ void ClientSystemImpl::OpenConnection(quint64 /*attempt*/, const QString& server
     const QString named = ResolveEvent(server, &error);
     if (named.isEmpty())
         return FailConnection(error);
-    const auto location = EventLocation::Parse(named, &error);
+    auto location = EventLocation::Parse(named, &error);
     if (!location)
         return FailConnection(error);
+    if (readOnly_)
+        location->access = EventLocation::Access::ReadOnly;
     location_ = location->Text();
     lastLocation_ = location_;
     link_.Open(*location, RegisteredFiles());
@@ -137,11 +139,13 @@ void ClientSystemImpl::LinkOpened(EventUpdate update) {
     ApplyUpdate(update, true);
     const QStringList problems = update.files ? extra_.Load(*update.files) : QStringList();
     state_ = kStateConnected;
-    if (connectOption_ & kConnectRemember) {
-        QString ignored;
-        ClientSettings::SetValue(identity_, kEventKey, location_, &ignored);
+    if (!readOnly_) {
+        if (connectOption_ & kConnectRemember) {
+            QString ignored;
+            ClientSettings::SetValue(identity_, kEventKey, location_, &ignored);
+        }
+        AddRecentEvent(location_);
     }
-    AddRecentEvent(location_);
     SetMessage(problems.isEmpty() ? ClientText("RES_CLIENT_CONNECTED", "Connected to %1 (%2).")
                                         .arg(events_.Info().EventName(), location_)
                                   : problems.join(u' '));

@@ -78,6 +78,11 @@ public:
     const StartList* PreparedList() const override { return &preparedList_; }
     // The event of the current connection ("" while disconnected).
     QString EventLocation() const { return location_; }
+    // Connects to events read-only from the next Connect on: the event is
+    // read as it is (never migrated), nothing can be written to it, and the
+    // identity's settings (recent events) stay as they are. For tools that
+    // only inspect an event.
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
     // The card side, for the score system of the same library.
     CardContext& CardAccess() { return *this; }
 
@@ -130,6 +135,7 @@ private:
     QString location_;     // the event of the current connection
     QString lastLocation_; // the event of the last connection that was opened
     int connectOption_ = 0;
+    bool readOnly_ = false;
 
     EventLink link_;
 

@@ -2,6 +2,7 @@
 
 #include "CardStore.h"
 #include "SqlEventStore.h"
+#include "SqlSchema.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -104,7 +105,9 @@ bool EventFollower::ReadFiles(QList<FileContent>* files, QString* error) {
 bool EventFollower::ReadUpdate(EventUpdate* update, bool reload, QString* error) {
     if (!events_->ReadChanges(marks_, &update->changes, error))
         return false;
-    if (!cards_->ReadReadouts(lastReadout_, &update->readouts, error))
+    // An event opened read-only at an older version may lack the card side.
+    if (events_->SchemaVersion() >= kCardSchemaVersion &&
+        !cards_->ReadReadouts(lastReadout_, &update->readouts, error))
         return false;
     if (reload || update->changes.filesChanged) {
         QList<FileContent> files;

@@ -16,6 +16,9 @@ namespace kavro::client {
 // stays out of command lines, settings files and logs.
 struct EventLocation {
     enum class Kind { File, Server };
+    // How the event is opened. A read-only opening never changes the event:
+    // no schema migration, no journal switch, no write.
+    enum class Access { ReadWrite, ReadOnly };
 
     Kind kind = Kind::File;
     QString path; // File: as given (Text() makes it absolute)
@@ -23,11 +26,13 @@ struct EventLocation {
     int port = 0; // Server: 0 for the default port
     QString user; // Server: empty for the login name
     QString database;
+    Access access = Access::ReadWrite; // not part of the text
 
     // Reads a path or a URL; nothing and the reason when the text is neither.
     static std::optional<EventLocation> Parse(const QString& text, QString* error);
 
     bool IsServer() const { return kind == Kind::Server; }
+    bool IsReadOnly() const { return access == Access::ReadOnly; }
     // The canonical text: the absolute file path, or the URL without secrets.
     QString Text() const;
     // The default event code of a new event: the file's base name or the

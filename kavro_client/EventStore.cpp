@@ -5,10 +5,12 @@
 
 namespace kavro::client {
 
-std::unique_ptr<EventStore> OpenEventStore(const QString& location, QString* error) {
-    const auto parsed = EventLocation::Parse(location, error);
+std::unique_ptr<EventStore> OpenEventStore(const QString& location, QString* error,
+                                           EventLocation::Access access) {
+    auto parsed = EventLocation::Parse(location, error);
     if (!parsed)
         return nullptr;
+    parsed->access = access;
     return SqlEventStore::Open(*parsed, error);
 }
 

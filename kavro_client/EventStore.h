@@ -1,7 +1,10 @@
 #pragma once
 
+#include "EventLocation.h"
 #include "StoreTypes.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -31,6 +34,12 @@ public:
     virtual bool ReadFile(const QString& className, const QString& fileName,
                           std::optional<QByteArray>* content, QString* error) = 0;
     virtual bool ReadCounts(StoreCounts* counts, QString* error) = 0;
+    // Of the relay teams and runners named by number: the number of legs of
+    // each team the event holds, and the runners it holds. Reads only those
+    // rows, in one snapshot.
+    virtual bool FindTeamsAndRunners(const QSet<int>& teams, const QSet<int>& runners,
+                                     QHash<int, int>* teamLegs, QSet<int>* runnersFound,
+                                     QString* error) = 0;
 
     // True when another connection has committed since the previous call.
     // Cheap enough to be asked a few times a second; on a server it is a
@@ -52,8 +61,13 @@ public:
 // Opens an existing event. `location` is a file path or a server URL
 // (postgresql://[USER@]HOST[:PORT]/DATABASE). Missing, unreadable or foreign
 // files, databases without an event, unreachable servers and unknown schema
-// versions fail with a message; an older schema is brought up to date.
-std::unique_ptr<EventStore> OpenEventStore(const QString& location, QString* error);
+// versions fail with a message before anything is changed. Opened to write,
+// an older schema is brought up to date (in one transaction); opened
+// read-only, the event is read as it is and never changed, also when the
+// file or its folder is read-only.
+std::unique_ptr<EventStore>
+OpenEventStore(const QString& location, QString* error,
+               EventLocation::Access access = EventLocation::Access::ReadWrite);
 
 // Creates a new, empty event; an existing file is never overwritten, and a
 // server database must be empty.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 
 namespace kavro::client {
 
@@ -85,9 +86,27 @@ SqlConnection::~SqlConnection() {
 std::unique_ptr<SqlConnection> SqlConnection::Open(const EventLocation& location, QString* error) {
     const Backend backend = location.IsServer() ? Backend::Postgres : Backend::Sqlite;
     std::unique_ptr<SqlConnection> connection(new SqlConnection(location, backend));
-    if (!connection->Connect(error))
+    if (!connection->Connect(false, error))
         return nullptr;
     return connection;
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::OpenUnchangingFile(const EventLocation& location,
+                                                                 QString* error) {
+    EventLocation readOnly = location;
+    readOnly.access = EventLocation::Access::ReadOnly;
+    std::unique_ptr<SqlConnection> connection(new SqlConnection(readOnly, Backend::Sqlite));
+    if (!connection->Connect(true, error))
+        return nullptr;
+    return connection;
+}
+
+QString SqlConnection::SqliteDatabaseName(bool unchanging) const {
+    const QString path = QFileInfo(location_.path).absoluteFilePath();
+    if (!unchanging)
+        return path;
+    // A URI file name, so that the file can be marked immutable.
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
 }
 
 QString SqlConnection::Describe() const {
@@ -96,7 +115,7 @@ QString SqlConnection::Describe() const {
                : QStringLiteral("the event database %1").arg(location_.Text());
 }
 
-bool SqlConnection::Connect(QString* error) {
+bool SqlConnection::Connect(bool unchanging, QString* error) {
     const QString driver =
         backend_ == Backend::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
     if (!QSqlDatabase::isDriverAvailable(driver)) {
@@ -109,8 +128,13 @@ bool SqlConnection::Connect(QString* error) {
     }
     db_ = QSqlDatabase::addDatabase(driver, connectionName_);
     if (backend_ == Backend::Sqlite) {
-        db_.setDatabaseName(QFileInfo(location_.path).absoluteFilePath());
-        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs));
+        db_.setDatabaseName(SqliteDatabaseName(unchanging));
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockWaitMs);
+        if (IsReadOnly())
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        if (unchanging)
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+        db_.setConnectOptions(options);
     } else {
         db_.setHostName(location_.host);
         if (location_.port > 0)
@@ -126,7 +150,9 @@ bool SqlConnection::Connect(QString* error) {
     }
     if (backend_ == Backend::Sqlite)
         return Exec(QStringLiteral("PRAGMA foreign_keys = ON"), error);
-    return Exec(QStringLiteral("SET client_min_messages = warning"), error);
+    return Exec(QStringLiteral("SET client_min_messages = warning"), error) &&
+           (!IsReadOnly() ||
+            Exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), error));
 }
 
 bool SqlConnection::IsOpen() const {
@@ -260,6 +286,21 @@ bool SqlConnection::TableCount(qint64* count, QString* error) {
                : Scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
                                        "table_schema = current_schema()"),
                         {}, count, error);
+}
+
+bool SqlConnection::TableNames(QStringList* names, QString* error) {
+    QSqlQuery* q =
+        backend_ == Backend::Sqlite
+            ? Run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {}, error)
+            : Run(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                 "table_schema = current_schema()"),
+                  {}, error);
+    if (!q)
+        return false;
+    while (q->next())
+        names->append(q->value(0).toString().toLower());
+    q->finish();
+    return true;
 }
 
 bool SqlConnection::Listen(std::function<void()> handler, QString* error) {

@@ -45,10 +45,20 @@ public:
     SqlConnection& operator=(const SqlConnection&) = delete;
 
     // Connects to the location's database; it checks nothing of its content.
+    // A read-only location gives a connection that cannot write (SQLite's
+    // read-only mode; a server session whose transactions are read-only).
     static std::unique_ptr<SqlConnection> Open(const EventLocation& location, QString* error);
+    // A read-only connection to an event file that nothing can change while
+    // it is open (one in a folder nobody may write to): SQLite reads it
+    // without its shared-memory file, which it could not create there. What
+    // a write-ahead log beside the file holds is not seen, so callers use it
+    // only when there is no such log.
+    static std::unique_ptr<SqlConnection> OpenUnchangingFile(const EventLocation& location,
+                                                             QString* error);
 
     const EventLocation& Location() const { return location_; }
     Backend Kind() const { return backend_; }
+    bool IsReadOnly() const { return location_.IsReadOnly(); }
     // "the event file PATH" or "the event database URL", for messages.
     QString Describe() const;
 
@@ -74,6 +84,8 @@ public:
     bool HasTable(const QString& name, bool* exists, QString* error);
     // The number of tables the database holds (in the event's schema).
     bool TableCount(qint64* count, QString* error);
+    // The names of those tables, in lower case.
+    bool TableNames(QStringList* names, QString* error);
 
     // Starts receiving the change notices of other connections (server only);
     // `handler` runs on the connection's thread as each notice arrives.
@@ -88,7 +100,8 @@ public:
 
 private:
     SqlConnection(const EventLocation& location, Backend backend);
-    bool Connect(QString* error);
+    bool Connect(bool unchanging, QString* error);
+    QString SqliteDatabaseName(bool unchanging) const;
     QSqlQuery* Execute(QSqlQuery& query, QString* error);
 
     EventLocation location_;

@@ -2,9 +2,6 @@
 
 #include "SqlSchema.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QVariant>
 
 namespace kavro::client {
@@ -38,12 +35,6 @@ RunnerRow RunnerFromQuery(const QSqlQuery& q) {
     return r;
 }
 
-void RemoveEventFile(const QString& path) {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
-}
-
 } // namespace
 
 QString SqlEventStore::HoldsNoEvent() const {
@@ -58,167 +49,6 @@ SqlEventStore::SqlEventStore(std::unique_ptr<SqlConnection> connection)
     : connection_(std::move(connection)) {}
 
 SqlEventStore::~SqlEventStore() = default;
-
-std::unique_ptr<SqlEventStore> SqlEventStore::Connect(const EventLocation& location,
-                                                      QString* error) {
-    auto connection = SqlConnection::Open(location, error);
-    if (!connection)
-        return nullptr;
-    return std::unique_ptr<SqlEventStore>(new SqlEventStore(std::move(connection)));
-}
-
-bool SqlEventStore::CheckFileToOpen(const EventLocation& location, QString* error) {
-    const QString& path = location.path;
-    const QFileInfo info(path);
-    if (!info.exists())
-        *error = QStringLiteral("The event file \"%1\" does not exist.").arg(path);
-    else if (info.isDir())
-        *error = QStringLiteral("\"%1\" is a folder, not an event file.").arg(path);
-    else if (!info.isReadable())
-        *error = QStringLiteral("The event file \"%1\" cannot be read.").arg(path);
-    else if (!info.isWritable())
-        *error = QStringLiteral("The event file \"%1\" is read-only.").arg(path);
-    else
-        return true;
-    return false;
-}
-
-bool SqlEventStore::CheckFileToCreate(const EventLocation& location, QString* error) {
-    const QFileInfo info(location.path);
-    if (info.exists())
-        *error = QStringLiteral("\"%1\" already exists; an event is never written over a file.")
-                     .arg(location.path);
-    else if (!info.absoluteDir().exists())
-        *error = QStringLiteral("The folder of \"%1\" does not exist.").arg(location.path);
-    else
-        return true;
-    return false;
-}
-
-std::unique_ptr<SqlEventStore> SqlEventStore::Open(const EventLocation& location, QString* error) {
-    if (!location.IsServer() && !CheckFileToOpen(location, error))
-        return nullptr;
-    auto store = Connect(location, error);
-    int version = 0;
-    if (!store || !store->CheckIsEventDatabase(&version, error))
-        return nullptr;
-    if (version > CurrentSchemaVersion()) {
-        *error = QStringLiteral("The event in %1 has schema version %2; this program knows "
-                                "versions up to %3.")
-                     .arg(location.Text())
-                     .arg(version)
-                     .arg(CurrentSchemaVersion());
-        return nullptr;
-    }
-    if (!store->UseWriteAheadLog(error))
-        return nullptr;
-    if (version < CurrentSchemaVersion() && !store->Migrate(version, error))
-        return nullptr;
-    bool unused = false;
-    if (!store->OthersCommitted(&unused, error))
-        return nullptr;
-    return store;
-}
-
-std::unique_ptr<SqlEventStore> SqlEventStore::Create(const EventLocation& location,
-                                                     const QString& eventName,
-                                                     const QString& eventCode, QString* error) {
-    if (!location.IsServer() && !CheckFileToCreate(location, error))
-        return nullptr;
-    auto store = Connect(location, error);
-    if (store && store->CheckIsEmptyDatabase(error) && store->UseWriteAheadLog(error) &&
-        store->Migrate(0, error) && store->Initialise(eventName, eventCode, error)) {
-        bool unused = false;
-        store->OthersCommitted(&unused, error);
-        return store;
-    }
-    store.reset();
-    if (!location.IsServer())
-        RemoveEventFile(location.Text());
-    return nullptr;
-}
-
-bool SqlEventStore::CheckIsEventDatabase(int* version, QString* error) {
-    QString detail;
-    bool exists = false;
-    if (!connection_->HasTable(QStringLiteral("schema_version"), &exists, &detail) || !exists) {
-        *error = connection_->Kind() == SqlConnection::Backend::Sqlite
-                     ? QStringLiteral("\"%1\" is not a Kavro event file.")
-                           .arg(connection_->Location().Text())
-                     : QStringLiteral("The database %1 holds no Kavro event.")
-                           .arg(connection_->Location().Text());
-        return false;
-    }
-    qint64 stored = 0;
-    if (!connection_->Scalar(QStringLiteral("SELECT max(version) FROM schema_version"), {}, &stored,
-                             &detail)) {
-        *error = QStringLiteral("The schema version of %1 cannot be read: %2")
-                     .arg(connection_->Location().Text(), detail);
-        return false;
-    }
-    *version = static_cast<int>(stored);
-    return true;
-}
-
-bool SqlEventStore::CheckIsEmptyDatabase(QString* error) {
-    if (connection_->Kind() == SqlConnection::Backend::Sqlite)
-        return true; // a new file
-    qint64 tables = 0;
-    if (!connection_->TableCount(&tables, error))
-        return false;
-    if (tables == 0)
-        return true;
-    bool isEvent = false;
-    connection_->HasTable(QStringLiteral("schema_version"), &isEvent, error);
-    *error = isEvent ? QStringLiteral("The database %1 already holds an event; an event is never "
-                                      "written over another.")
-                           .arg(connection_->Location().Text())
-                     : QStringLiteral("The database %1 already holds other tables; an event "
-                                      "needs an empty database.")
-                           .arg(connection_->Location().Text());
-    return false;
-}
-
-bool SqlEventStore::UseWriteAheadLog(QString* error) {
-    if (connection_->Kind() != SqlConnection::Backend::Sqlite)
-        return true;
-    // The write-ahead log lets readers go on while one client commits.
-    return connection_->Exec(QStringLiteral("PRAGMA journal_mode = WAL"), error) &&
-           connection_->Exec(QStringLiteral("PRAGMA synchronous = FULL"), error);
-}
-
-bool SqlEventStore::Migrate(int fromVersion, QString* error) {
-    for (const SchemaMigration& step : MigrationsFor(connection_->Kind())) {
-        if (step.version <= fromVersion)
-            continue;
-        bool ok = connection_->BeginWrite(error);
-        for (const QString& statement : step.statements) {
-            if (!ok)
-                break;
-            ok = connection_->Exec(statement, error);
-        }
-        ok = ok && connection_->Exec(QStringLiteral("DELETE FROM schema_version"), error) &&
-             Run(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {step.version},
-                 error) != nullptr;
-        if (!connection_->Finish(ok, error)) {
-            *error = QStringLiteral("The event in %1 cannot be brought to schema version %2: %3")
-                         .arg(connection_->Location().Text())
-                         .arg(step.version)
-                         .arg(*error);
-            return false;
-        }
-    }
-    return true;
-}
-
-bool SqlEventStore::Initialise(const QString& eventName, const QString& eventCode, QString* error) {
-    bool ok = connection_->BeginWrite(error);
-    ok = ok &&
-         Run(QStringLiteral("INSERT INTO event (id, name, code, created) VALUES (1, ?, ?, ?)"),
-             {Text(eventName), Text(eventCode), sql::TimeText(QDateTime::currentDateTimeUtc())},
-             error) != nullptr;
-    return connection_->Finish(ok, error);
-}
 
 bool SqlEventStore::OthersCommitted(bool* committed, QString* error) {
     return connection_->OthersCommitted(committed, error);
@@ -452,6 +282,31 @@ bool SqlEventStore::ReadCounts(StoreCounts* counts, QString* error) {
         } else {
             ok = false;
         }
+    }
+    return connection_->Finish(ok, error);
+}
+
+bool SqlEventStore::FindTeamsAndRunners(const QSet<int>& teams, const QSet<int>& runners,
+                                        QHash<int, int>* teamLegs, QSet<int>* runnersFound,
+                                        QString* error) {
+    bool ok = connection_->BeginRead(error);
+    for (auto it = teams.begin(); ok && it != teams.end(); ++it) {
+        QSqlQuery* q =
+            Run(QStringLiteral("SELECT legs FROM relay_teams WHERE number = ?"), {*it}, error);
+        ok = q != nullptr;
+        if (ok && q->next())
+            teamLegs->insert(*it, q->value(0).toInt());
+        if (q)
+            q->finish();
+    }
+    for (auto it = runners.begin(); ok && it != runners.end(); ++it) {
+        QSqlQuery* q =
+            Run(QStringLiteral("SELECT number FROM runners WHERE number = ?"), {*it}, error);
+        ok = q != nullptr;
+        if (ok && q->next())
+            runnersFound->insert(*it);
+        if (q)
+            q->finish();
     }
     return connection_->Finish(ok, error);
 }

@@ -22,6 +22,8 @@ public:
                                                  QString* error);
 
     QString Location() const override { return connection_->Location().Text(); }
+    // The schema version of the event as it is now.
+    int SchemaVersion() const { return schemaVersion_; }
     SqlConnection& Connection() { return *connection_; }
     // The connection, for a card store on the same connection.
     std::shared_ptr<SqlConnection> SharedConnection() const { return connection_; }
@@ -33,6 +35,9 @@ public:
     bool ReadFile(const QString& className, const QString& fileName,
                   std::optional<QByteArray>* content, QString* error) override;
     bool ReadCounts(StoreCounts* counts, QString* error) override;
+    bool FindTeamsAndRunners(const QSet<int>& teams, const QSet<int>& runners,
+                             QHash<int, int>* teamLegs, QSet<int>* runnersFound,
+                             QString* error) override;
     bool OthersCommitted(bool* committed, QString* error) override;
 
     bool Commit(const QList<StoreChange>& changes, const QString& terminal,
@@ -56,6 +61,14 @@ private:
     explicit SqlEventStore(std::unique_ptr<SqlConnection> connection);
 
     static std::unique_ptr<SqlEventStore> Connect(const EventLocation& location, QString* error);
+    // A read-only connection to an event file, also in a folder this user
+    // cannot write to.
+    static std::unique_ptr<SqlEventStore> ConnectToRead(const EventLocation& location,
+                                                        QString* error);
+    static QString NotAnEventFile(const QString& path, const QString& detail);
+    QString NotAnEvent(const QString& detail) const;
+    // The one stored version; 0 when there is no such single version.
+    bool ReadSchemaVersion(int* version, QString* error);
     static bool CheckFileToOpen(const EventLocation& location, QString* error);
     static bool CheckFileToCreate(const EventLocation& location, QString* error);
     bool CheckIsEventDatabase(int* version, QString* error);
@@ -90,6 +103,7 @@ private:
 
     std::shared_ptr<SqlConnection> connection_;
     qint64 committedRevision_ = 0;
+    int schemaVersion_ = 0;
 };
 
 } // namespace kavro::client

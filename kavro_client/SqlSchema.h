@@ -21,7 +21,19 @@ const QList<SchemaMigration>& SqliteMigrations();
 const QList<SchemaMigration>& PostgresMigrations();
 const QList<SchemaMigration>& MigrationsFor(SqlConnection::Backend backend);
 
+// The version that added the card side (readouts, courses, score course).
+inline constexpr int kCardSchemaVersion = 2;
+
 // The version the newest step leaves.
 int CurrentSchemaVersion();
+
+// Whether `version` is one the backend's steps leave (a server database
+// starts at 2, an event file at 1), so that an event of it can be read and
+// brought up to date.
+bool IsKnownSchemaVersion(SqlConnection::Backend backend, int version);
+
+// The tables (lower case) that an event of a known version holds: those the
+// steps up to that version create.
+QStringList SchemaTables(SqlConnection::Backend backend, int version);
 
 } // namespace kavro::client

@@ -1,5 +1,9 @@
 #include "SqlSchema.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace kavro::client {
 
 namespace {
@@ -152,6 +156,28 @@ const QList<SchemaMigration>& MigrationsFor(SqlConnection::Backend backend) {
 
 int CurrentSchemaVersion() {
     return SqliteMigrations().last().version;
+}
+
+bool IsKnownSchemaVersion(SqlConnection::Backend backend, int version) {
+    const QList<SchemaMigration>& steps = MigrationsFor(backend);
+    return std::any_of(steps.begin(), steps.end(),
+                       [version](const SchemaMigration& step) { return step.version == version; });
+}
+
+QStringList SchemaTables(SqlConnection::Backend backend, int version) {
+    static const QRegularExpression createTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const SchemaMigration& step : MigrationsFor(backend)) {
+        if (step.version > version)
+            break;
+        for (const QString& statement : step.statements) {
+            const QRegularExpressionMatch match = createTable.match(statement);
+            if (match.hasMatch())
+                tables.append(match.captured(1).toLower());
+        }
+    }
+    return tables;
 }
 
 } // namespace kavro::client

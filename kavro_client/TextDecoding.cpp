@@ -39,17 +39,35 @@ QStringList SplitLines(const QString& text) {
 
 } // namespace
 
+bool DecodeFileText(const QByteArray& bytes, QString* text, QString* error) {
+    if (const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes))
+        return DecodeWithMark(bytes, *mark, text, error);
+    *text = DecodeAnsi(bytes);
+    return true;
+}
+
 bool DecodeFileLines(const QByteArray& bytes, QStringList* lines, QString* error) {
     lines->clear();
     QString text;
-    if (const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes)) {
-        if (!DecodeWithMark(bytes, *mark, &text, error))
-            return false;
-    } else {
-        text = DecodeAnsi(bytes);
-    }
+    if (!DecodeFileText(bytes, &text, error))
+        return false;
     *lines = SplitLines(text);
     return true;
+}
+
+void ForEachLine(QStringView text, const std::function<void(QStringView line)>& visit) {
+    qsizetype begin = 0;
+    while (begin < text.size()) {
+        qsizetype end = text.indexOf(u'\n', begin);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.sliced(begin, end - begin);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        visit(line);
+        begin = next;
+    }
 }
 
 bool DecodeImportedLines(const QByteArray& bytes, QStringList* lines, QString* encoding,

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QStringView>
+
+#include <functional>
 
 namespace kavro::client {
 
@@ -12,6 +15,10 @@ namespace kavro::client {
 // empty file has no lines. False (and the reason) when bytes after a
 // byte-order mark are not valid in that encoding.
 bool DecodeFileLines(const QByteArray& bytes, QStringList* lines, QString* error);
+// The same text in one piece, and its lines one at a time, as DecodeFileLines
+// splits them: for a large file of which only a few lines are wanted.
+bool DecodeFileText(const QByteArray& bytes, QString* text, QString* error);
+void ForEachLine(QStringView text, const std::function<void(QStringView line)>& visit);
 
 // The lines of a file whose text is imported into an event. As
 // DecodeFileLines, but nothing is guessed: bytes without a mark are read

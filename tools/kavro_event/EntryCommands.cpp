@@ -1,19 +1,16 @@
-// Commands on the relay desk's entry data: check-entry, entry-use, send. They
-// run the desk's own entry store (relay_desk), connected through the client
-// library like a desk.
+// Commands on the relay desk's entry data: check-entry and entry-use. They
+// run the desk's own entry store (relay_desk); entry-use connects through the
+// client library like a desk, read-only.
 
 #include "ToolSupport.h"
 
-#include "ChangesData.h"
 #include "ClientLibrary.h"
 #include "ClientSystem.h"
+#include "ClientSystemImpl.h"
 #include "DataSystem.h"
 #include "EntryReport.h"
 #include "EventSystem.h"
 #include "InputFile.h"
-#include "LineData.h"
-#include "RelayTeam.h"
-#include "RelayTeams.h"
 #include "TextDecoding.h"
 #include "clsEntryData.h"
 #include "clsEntrySystem.h"
@@ -54,6 +51,14 @@ struct DeskSession {
 bool ConnectLikeADesk(const QString& event, DeskSession* session, QString* error) {
     session->client = Client().NewClientSystem();
     ClientSystem* client = session->client.get();
+    // Only reading: the event is neither migrated nor written to, and the
+    // identity's settings stay as they are.
+    auto* library = dynamic_cast<client::ClientSystemImpl*>(client);
+    if (!library) {
+        *error = QStringLiteral("the client library cannot open events read-only");
+        return false;
+    }
+    library->SetReadOnly(true);
     client->Init(nullptr, kDeskIdentity, true);
     session->root = std::make_unique<clsEntrySystem>();
     session->root->Init(client, nullptr);
@@ -144,110 +149,6 @@ int EntryUse(const QStringList& words) {
     return kExitOk;
 }
 
-// Words each entry command takes: at least `min`, at most `max` (-1: no limit).
-struct CommandShape {
-    QString name;
-    int min;
-    int max;
-};
-
-const CommandShape* FindCommand(const QString& name) {
-    static const CommandShape shapes[] = {
-        {clsEntryData::kRelayCommand, 2, -1},
-        {clsEntryData::kIndividualCommand, 2, 2},
-        {clsEntryData::kCancelCommand, 1, 1},
-        {clsEntryData::kRemoveRelationCommand, 2, 2},
-    };
-    for (const CommandShape& shape : shapes)
-        if (shape.name == name)
-            return &shape;
-    return nullptr;
-}
-
-// Why the command names an object the event or its entry list does not hold,
-// or a relay order that does not give one entry per leg; "" when a desk
-// could have sent it.
-QString UnknownObjectRefusal(const DeskSession& session, const QString& command,
-                             const QStringList& words) {
-    EventSystem* event = session.client->EventSystem();
-    const auto noEntry = [&](const QString& id) {
-        return session.Store().EntryItem(id)
-                   ? QString()
-                   : QStringLiteral("the entry \"%1\" is not in the event's entry list").arg(id);
-    };
-    const auto noRunner = [&](const QString& id) {
-        return event->DataSystem()->Runner(id)
-                   ? QString()
-                   : QStringLiteral("the runner \"%1\" is not in the event (runner ids are "
-                                    "RUNNER_ and the runner number)")
-                         .arg(id);
-    };
-    if (command == clsEntryData::kCancelCommand)
-        return noEntry(words[0]);
-    if (command != clsEntryData::kRelayCommand) {
-        const QString runner = noRunner(words[0]);
-        return runner.isEmpty() ? noEntry(words[1]) : runner;
-    }
-    const RelayTeamPtr team = event->RelayTeams()->RelayTeam(words[0]);
-    if (!team)
-        return QStringLiteral("the relay team \"%1\" is not in the event (relay team ids are "
-                              "RELAY_TEAM_ and the team number)")
-            .arg(words[0]);
-    const qsizetype entries = words.size() - 1;
-    if (entries != team->MemberCount())
-        return QStringLiteral("the relay team %1 has %2 legs, so the command takes %2 entries, "
-                              "one per leg, not %3")
-            .arg(words[0])
-            .arg(team->MemberCount())
-            .arg(entries);
-    for (qsizetype i = 1; i < words.size(); ++i) {
-        if (const QString entry = noEntry(words[i]); !entry.isEmpty())
-            return entry;
-    }
-    return QString();
-}
-
-int Send(const QStringList& words) {
-    const QString usage = QStringLiteral("send EVENT ENTRY COMMAND WORD...");
-    if (words.size() < 4)
-        return UsageFail(usage, QStringLiteral("missing arguments"));
-    const QString event = words[0];
-    if (words[1] != clsEntryData::kDataClassName)
-        return UsageFail(usage,
-                         QStringLiteral("the data class is ENTRY (the desk sends no other)"));
-    const CommandShape* shape = FindCommand(words[2]);
-    if (!shape)
-        return UsageFail(usage, QStringLiteral("the command is ENTRY_RELAY, ENTRY_INDIVIDUAL, "
-                                               "ENTRY_CANCEL or ENTRY_REMOVE_RELATION"));
-    const QStringList commandWords = words.mid(3);
-    if (commandWords.size() < shape->min || (shape->max >= 0 && commandWords.size() > shape->max))
-        return UsageFail(usage,
-                         QStringLiteral("%1 takes %2 word(s)")
-                             .arg(shape->name, shape->max < 0
-                                                   ? QStringLiteral("%1 or more").arg(shape->min)
-                                                   : QString::number(shape->min)));
-    if (const QString refusal = client::CommandWordsRefusal(shape->name, commandWords);
-        !refusal.isEmpty())
-        return Fail(kExitFailed, refusal);
-    if (const std::optional<int> code = UnreadableEventFile(event))
-        return *code;
-    QString error;
-    DeskSession session;
-    if (!ConnectLikeADesk(event, &session, &error))
-        return Fail(kExitFailed, error);
-    if (const QString refusal = UnknownObjectRefusal(session, shape->name, commandWords);
-        !refusal.isEmpty())
-        return Fail(kExitFailed, QStringLiteral("%1 was not stored: %2").arg(shape->name, refusal));
-    session.Store().AddEntryCommand(shape->name, commandWords);
-    ChangesData* changes = session.client->EventSystem()->ChangesData();
-    if (!changes->CommitChanges()) {
-        changes->DiscardChanges();
-        return Fail(kExitFailed, session.client->LastMessage());
-    }
-    Print(QStringLiteral("Stored %1 %2 in %3").arg(shape->name, commandWords.join(u' '), event));
-    return kExitOk;
-}
-
 } // namespace
 
 QList<Command> EntryCommands() {
@@ -268,20 +169,6 @@ QList<Command> EntryCommands() {
              "entry records and prints the chosen use table (all three by default), each\n"
              "under a heading with its count: entry number, name 1, club 1, assignment."),
          EntryUse},
-        {QStringLiteral("send"), QStringLiteral("send EVENT ENTRY COMMAND WORD..."),
-         QStringLiteral("store one entry command as a relay desk does"),
-         QStringLiteral(
-             "Commands and their words: ENTRY_RELAY TEAM_ID ENTRY_ID... (one entry id per\n"
-             "leg), ENTRY_INDIVIDUAL RUNNER_ID ENTRY_ID, ENTRY_CANCEL ENTRY_ID,\n"
-             "ENTRY_REMOVE_RELATION RUNNER_ID ENTRY_ID. The ids are object ids:\n"
-             "RELAY_TEAM_n for relay team n, RUNNER_n for runner n, ENTRY_n for entry\n"
-             "number n of the entry list (for example RELAY_TEAM_5 ENTRY_12 ENTRY_13).\n"
-             "The record carries the terminal name of the client identity RelayEntry.\n"
-             "What no desk sends is refused: ids that name nothing in the event or its\n"
-             "entry list, a relay order without one entry per leg, and words that are\n"
-             "empty, hold a comma, a line break or the word separator, or begin or end\n"
-             "with a blank."),
-         Send},
     };
 }
 

@@ -83,7 +83,7 @@ int Attach(const QStringList& words) {
     QByteArray content;
     if (!ReadInputFile(source, kind, &content, &error))
         return Fail(kExitUsage, error);
-    auto store = OpenEventOrFail(args.positional[0]);
+    auto store = OpenEventOrFail(args.positional[0], EventAccess::Write);
     if (!store)
         return OpenEventExitCode(args.positional[0]);
     const QStringList classes = ClassesInEvent(*store, &error);
@@ -105,7 +105,7 @@ int Info(const QStringList& words) {
     QString error;
     if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
         return UsageFail(usage, error);
-    auto store = OpenEventOrFail(args.positional[0]);
+    auto store = OpenEventOrFail(args.positional[0], EventAccess::Read);
     if (!store)
         return OpenEventExitCode(args.positional[0]);
     client::EventHeader header;
@@ -159,7 +159,7 @@ int Records(const QStringList& words) {
     const QString className = args.Value(QStringLiteral("class"));
     if (args.Has(QStringLiteral("follow")))
         return FollowRecords(args.positional[0], className, after);
-    auto store = OpenEventOrFail(args.positional[0]);
+    auto store = OpenEventOrFail(args.positional[0], EventAccess::Read);
     if (!store)
         return OpenEventExitCode(args.positional[0]);
     QList<client::ExtraRecordRow> records;
@@ -178,7 +178,7 @@ int Use(const QStringList& words) {
     const QString identity = args.Value(QStringLiteral("identity")).trimmed();
     if (identity.isEmpty())
         return UsageFail(usage, QStringLiteral("the client identity is missing (--identity)"));
-    auto store = OpenEventOrFail(args.positional[0]);
+    auto store = OpenEventOrFail(args.positional[0], EventAccess::Read);
     if (!store)
         return OpenEventExitCode(args.positional[0]);
     const QString location = store->Location();

@@ -215,7 +215,7 @@ std::optional<int> PrepareImport(const QStringList& words, const QString& usage,
     input->encoding = file.encoding;
     if (!ReadHeadings(input->path, known, required, &input->lines, &input->columns, &error))
         return Fail(kExitFailed, error);
-    input->store = OpenEventOrFail(args.positional[0]);
+    input->store = OpenEventOrFail(args.positional[0], EventAccess::Write);
     if (!input->store)
         return OpenEventExitCode(args.positional[0]);
     if (!ReadIndex(*input->store, &input->index, &error))

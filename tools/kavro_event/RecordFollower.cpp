@@ -43,7 +43,9 @@ public:
 
 private:
     bool Open(QString* error) {
-        store_ = client::SqlEventStore::Open(location_, error);
+        client::EventLocation readOnly = location_;
+        readOnly.access = client::EventLocation::Access::ReadOnly;
+        store_ = client::SqlEventStore::Open(readOnly, error);
         if (!store_)
             return false;
         bool unused = false;

@@ -68,9 +68,12 @@ bool NamesServer(const QString& event) {
     return location && location->IsServer();
 }
 
-std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path) {
+std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path, EventAccess access) {
     QString error;
-    auto store = client::OpenEventStore(path, &error);
+    auto store = client::OpenEventStore(path, &error,
+                                        access == EventAccess::Read
+                                            ? client::EventLocation::Access::ReadOnly
+                                            : client::EventLocation::Access::ReadWrite);
     if (!store)
         Fail(kExitFailed, error);
     return store;

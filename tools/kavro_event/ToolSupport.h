@@ -41,8 +41,13 @@ bool ParseArguments(const QStringList& words, const QStringList& valueOptions,
 // Whether an event names a server database (a URL) rather than a file.
 bool NamesServer(const QString& event);
 
+// How a command opens its event: a command that only reads opens it
+// read-only, so that it never changes the event (no schema migration) and
+// also works on a read-only file.
+enum class EventAccess { Read, Write };
+
 // Opens an existing event; nullptr after printing the error.
-std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path);
+std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path, EventAccess access);
 // The exit code after OpenEventOrFail failed: kExitUsage when the path names
 // no readable file, kExitFailed when the file is there but not an event.
 int OpenEventExitCode(const QString& path);

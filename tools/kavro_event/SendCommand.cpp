@@ -1,0 +1,303 @@
+// send: stores entry commands as a relay desk does. Only what the commands
+// name is read from the event (their relay teams, runners and entries), so a
+// command costs the same on a small and on a large event; a command file is
+// stored in one transaction.
+
+#include "ToolSupport.h"
+
+#include "ClientSettings.h"
+#include "EntryListIndex.h"
+#include "InputFile.h"
+#include "LineData.h"
+#include "ObjectKeys.h"
+#include "TextDecoding.h"
+#include "clsEntryData.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace kavro::tool {
+
+namespace {
+
+// The client identity of the relay order desk, whose terminal name the
+// records carry.
+const QString kDeskIdentity = QStringLiteral("RelayEntry");
+const QString kUsage =
+    QStringLiteral("send EVENT ENTRY COMMAND WORD... | send EVENT ENTRY --file FILE");
+
+// Words each entry command takes: at least `min`, at most `max` (-1: no limit).
+struct CommandShape {
+    QString name;
+    int min;
+    int max;
+};
+
+const CommandShape* FindShape(const QString& name) {
+    static const CommandShape shapes[] = {
+        {clsEntryData::kRelayCommand, 2, -1},
+        {clsEntryData::kIndividualCommand, 2, 2},
+        {clsEntryData::kCancelCommand, 1, 1},
+        {clsEntryData::kRemoveRelationCommand, 2, 2},
+    };
+    for (const CommandShape& shape : shapes)
+        if (shape.name == name)
+            return &shape;
+    return nullptr;
+}
+
+// One command to store; `line` is its line in a command file (0 on the
+// command line).
+struct EntryCommand {
+    QString name;
+    QStringList words;
+    int line = 0;
+};
+
+// Why the command's name and words cannot be a desk's command, "" when they
+// can; `usage` tells whether the reason is one of its shape.
+QString CommandRefusal(const EntryCommand& command, bool* usage) {
+    *usage = true;
+    const CommandShape* shape = FindShape(command.name);
+    if (!shape)
+        return QStringLiteral("the command is ENTRY_RELAY, ENTRY_INDIVIDUAL, ENTRY_CANCEL or "
+                              "ENTRY_REMOVE_RELATION");
+    const qsizetype count = command.words.size();
+    if (count < shape->min || (shape->max >= 0 && count > shape->max))
+        return QStringLiteral("%1 takes %2 word(s)")
+            .arg(shape->name, shape->max < 0 ? QStringLiteral("%1 or more").arg(shape->min)
+                                             : QString::number(shape->min));
+    *usage = false;
+    return client::CommandWordsRefusal(shape->name, command.words);
+}
+
+// The relay teams, runners and entries the commands name, as the event
+// holds them.
+class NamedObjects {
+public:
+    bool Read(client::EventStore& store, const QList<EntryCommand>& commands, QString* error) {
+        QSet<int> teams, runners;
+        QStringList entries;
+        for (const EntryCommand& command : commands) {
+            const bool relay = command.name == clsEntryData::kRelayCommand;
+            const bool cancel = command.name == clsEntryData::kCancelCommand;
+            if (relay) {
+                if (const auto team = client::ObjectNumber(command.words[0], client::kTeamPrefix))
+                    teams.insert(*team);
+            } else if (!cancel) {
+                if (const auto runner =
+                        client::ObjectNumber(command.words[0], client::kRunnerPrefix))
+                    runners.insert(*runner);
+            }
+            entries += cancel ? command.words : command.words.mid(1);
+        }
+        if (!store.FindTeamsAndRunners(teams, runners, &teamLegs_, &runners_, error))
+            return false;
+        std::optional<QByteArray> file;
+        if (!store.ReadFile(clsEntryData::kDataClassName, clsEntryData::kEntryFileName, &file,
+                            error))
+            return false;
+        entries_ = EntriesInList(file, entries);
+        return true;
+    }
+
+    // Why the command names an object the event or its entry list does not
+    // hold, or is a relay order without one entry per leg; "" when a desk
+    // could have sent it.
+    QString Refusal(const EntryCommand& command) const {
+        const QStringList& words = command.words;
+        if (command.name == clsEntryData::kCancelCommand)
+            return NoEntry(words[0]);
+        if (command.name != clsEntryData::kRelayCommand) {
+            const QString runner = NoRunner(words[0]);
+            return runner.isEmpty() ? NoEntry(words[1]) : runner;
+        }
+        const auto team = client::ObjectNumber(words[0], client::kTeamPrefix);
+        if (!team || !teamLegs_.contains(*team))
+            return QStringLiteral("the relay team \"%1\" is not in the event (relay team ids are "
+                                  "RELAY_TEAM_ and the team number)")
+                .arg(words[0]);
+        const int legs = teamLegs_.value(*team);
+        const qsizetype entries = words.size() - 1;
+        if (entries != legs)
+            return QStringLiteral("the relay team %1 has %2 legs, so the command takes %2 "
+                                  "entries, one per leg, not %3")
+                .arg(words[0])
+                .arg(legs)
+                .arg(entries);
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            if (const QString entry = NoEntry(words[i]); !entry.isEmpty())
+                return entry;
+        }
+        return QString();
+    }
+
+private:
+    QString NoEntry(const QString& id) const {
+        return entries_.contains(id)
+                   ? QString()
+                   : QStringLiteral("the entry \"%1\" is not in the event's entry list").arg(id);
+    }
+    QString NoRunner(const QString& id) const {
+        const auto runner = client::ObjectNumber(id, client::kRunnerPrefix);
+        return runner && runners_.contains(*runner)
+                   ? QString()
+                   : QStringLiteral("the runner \"%1\" is not in the event (runner ids are "
+                                    "RUNNER_ and the runner number)")
+                         .arg(id);
+    }
+
+    QHash<int, int> teamLegs_;
+    QSet<int> runners_;
+    QSet<QString> entries_;
+};
+
+// Checks the commands against the event and stores them all in one
+// transaction, or none. `source` names the command file ("" for one command
+// from the command line).
+int StoreCommands(const QString& event, const QList<EntryCommand>& commands,
+                  const QString& source) {
+    if (const std::optional<int> code = UnreadableEventFile(event))
+        return *code;
+    auto store = OpenEventOrFail(event, EventAccess::Write);
+    if (!store)
+        return OpenEventExitCode(event);
+    QString error;
+    NamedObjects objects;
+    if (!objects.Read(*store, commands, &error))
+        return Fail(kExitFailed, error);
+    QList<client::StoreChange> changes;
+    changes.reserve(commands.size());
+    for (const EntryCommand& command : commands) {
+        if (const QString refusal = objects.Refusal(command); !refusal.isEmpty()) {
+            const QString reason =
+                QStringLiteral("%1 was not stored: %2").arg(command.name, refusal);
+            return Fail(kExitFailed, source.isEmpty()
+                                         ? reason
+                                         : QStringLiteral("%1:%2: %3; nothing was stored")
+                                               .arg(source)
+                                               .arg(command.line)
+                                               .arg(reason));
+        }
+        changes.append(client::change::ExtraCommand{clsEntryData::kDataClassName, command.name,
+                                                    command.words.join(client::kWordSeparator)});
+    }
+    if (!store->Commit(changes, client::ClientSettings::TerminalName(kDeskIdentity),
+                       QDateTime::currentDateTimeUtc(), &error))
+        return Fail(kExitFailed, error);
+    if (source.isEmpty())
+        Print(QStringLiteral("Stored %1 %2 in %3")
+                  .arg(commands[0].name, commands[0].words.join(u' '), event));
+    else
+        Print(QStringLiteral("Stored %1 entry command(s) from %2 in %3")
+                  .arg(commands.size())
+                  .arg(source, event));
+    return kExitOk;
+}
+
+// The commands of a file: one a line, the command and its words separated
+// by blanks; lines of blanks only are skipped. False with "FILE:LINE:
+// reason" at the first line that is not a desk's command.
+bool ReadCommandFile(const QString& path, QList<EntryCommand>* commands, QString* error,
+                     int* exitCode) {
+    *exitCode = kExitUsage;
+    QByteArray content;
+    if (!ReadInputFile(path, kCommandFile, &content, error))
+        return false;
+    *exitCode = kExitFailed;
+    QStringList lines;
+    QString encoding;
+    if (!client::DecodeImportedLines(content, &lines, &encoding, error)) {
+        *error = QStringLiteral("%1: %2").arg(path, *error);
+        return false;
+    }
+    content.clear();
+    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringList words = lines[i].split(blanks, Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        EntryCommand command{words.takeFirst(), words, static_cast<int>(i + 1)};
+        bool usage = false;
+        if (const QString refusal = CommandRefusal(command, &usage); !refusal.isEmpty()) {
+            *error = QStringLiteral("%1:%2: %3; nothing was stored")
+                         .arg(path)
+                         .arg(command.line)
+                         .arg(refusal);
+            return false;
+        }
+        commands->append(command);
+    }
+    return true;
+}
+
+bool IsFileOption(const QString& word) {
+    return word == QStringLiteral("--file") || word.startsWith(QStringLiteral("--file="));
+}
+
+int SendFile(const QStringList& words) {
+    const QStringList rest = words.mid(2);
+    QString path;
+    if (rest == QStringList{QStringLiteral("--file")})
+        return UsageFail(kUsage, QStringLiteral("the option --file needs a value"));
+    if (rest.size() == 2 && rest[0] == QStringLiteral("--file"))
+        path = rest[1];
+    else if (rest.size() == 1 && rest[0].startsWith(QStringLiteral("--file=")))
+        path = rest[0].mid(7);
+    else
+        return UsageFail(kUsage, QStringLiteral("--file FILE takes the place of the command"));
+    if (path.isEmpty())
+        return UsageFail(kUsage, QStringLiteral("the option --file needs a value"));
+    QList<EntryCommand> commands;
+    QString error;
+    int exitCode = kExitOk;
+    if (!ReadCommandFile(path, &commands, &error, &exitCode))
+        return Fail(exitCode, error);
+    if (commands.isEmpty())
+        return Fail(kExitFailed,
+                    QStringLiteral("%1 holds no command; nothing was stored").arg(path));
+    return StoreCommands(words[0], commands, path);
+}
+
+int Send(const QStringList& words) {
+    if (words.size() >= 3 && words[1] == clsEntryData::kDataClassName && IsFileOption(words[2]))
+        return SendFile(words);
+    if (words.size() < 4)
+        return UsageFail(kUsage, QStringLiteral("missing arguments"));
+    if (words[1] != clsEntryData::kDataClassName)
+        return UsageFail(kUsage,
+                         QStringLiteral("the data class is ENTRY (the desk sends no other)"));
+    const EntryCommand command{words[2], words.mid(3), 0};
+    bool usage = false;
+    if (const QString refusal = CommandRefusal(command, &usage); !refusal.isEmpty())
+        return usage ? UsageFail(kUsage, refusal) : Fail(kExitFailed, refusal);
+    return StoreCommands(words[0], {command}, QString());
+}
+
+} // namespace
+
+QList<Command> SendCommands() {
+    return {
+        {QStringLiteral("send"), kUsage,
+         QStringLiteral("store entry commands as a relay desk does"),
+         QStringLiteral(
+             "Commands and their words: ENTRY_RELAY TEAM_ID ENTRY_ID... (one entry id per\n"
+             "leg), ENTRY_INDIVIDUAL RUNNER_ID ENTRY_ID, ENTRY_CANCEL ENTRY_ID,\n"
+             "ENTRY_REMOVE_RELATION RUNNER_ID ENTRY_ID. The ids are object ids:\n"
+             "RELAY_TEAM_n for relay team n, RUNNER_n for runner n, ENTRY_n for entry\n"
+             "number n of the entry list (for example RELAY_TEAM_5 ENTRY_12 ENTRY_13).\n"
+             "The record carries the terminal name of the client identity RelayEntry.\n"
+             "What no desk sends is refused: ids that name nothing in the event or its\n"
+             "entry list, a relay order without one entry per leg, and words that are\n"
+             "empty, hold a comma, a line break or the word separator, or begin or end\n"
+             "with a blank.\n"
+             "With --file, every line of FILE is one command, COMMAND WORD... separated\n"
+             "by blanks (lines of blanks only are skipped); all are stored in one\n"
+             "transaction. A line that would be refused refuses the whole file, reported\n"
+             "as FILE:LINE: reason, and nothing is stored. FILE is a regular file of at\n"
+             "most 128 MiB."),
+         Send},
+    };
+}
+
+} // namespace kavro::tool
