@@ -59,6 +59,8 @@ void EventFollower::Stop() {
     CloseStores();
     marks_ = StoreMarks();
     lastReadout_ = 0;
+    lastCardRead_ = 0;
+    scoreSide_.reset();
     reachable_ = false;
 }
 
@@ -106,6 +108,15 @@ bool EventFollower::ReadUpdate(EventUpdate* update, bool reload, QString* error)
         return false;
     if (!cards_->ReadReadouts(lastReadout_, &update->readouts, error))
         return false;
+    if (!cards_->ReadCardReads(lastCardRead_, &update->cardReads, error))
+        return false;
+    ScoreSide side;
+    if (!cards_->ReadScoreSide(&side, error))
+        return false;
+    if (reload || !scoreSide_ || !(*scoreSide_ == side)) {
+        scoreSide_ = side;
+        update->scoreSide = std::move(side);
+    }
     if (reload || update->changes.filesChanged) {
         QList<FileContent> files;
         if (!ReadFiles(&files, error))
@@ -126,6 +137,8 @@ bool EventFollower::ReadUpdate(EventUpdate* update, bool reload, QString* error)
     marks_ = update->changes.marks;
     if (!update->readouts.isEmpty())
         lastReadout_ = update->readouts.last().id;
+    if (!update->cardReads.isEmpty())
+        lastCardRead_ = update->cardReads.last().id;
     return true;
 }
 
@@ -151,7 +164,8 @@ void EventFollower::ReadAndReport(bool reload) {
     if (!ok)
         return LoseReach(error);
     if (update.files || update.changes.HasDataChanges() || !update.changes.records.isEmpty() ||
-        !update.changes.logLines.isEmpty() || !update.readouts.isEmpty() || update.changes.header)
+        !update.changes.logLines.isEmpty() || !update.readouts.isEmpty() || !update.cardReads.isEmpty() || update.changes.header ||
+        update.scoreSide)
         reports_->Updated(start_, std::move(update));
 }
 

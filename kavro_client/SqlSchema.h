@@ -21,6 +21,9 @@ const QList<SchemaMigration>& SqliteMigrations();
 const QList<SchemaMigration>& PostgresMigrations();
 const QList<SchemaMigration>& MigrationsFor(SqlConnection::Backend backend);
 
+// The step to version 3 on either backend, with its type of date-time values.
+QStringList ScoreStartsStep(const QString& realType);
+
 // The version the newest step leaves.
 int CurrentSchemaVersion();
 
