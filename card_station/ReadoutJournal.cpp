@@ -43,6 +43,11 @@ QList<CardPunch> PunchesFrom(const QString& text) {
     return punches;
 }
 
+// SQLite stores a null text as NULL; an event name is never null.
+QString NotNull(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 // What makes two readouts the same: kind, card, times and punches.
 QString ContentOf(const CardRecord& record) {
     return QStringLiteral("%1|%2|%3|%4|%5")
@@ -159,7 +164,7 @@ QList<JournalEntry> ReadoutJournal::Select(const QString& where, const QVariantL
 qint64 ReadoutJournal::Find(const CardRecord& record, const QString& event) {
     const QList<JournalEntry> found =
         Select(QStringLiteral("content = ? AND (event = ? OR event = '')"),
-               {ContentOf(record), event});
+               {ContentOf(record), NotNull(event)});
     return found.isEmpty() ? 0 : found.last().seq;
 }
 
@@ -173,7 +178,9 @@ qint64 ReadoutJournal::Record(const CardRecord& record, const QString& event,
         const bool ok = Exec(QStringLiteral("UPDATE readouts SET state = ?, register = register OR ?,"
                                             " event = CASE WHEN ? = '' THEN event ELSE ? END"
                                             " WHERE seq = ?"),
-                             {kPending, registerReadout ? 1 : 0, event, event, known}, error);
+                             {kPending, registerReadout ? 1 : 0, NotNull(event), NotNull(event),
+                              known},
+                             error);
         return ok ? known : 0;
     }
     QSqlQuery query(QSqlDatabase::database(connection_, false));
@@ -181,7 +188,7 @@ qint64 ReadoutJournal::Record(const CardRecord& record, const QString& event,
         "INSERT INTO readouts (event, content, card_kind, card_number, start_time, finish_time,"
         " punches, register, state, read_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QVariant& value :
-         QVariantList{event, ContentOf(record), record.CardKind(), record.CardNumber(),
+         QVariantList{NotNull(event), ContentOf(record), record.CardKind(), record.CardNumber(),
                       record.StartTime(), record.FinishTime(), PunchesText(record.Punches()),
                       registerReadout ? 1 : 0, kPending,
                       QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)})
@@ -202,7 +209,7 @@ bool ReadoutJournal::SetRunner(qint64 seq, const QString& runnerId, bool overwri
                                QString* error) {
     return Exec(QStringLiteral("UPDATE readouts SET runner = ?, overwrite = ?, state = ?"
                                " WHERE seq = ?"),
-                {runnerId, overwrite ? 1 : 0, kPending, seq}, error);
+                {NotNull(runnerId), overwrite ? 1 : 0, kPending, seq}, error);
 }
 
 bool ReadoutJournal::MarkRegistered(qint64 seq, QString* error) {
@@ -211,7 +218,8 @@ bool ReadoutJournal::MarkRegistered(qint64 seq, QString* error) {
 }
 
 QList<JournalEntry> ReadoutJournal::Pending(const QString& event) {
-    return Select(QStringLiteral("state = ? AND (event = ? OR event = '')"), {kPending, event});
+    return Select(QStringLiteral("state = ? AND (event = ? OR event = '')"),
+                  {kPending, NotNull(event)});
 }
 
 int ReadoutJournal::PendingCount() {

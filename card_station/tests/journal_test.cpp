@@ -33,6 +33,21 @@ const char* const kChildVariable = "KAVRO_JOURNAL_TEST_CHILD";
 
 class JournalTest : public StationTest {
 protected:
+    void SetUp() override {
+        LoadTextResourceLines(
+            {QStringLiteral("RES_SCORE_READOUT_PENDING\tnot registered yet"),
+             QStringLiteral("RES_CARD_MANAGER_UNKNOWN_CARD\tunknown card"),
+             QStringLiteral("RES_SCORE_PENDING_COUNT\tpending: %1"),
+             QStringLiteral("RES_SCORE_REPLACE_RESULT\treplace the result of %1?"),
+             QStringLiteral("RES_SCORE_NOT_EVALUABLE\tnot evaluable"),
+             QStringLiteral("RES_CTL_CARD_PANEL_WRONG_KIND\tcard %1 kind %2 reader kind %3")});
+        StationTest::SetUp();
+    }
+    void TearDown() override {
+        StationTest::TearDown();
+        ResetTextResourcesForTest();
+    }
+
     ctlExtScoreCardReader* Panel() { return window_->pnlScoreReader; }
 
     // What the Score-O event holds, read through a connection of its own.

@@ -100,9 +100,10 @@ TEST_F(RoutingTest, ReaderTypesSelectChannelAndPanelOnPortOpenedAndPortClosed) {
             const QList<CardPunch>& punches = channel->LastReadout().punches;
             return punches.isEmpty() ? 0 : punches.last().controlCode;
         };
-        if (c.served != kNone)
+        if (c.served != kNone) {
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return lastCodeOf(c.served == kA ? a : b) == lastCode; }));
+        }
         EXPECT_EQ(lastCodeOf(a) == lastCode, c.served == kA);
         EXPECT_EQ(lastCodeOf(b) == lastCode, c.served == kB);
         EXPECT_TRUE(window_->picFootReader->isVisibleTo(window_.get()));
