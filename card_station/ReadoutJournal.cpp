@@ -138,7 +138,8 @@ QList<JournalEntry> ReadoutJournal::Select(const QString& where, const QVariantL
     if (connection_.isEmpty())
         return entries;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(QStringLiteral("SELECT %1 FROM readouts WHERE %2 ORDER BY seq").arg(kColumns, where));
+    query.prepare(
+        QStringLiteral("SELECT %1 FROM readouts WHERE %2 ORDER BY seq").arg(kColumns, where));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
@@ -168,19 +169,18 @@ qint64 ReadoutJournal::Find(const CardRecord& record, const QString& event) {
     return found.isEmpty() ? 0 : found.last().seq;
 }
 
-qint64 ReadoutJournal::Record(const CardRecord& record, const QString& event,
-                              bool registerReadout, QString* error) {
+qint64 ReadoutJournal::Record(const CardRecord& record, const QString& event, bool registerReadout,
+                              QString* error) {
     if (connection_.isEmpty()) {
         *error = QStringLiteral("the journal is not open");
         return 0;
     }
     if (const qint64 known = Find(record, event)) {
-        const bool ok = Exec(QStringLiteral("UPDATE readouts SET state = ?, register = register OR ?,"
-                                            " event = CASE WHEN ? = '' THEN event ELSE ? END"
-                                            " WHERE seq = ?"),
-                             {kPending, registerReadout ? 1 : 0, NotNull(event), NotNull(event),
-                              known},
-                             error);
+        const bool ok =
+            Exec(QStringLiteral("UPDATE readouts SET state = ?, register = register OR ?,"
+                                " event = CASE WHEN ? = '' THEN event ELSE ? END"
+                                " WHERE seq = ?"),
+                 {kPending, registerReadout ? 1 : 0, NotNull(event), NotNull(event), known}, error);
         return ok ? known : 0;
     }
     QSqlQuery query(QSqlDatabase::database(connection_, false));

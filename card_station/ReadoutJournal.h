@@ -3,8 +3,8 @@
 #include "CardRecord.h"
 
 #include <QList>
-#include <QVariantList>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -19,10 +19,10 @@ struct JournalEntry {
     double startTime = -1.0;
     double finishTime = -1.0;
     QList<CardPunch> punches;
-    QString runnerId;            // the runner an official assigned the card to
-    bool overwrite = true;       // may replace the runner's result of another readout
+    QString runnerId;             // the runner an official assigned the card to
+    bool overwrite = true;        // may replace the runner's result of another readout
     bool registerReadout = false; // to be registered in the event's read list
-    bool pending = true;         // not yet registered with the event
+    bool pending = true;          // not yet registered with the event
 };
 
 // The station's own record of every Score-O readout, in a small SQLite file

@@ -349,9 +349,8 @@ void ctlExtScoreCardReader::FlushPending() {
     for (const JournalEntry& entry : journal_.Pending(EventName())) {
         if (inFlight_.contains(entry.seq))
             continue;
-        const PhysicalCardDataPtr readout =
-            Client().NewReadout(entry.cardKind, entry.cardNumber, entry.startTime,
-                                entry.finishTime, entry.punches);
+        const PhysicalCardDataPtr readout = Client().NewReadout(
+            entry.cardKind, entry.cardNumber, entry.startTime, entry.finishTime, entry.punches);
         std::unique_ptr<ScoreCardResult> result = NewResult(readout);
         if (!entry.runnerId.isEmpty())
             result->SetRunnerId(entry.runnerId);
@@ -366,9 +365,9 @@ void ctlExtScoreCardReader::FlushPending() {
 
 void ctlExtScoreCardReader::UpdatePending() {
     const int pending = journal_.IsOpen() ? journal_.PendingCount() : 0;
-    lblPending->setText(pending == 0 ? QString()
-                                     : ResourceText(QStringLiteral("RES_SCORE_PENDING_COUNT"))
-                                           .arg(pending));
+    lblPending->setText(pending == 0
+                            ? QString()
+                            : ResourceText(QStringLiteral("RES_SCORE_PENDING_COUNT")).arg(pending));
     lblPending->setToolTip(pending == 0 ? QString() : pendingReason_);
     lblPending->setVisible(pending != 0);
 }

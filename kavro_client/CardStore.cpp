@@ -288,19 +288,19 @@ ScoreSave CardStore::SaveScoreResultIn(const ScoreResultRow& row, const QString&
         q->finish();
         if (other && !overwrite)
             return ScoreSave::RunnerHasResult;
-        if (other && !Run(QStringLiteral("DELETE FROM score_results WHERE runner = ?"),
-                          {row.runner}, error))
+        if (other &&
+            !Run(QStringLiteral("DELETE FROM score_results WHERE runner = ?"), {row.runner}, error))
             return ScoreSave::Failed;
     }
     if (!Run(QStringLiteral("DELETE FROM score_results WHERE readout = ?"), {row.readout}, error))
         return ScoreSave::Failed;
-    const bool ok = Run(QStringLiteral("INSERT INTO score_results (readout, runner, finish_time,"
-                                       " raw_point, adjust_point, result_text, terminal, time)"
-                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {row.readout, row.runner, row.finishTime, double(row.rawPoint),
-                         double(row.adjustPoint), Text(row.resultText), Text(terminal),
-                         TimeText(QDateTime::currentDateTimeUtc())},
-                        error) != nullptr;
+    const bool ok =
+        Run(QStringLiteral("INSERT INTO score_results (readout, runner, finish_time,"
+                           " raw_point, adjust_point, result_text, terminal, time)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {row.readout, row.runner, row.finishTime, double(row.rawPoint), double(row.adjustPoint),
+             Text(row.resultText), Text(terminal), TimeText(QDateTime::currentDateTimeUtc())},
+            error) != nullptr;
     return ok ? ScoreSave::Stored : ScoreSave::Failed;
 }
 
@@ -313,10 +313,9 @@ ScoreSave CardStore::RegisterScore(const ScoreRegistration& registration, QStrin
     if (ok && registration.addCardRead) {
         bool registered = false;
         ok = HasCardRead(registration.terminal, row.readout, &registered, error) &&
-             (registered ||
-              Run(QStringLiteral("INSERT INTO card_reads (terminal, readout, state)"
-                                 " VALUES (?, ?, 1)"),
-                  {Text(registration.terminal), row.readout}, error));
+             (registered || Run(QStringLiteral("INSERT INTO card_reads (terminal, readout, state)"
+                                               " VALUES (?, ?, 1)"),
+                                {Text(registration.terminal), row.readout}, error));
     }
     const ScoreSave saved =
         ok ? SaveScoreResultIn(row, registration.terminal, registration.overwrite, error)

@@ -31,7 +31,7 @@ struct CardReadRow {
 struct ScoreResultRow {
     qint64 readout = 0;
     int cardNumber = 0; // read back with the readout's card number
-    int runner = 0; // 0 for an unknown card
+    int runner = 0;     // 0 for an unknown card
     double finishTime = -1.0;
     float rawPoint = kNoNumber;
     float adjustPoint = kNoNumber;
@@ -54,8 +54,8 @@ struct ScoreSide {
     bool operator==(const ScoreSide& other) const {
         return course.points == other.course.points &&
                course.timeLimitSeconds == other.course.timeLimitSeconds &&
-               course.penaltyPerMinute == other.course.penaltyPerMinute &&
-               manual == other.manual && starts == other.starts;
+               course.penaltyPerMinute == other.course.penaltyPerMinute && manual == other.manual &&
+               starts == other.starts;
     }
 };
 
@@ -133,8 +133,8 @@ private:
     static StoredReadout ReadoutFrom(const QSqlQuery& q);
     // These run inside an open write transaction.
     qint64 StoreReadoutIn(const ReadoutValues& values, const QString& terminal, QString* error);
-    ScoreSave SaveScoreResultIn(const ScoreResultRow& row, const QString& terminal,
-                                bool overwrite, QString* error);
+    ScoreSave SaveScoreResultIn(const ScoreResultRow& row, const QString& terminal, bool overwrite,
+                                QString* error);
     bool HasCardRead(const QString& terminal, qint64 readout, bool* has, QString* error);
 
     std::shared_ptr<SqlConnection> connection_;

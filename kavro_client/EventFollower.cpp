@@ -164,8 +164,8 @@ void EventFollower::ReadAndReport(bool reload) {
     if (!ok)
         return LoseReach(error);
     if (update.files || update.changes.HasDataChanges() || !update.changes.records.isEmpty() ||
-        !update.changes.logLines.isEmpty() || !update.readouts.isEmpty() || !update.cardReads.isEmpty() || update.changes.header ||
-        update.scoreSide)
+        !update.changes.logLines.isEmpty() || !update.readouts.isEmpty() ||
+        !update.cardReads.isEmpty() || update.changes.header || update.scoreSide)
         reports_->Updated(start_, std::move(update));
 }
 

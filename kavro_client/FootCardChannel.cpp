@@ -95,8 +95,7 @@ void FootCardChannel::ProcessCardRecord(const CardRecordPtr& record) {
     context_->CardLink().CallLater<FootCheck>(
         [values, outcome, terminal](EventWriter& writer, QString* jobError) {
             CardStore* store = writer.Cards(jobError);
-            return store ? StoreAndCheck(*store, values, outcome, terminal, jobError)
-                         : FootCheck();
+            return store ? StoreAndCheck(*store, values, outcome, terminal, jobError) : FootCheck();
         },
         this,
         [this, context, values](bool ran, const FootCheck& check, const QString& error) {

@@ -102,12 +102,13 @@ void ScoreCardResultImpl::Calculate() {
     }
 }
 
-void ScoreCardResultImpl::SaveLater(bool overwrite, bool registerReadout,
-                                    const QString& terminal, QObject* context,
+void ScoreCardResultImpl::SaveLater(bool overwrite, bool registerReadout, const QString& terminal,
+                                    QObject* context,
                                     std::function<void(SaveResult, const QString&)> done) {
     CardContext* cards = system_ ? system_->Cards() : nullptr;
-    const auto* readout =
-        cards_.isEmpty() ? nullptr : dynamic_cast<const PhysicalCardDataImpl*>(cards_.first().get());
+    const auto* readout = cards_.isEmpty()
+                              ? nullptr
+                              : dynamic_cast<const PhysicalCardDataImpl*>(cards_.first().get());
     if (!cards || !readout) {
         QMetaObject::invokeMethod(
             context, [done] { done(SaveResult::Pending, QStringLiteral("no readout to store")); },

@@ -77,8 +77,7 @@ public:
     // that is not stored is reported as the client's message.
     void Save(bool overwrite) override;
     void SaveUnknown() override;
-    void SaveLater(bool overwrite, bool registerReadout, const QString& terminal,
-                   QObject* context,
+    void SaveLater(bool overwrite, bool registerReadout, const QString& terminal, QObject* context,
                    std::function<void(SaveResult, const QString&)> done) override;
     bool Evaluable() const override { return outcome_.evaluable; }
     QList<PhysicalCardDataPtr> CardDataList() const override { return cards_; }

@@ -66,18 +66,18 @@ void CardReaderPanel::Prepare() {
                        [this](int number) { ShowReading(number); });
     processed_ = connect(channel, &CardReaderChannel::Processed, this,
                          [this](const FootReadout& readout) { ShowReadout(readout); });
-    wrongKind_ = connect(channel, &CardReaderChannel::WrongKind, this,
-                         [this](int number, int kind, int channelKind) {
-                             ShowRefusal(ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_WRONG_KIND"))
-                                             .arg(number)
-                                             .arg(kind)
-                                             .arg(channelKind));
-                         });
-    notStored_ = connect(channel, &CardReaderChannel::NotStored, this,
-                         [this](int number, const QString&) {
-                             ShowRefusal(ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_NOT_STORED"))
-                                             .arg(number));
-                         });
+    wrongKind_ =
+        connect(channel, &CardReaderChannel::WrongKind, this,
+                [this](int number, int kind, int channelKind) {
+                    ShowRefusal(ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_WRONG_KIND"))
+                                    .arg(number)
+                                    .arg(kind)
+                                    .arg(channelKind));
+                });
+    notStored_ =
+        connect(channel, &CardReaderChannel::NotStored, this, [this](int number, const QString&) {
+            ShowRefusal(ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_NOT_STORED")).arg(number));
+        });
 }
 
 QString CardReaderPanel::Text() const {

@@ -129,8 +129,8 @@ TEST_F(JournalTest, AReadoutWhileTheEventIsLockedIsRegisteredOnceWhenTheLockEnds
         EXPECT_EQ(Panel()->lblRunnerName->text(), QStringLiteral("Runner 2"));
         EXPECT_EQ(Panel()->Journal().PendingCount(), 1);
         // The event's answer: kept pending, with the reason on the count.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return !Panel()->lblPending->toolTip().isEmpty(); }, kWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return !Panel()->lblPending->toolTip().isEmpty(); }, kWaitMs));
         EXPECT_EQ(Panel()->Journal().PendingCount(), 1);
         int readouts = 0, results = 0, reads = 0;
         EventHolds(&readouts, &results, &reads);
@@ -172,8 +172,8 @@ TEST_F(JournalTest, APendingReadoutSurvivesAKillOfTheStation) {
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=JournalChild.ReadsACardAndWaitsToBeKilled")});
     ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return child.readAllStandardOutput().contains("RECORDED"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child.readAllStandardOutput().contains("RECORDED"); },
+                                kWaitMs));
     child.kill();
     ASSERT_TRUE(child.waitForFinished(kWaitMs));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
@@ -220,8 +220,7 @@ TEST_F(JournalTest, AssigningACardToARunnerWithAResultAsksFirst) {
                                                    runner2);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return answers.Questions().size() == 1 &&
-                       Panel()->Journal().PendingCount() == 0;
+                return answers.Questions().size() == 1 && Panel()->Journal().PendingCount() == 0;
             },
             kWaitMs));
         EXPECT_TRUE(answers.Questions()[0].text.contains(QStringLiteral("Runner 2")));

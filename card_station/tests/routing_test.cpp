@@ -101,8 +101,8 @@ TEST_F(RoutingTest, ReaderTypesSelectChannelAndPanelOnPortOpenedAndPortClosed) {
             return punches.isEmpty() ? 0 : punches.last().controlCode;
         };
         if (c.served != kNone) {
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return lastCodeOf(c.served == kA ? a : b) == lastCode; }));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return lastCodeOf(c.served == kA ? a : b) == lastCode; }));
         }
         EXPECT_EQ(lastCodeOf(a) == lastCode, c.served == kA);
         EXPECT_EQ(lastCodeOf(b) == lastCode, c.served == kB);
@@ -218,8 +218,8 @@ TEST_F(RoutingTest, ScorePanelRegistersOnceButEvaluatesEveryRead) {
     EXPECT_EQ(BeepCount(), beeps + 4);
     EXPECT_EQ(panel->lblResult->text(), QStringLiteral("30"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Journal().PendingCount() == 0; }));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return score->LocalData()->CardReadList()->Items().size() == 1; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return score->LocalData()->CardReadList()->Items().size() == 1; }));
     QString error;
     auto cards = client::CardStore::Open(dir_.filePath(QStringLiteral("score.kavro")), &error);
     ASSERT_TRUE(cards) << error.toStdString();

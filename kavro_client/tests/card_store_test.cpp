@@ -57,7 +57,8 @@ protected:
         });
     }
 
-    QList<ScoreResultRow> ResultsWhen(const std::function<bool(const QList<ScoreResultRow>&)>& ready) {
+    QList<ScoreResultRow>
+    ResultsWhen(const std::function<bool(const QList<ScoreResultRow>&)>& ready) {
         QList<ScoreResultRow> rows;
         WaitFor([&] {
             rows.clear();

@@ -88,8 +88,9 @@ TEST_P(ScoreRegisterTest, ARepeatedReadoutIsStoredOnceWithOneResultForEitherKind
         const int card = 7100 + kind;
         QString error;
         for (int read = 0; read < 3; ++read)
-            ASSERT_EQ(cards_->RegisterScore(Registration(Values(kind, card, {31, 32}), 1001), &error),
-                      ScoreSave::Stored)
+            ASSERT_EQ(
+                cards_->RegisterScore(Registration(Values(kind, card, {31, 32}), 1001), &error),
+                ScoreSave::Stored)
                 << error.toStdString();
         // New punches make a new readout.
         ASSERT_EQ(cards_->RegisterScore(Registration(Values(kind, card, {31}), 0), &error),
@@ -205,8 +206,8 @@ TEST_P(ScoreRegisterTest, ALockedEventFileKeepsTheReadoutPendingWithoutHoldingTh
     ScoreSystemImpl score;
     score.Attach(client.get());
     {
-        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                        QStringLiteral("locker"));
+        QSqlDatabase locker =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
         locker.setDatabaseName(path_);
         ASSERT_TRUE(locker.open());
         QSqlQuery lock(locker);

@@ -26,13 +26,13 @@ QString ReadoutLine(const client::StoredReadout& readout) {
     QStringList punches;
     for (const CardPunch& punch : readout.values.punches)
         punches.append(QStringLiteral("%1@%2").arg(punch.controlCode).arg(TimeOrDash(punch.time)));
-    QString line = QStringLiteral("readout %1 kind %2 card %3 start %4 finish %5 terminal %6")
-                       .arg(readout.id)
-                       .arg(readout.values.cardKind)
-                       .arg(readout.values.cardNumber)
-                       .arg(TimeOrDash(readout.values.startTime),
-                            TimeOrDash(readout.values.finishTime),
-                            readout.terminal.isEmpty() ? QStringLiteral("-") : readout.terminal);
+    QString line =
+        QStringLiteral("readout %1 kind %2 card %3 start %4 finish %5 terminal %6")
+            .arg(readout.id)
+            .arg(readout.values.cardKind)
+            .arg(readout.values.cardNumber)
+            .arg(TimeOrDash(readout.values.startTime), TimeOrDash(readout.values.finishTime),
+                 readout.terminal.isEmpty() ? QStringLiteral("-") : readout.terminal);
     line += QStringLiteral(" punches %1").arg(punches.size());
     if (!punches.isEmpty())
         line += u' ' + punches.join(u' ');
@@ -45,8 +45,7 @@ QString ResultLine(const client::ScoreResultRow& row) {
         .arg(row.readout)
         .arg(row.cardNumber)
         .arg(row.runner == 0 ? QStringLiteral("unknown") : QString::number(row.runner))
-        .arg(TimeOrDash(row.finishTime), PointsOrDash(row.rawPoint),
-             PointsOrDash(row.adjustPoint),
+        .arg(TimeOrDash(row.finishTime), PointsOrDash(row.rawPoint), PointsOrDash(row.adjustPoint),
              row.resultText.isEmpty() ? QStringLiteral("not-evaluable") : row.resultText);
 }
 
@@ -68,7 +67,8 @@ int Readouts(const QStringList& words) {
         Print(ReadoutLine(readout));
     for (const client::ScoreResultRow& row : results)
         Print(ResultLine(row));
-    Print(QStringLiteral("%1 readouts, %2 Score-O results").arg(readouts.size()).arg(results.size()));
+    Print(
+        QStringLiteral("%1 readouts, %2 Score-O results").arg(readouts.size()).arg(results.size()));
     return kExitOk;
 }
 
