@@ -11,6 +11,8 @@
 #include "EventSystem.h"
 #include "FontHelpers.h"
 #include "LocalData.h"
+#include "LogCategories.h"
+#include "ModalSeam.h"
 #include "NumberText.h"
 #include "PhysicalCardData.h"
 #include "Runner.h"
@@ -46,8 +48,10 @@ void MarkManual(QLabel* label, bool manual) {
 }
 } // namespace
 
-ctlExtScoreCardReader::ctlExtScoreCardReader(QWidget* parent) : QWidget(parent) {
+ctlExtScoreCardReader::ctlExtScoreCardReader(QWidget* parent) : QWidget(parent), retry_(this) {
     SetBackColor(this, kBackground);
+    retry_.setInterval(kRetryMs);
+    connect(&retry_, &QTimer::timeout, this, &ctlExtScoreCardReader::FlushPending);
     BuildLayout();
     // Initialize
     ApplyFontToControls(this);
@@ -95,6 +99,10 @@ void ctlExtScoreCardReader::BuildLayout() {
     grdResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdResult->hide();
 
+    lblPending = new QLabel(this);
+    lblPending->setGeometry(TwipsRect(7980, 120, 3075, 315));
+    SetForeColor(lblPending, kManualColour);
+
     pnlNumberInput = Controls().NewCardUserInput(this);
     pnlNumberInput->setGeometry(TwipsRect(7980, 480, 3075, 2535));
     connect(pnlNumberInput, &ctlCardUserInput::RunnerChosen, this,
@@ -116,13 +124,28 @@ void ctlExtScoreCardReader::resizeEvent(QResizeEvent* event) {
     FixSize();
 }
 
+bool ctlExtScoreCardReader::OpenJournal(const QString& path, QString* error) {
+    const bool ok = journal_.Open(path, error);
+    UpdatePending();
+    return ok;
+}
+
 void ctlExtScoreCardReader::DataSet(ScoreSystem* ScoreSystemObject) {
+    if (!journal_.IsOpen()) {
+        QString error;
+        if (!OpenJournal(ReadoutJournal::DefaultPath(), &error))
+            qCWarning(lcKavroStore, "The readout journal %s cannot be opened: %s",
+                      qUtf8Printable(ReadoutJournal::DefaultPath()), qUtf8Printable(error));
+    }
     scoreSystem_ = ScoreSystemObject;
     mClientSystem = scoreSystem_ ? scoreSystem_->ClientSystem() : nullptr;
     mCardData = mClientSystem ? mClientSystem->EventSystem()->CardData() : nullptr;
-    if (mClientSystem)
+    if (mClientSystem) {
         connect(mClientSystem, &ClientSystem::Connected, this,
                 &ctlExtScoreCardReader::mClientSystem_Connected, Qt::UniqueConnection);
+        connect(mClientSystem, &ClientSystem::OnlineChanged, this,
+                &ctlExtScoreCardReader::mClientSystem_OnlineChanged, Qt::UniqueConnection);
+    }
     if (mCardData)
         connect(mCardData, &CardData::GotCard, this, &ctlExtScoreCardReader::mCardData_GotCard,
                 Qt::UniqueConnection);
@@ -133,10 +156,18 @@ void ctlExtScoreCardReader::DataSet(ScoreSystem* ScoreSystemObject) {
     pnlNumberInput->hide();
     LoadKnownReadouts();
     ClearDisplay();
+    UpdatePending();
+    FlushPending();
 }
 
 void ctlExtScoreCardReader::mClientSystem_Connected() {
     LoadKnownReadouts();
+    FlushPending();
+}
+
+void ctlExtScoreCardReader::mClientSystem_OnlineChanged(bool online) {
+    if (online)
+        FlushPending();
 }
 
 void ctlExtScoreCardReader::LoadKnownReadouts() {
@@ -197,15 +228,47 @@ ctlExtScoreCardReader::NewResult(const PhysicalCardDataPtr& readout) {
     return result;
 }
 
+bool ctlExtScoreCardReader::EventConnected() const {
+    return mClientSystem && mClientSystem->State() == 2;
+}
+
+QString ctlExtScoreCardReader::EventName() const {
+    return EventConnected() ? mClientSystem->EventSystem()->EventInfo()->EventName() : QString();
+}
+
+namespace {
+CardRecordPtr RecordOf(const PhysicalCardData& readout) {
+    if (readout.CardKind() == 0)
+        return readout.Kind0Record();
+    return readout.Kind1Record();
+}
+} // namespace
+
 void ctlExtScoreCardReader::GotCardData(PhysicalCardDataPtr PhysicalCardData) {
     if (!PhysicalCardData || !mClientSystem)
         return;
-    if (PhysicalCardData->CardKind() == 0 && RememberReadout(PhysicalCardData, readouts_))
-        mClientSystem->LocalData()->CardReadList()->Add(
-            mClientSystem->EventSystem()->EventInfo()->TerminalName(),
-            PhysicalCardData->Kind0Record());
+    const bool isNew =
+        PhysicalCardData->CardKind() == 0 && RememberReadout(PhysicalCardData, readouts_);
+    // On the station's disk before anything else happens to it.
+    const CardRecordPtr record = RecordOf(*PhysicalCardData);
+    QString error;
+    const qint64 seq = record ? journal_.Record(*record, EventName(), isNew, &error) : 0;
+    if (record && seq == 0)
+        qCWarning(lcKavroStore, "A readout of card %d is not in the journal: %s",
+                  PhysicalCardData->CardNumber(), qUtf8Printable(error));
+    const std::optional<JournalEntry> entry = seq ? journal_.Entry(seq) : std::nullopt;
     std::unique_ptr<ScoreCardResult> result = NewResult(PhysicalCardData);
+    if (entry && !entry->runnerId.isEmpty())
+        result->SetRunnerId(entry->runnerId);
     result->Calculate();
+    if (!EventConnected()) {
+        // Without the event no runner can be known: the card is not unknown,
+        // only not registered yet.
+        PlatformBeep();
+        ShowUnregistered(*result);
+        UpdatePending();
+        return;
+    }
     if (!result->ScoreRunner()) {
         pnlNumberInput->show();
         if (PhysicalCardData->CardKind() == 0)
@@ -214,12 +277,99 @@ void ctlExtScoreCardReader::GotCardData(PhysicalCardDataPtr PhysicalCardData) {
         else if (PhysicalCardData->CardKind() == 1)
             pnlNumberInput->ShowCard(PhysicalCardData->CardNumber(),
                                      PhysicalCardData->Kind1Record());
-        result->SaveUnknown();
-    } else {
-        result->Save(true);
     }
+    SaveEntry(seq, *result, entry ? entry->overwrite : true, isNew);
     PlatformBeep();
     ShowResult(*result);
+}
+
+void ctlExtScoreCardReader::ShowUnregistered(ScoreCardResult& result) {
+    ShowResult(result);
+    lblRunnerName->setText(ResourceText(QStringLiteral("RES_SCORE_READOUT_PENDING")));
+    lblRunnerName->adjustSize();
+}
+
+void ctlExtScoreCardReader::SaveEntry(qint64 seq, ScoreCardResult& result, bool overwrite,
+                                      bool registerReadout) {
+    if (seq)
+        inFlight_.insert(seq);
+    const ScoreRunnerPtr runner = result.ScoreRunner();
+    const QString runnerName = runner ? runner->Runner()->RunnerName() : QString();
+    const QString terminal = mClientSystem->EventSystem()->EventInfo()->TerminalName();
+    result.SaveLater(overwrite, registerReadout, terminal, this,
+                     [this, seq, runnerName](SaveResult saved, const QString& reason) {
+                         SaveDone(seq, saved, reason, runnerName);
+                     });
+}
+
+void ctlExtScoreCardReader::SaveDone(qint64 seq, SaveResult saved, const QString& reason,
+                                     const QString& runner) {
+    inFlight_.remove(seq);
+    const bool flushed = seq != 0 && seq == flushing_;
+    if (flushed)
+        flushing_ = 0;
+    QString error;
+    if (saved == SaveResult::Stored) {
+        if (seq && !journal_.MarkRegistered(seq, &error))
+            qCWarning(lcKavroStore, "The journal could not mark a readout as registered: %s",
+                      qUtf8Printable(error));
+    } else if (saved == SaveResult::Pending) {
+        pendingReason_ = reason;
+        qCInfo(lcKavroStore, "A readout is kept pending: %s", qUtf8Printable(reason));
+        if (!retry_.isActive())
+            retry_.start();
+    } else if (seq) {
+        AskReplace(seq, runner);
+    }
+    UpdatePending();
+    if (saved == SaveResult::Stored)
+        FlushPending();
+}
+
+// The runner chosen for a card already has a result of another readout: the
+// official decides whether this readout's result replaces it. Without
+// replacing, the card stays unknown.
+void ctlExtScoreCardReader::AskReplace(qint64 seq, const QString& runner) {
+    const std::optional<JournalEntry> entry = journal_.Entry(seq);
+    if (!entry)
+        return;
+    const bool replace =
+        AskMessage(this, ResourceText(QStringLiteral("RES_SCORE_REPLACE_RESULT")).arg(runner),
+                   QStringLiteral("Kavro 2"), MessageButtons::YesNo,
+                   MessageIcon::Question) == MessageBoxResult::Yes;
+    QString error;
+    journal_.SetRunner(seq, replace ? entry->runnerId : QString(), true, &error);
+    FlushPending();
+}
+
+void ctlExtScoreCardReader::FlushPending() {
+    UpdatePending();
+    if (flushing_ || !EventConnected() || !mClientSystem->IsOnline())
+        return;
+    for (const JournalEntry& entry : journal_.Pending(EventName())) {
+        if (inFlight_.contains(entry.seq))
+            continue;
+        const PhysicalCardDataPtr readout = Client().NewReadout(
+            entry.cardKind, entry.cardNumber, entry.startTime, entry.finishTime, entry.punches);
+        std::unique_ptr<ScoreCardResult> result = NewResult(readout);
+        if (!entry.runnerId.isEmpty())
+            result->SetRunnerId(entry.runnerId);
+        result->Calculate();
+        flushing_ = entry.seq;
+        SaveEntry(entry.seq, *result, entry.overwrite, entry.registerReadout);
+        return;
+    }
+    if (inFlight_.isEmpty())
+        retry_.stop();
+}
+
+void ctlExtScoreCardReader::UpdatePending() {
+    const int pending = journal_.IsOpen() ? journal_.PendingCount() : 0;
+    lblPending->setText(pending == 0
+                            ? QString()
+                            : ResourceText(QStringLiteral("RES_SCORE_PENDING_COUNT")).arg(pending));
+    lblPending->setToolTip(pending == 0 ? QString() : pendingReason_);
+    lblPending->setVisible(pending != 0);
 }
 
 void ctlExtScoreCardReader::pnlNumberInput_RunnerChosen(int /*reserved*/, const CardItemPtr& card,
@@ -227,10 +377,21 @@ void ctlExtScoreCardReader::pnlNumberInput_RunnerChosen(int /*reserved*/, const 
     if (!mCardData || !runner)
         return;
     const PhysicalCardDataPtr readout = mCardData->PhysicalCardData(card);
+    const CardRecordPtr record = readout ? RecordOf(*readout) : nullptr;
+    if (!record)
+        return;
+    QString error;
+    qint64 seq = journal_.Find(*record, EventName());
+    if (seq == 0)
+        seq = journal_.Record(*record, EventName(), false, &error);
+    // Asks before a result of another readout of the runner is replaced.
+    if (seq)
+        journal_.SetRunner(seq, runner->ObjectId(), false, &error);
     std::unique_ptr<ScoreCardResult> result = NewResult(readout);
     result->SetRunnerId(runner->ObjectId());
     result->Calculate();
-    result->Save(true);
+    const std::optional<JournalEntry> entry = seq ? journal_.Entry(seq) : std::nullopt;
+    SaveEntry(seq, *result, false, entry && entry->registerReadout);
     pnlNumberInput->hide();
     ShowResult(*result);
 }
@@ -264,7 +425,9 @@ void ctlExtScoreCardReader::ShowResult(ScoreCardResult& result) {
         lblFinishTime->setText(OptionalTimeText(result.FinishTime()));
         lblRaw->setText(OptionalNumberText(result.RawPoint()));
         lblAdjust->setText(OptionalNumberText(result.AdjustPoint()));
-        lblResult->setText(result.ResultText());
+        lblResult->setText(result.Evaluable()
+                               ? result.ResultText()
+                               : ResourceText(QStringLiteral("RES_SCORE_NOT_EVALUABLE")));
         const bool manualFinish = scoreRunner->Runner()->ManualFinishTime() != kNoDateTime;
         const bool manualAdjust = scoreRunner->ManualAdjustPoint() != kNoNumber;
         const bool manualRaw = scoreRunner->ManualRawPoint() != kNoNumber;

@@ -2,9 +2,13 @@
 
 #include "ForwardDeclarations.h"
 #include "KeyedList.h"
+#include "ReadoutJournal.h"
+#include "ScoreCardResult.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -19,15 +23,25 @@ using ReadoutList = KeyedList<PhysicalCardDataPtr>;
 // The station's read-out panel of the Score-O event: registers new readouts
 // with the Score-O client, has the client library evaluate and store them,
 // offers unknown cards for assignment, and shows the outcome.
+//
+// Every readout goes into the station's journal (ReadoutJournal) first. The
+// event is written to without waiting; a readout the event did not store (not
+// connected, out of reach, busy) stays pending in the journal and is stored
+// by itself once the event answers again, after a restart of the station too.
 class ctlExtScoreCardReader : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidthTwips = 11205;
     static constexpr int kHeightTwips = 3225;
+    static constexpr int kRetryMs = 3000;
 
     explicit ctlExtScoreCardReader(QWidget* parent = nullptr);
     ~ctlExtScoreCardReader() override;
 
+    // Opens the journal; DataSet opens the user's default journal unless
+    // one was opened before.
+    bool OpenJournal(const QString& path, QString* error);
+    ReadoutJournal& Journal() { return journal_; }
     void DataSet(ScoreSystem* ScoreSystemObject);
     void GettingCardData(const int& aCardNumber);
     void GotCardData(PhysicalCardDataPtr PhysicalCardData);
@@ -48,6 +62,7 @@ public:
     QWidget* picResult = nullptr;
     QTableView* grdResult = nullptr;
     ctlCardUserInput* pnlNumberInput = nullptr;
+    QLabel* lblPending = nullptr; // how many readouts wait for the event
     const ReadoutList& Readouts() const { return readouts_; }
     QStandardItemModel& PunchModel() { return punchModel_; }
 
@@ -65,7 +80,17 @@ private:
     void FixSize();
     std::unique_ptr<ScoreCardResult> NewResult(const PhysicalCardDataPtr& readout);
 
+    bool EventConnected() const;
+    QString EventName() const;
+    void ShowUnregistered(ScoreCardResult& result);
+    void SaveEntry(qint64 seq, ScoreCardResult& result, bool overwrite, bool registerReadout);
+    void SaveDone(qint64 seq, SaveResult saved, const QString& reason, const QString& runner);
+    void AskReplace(qint64 seq, const QString& runner);
+    void FlushPending();
+    void UpdatePending();
+
     void mClientSystem_Connected();
+    void mClientSystem_OnlineChanged(bool online);
     void mCardData_GotCard(const CardItemPtr& CardItem);
     void pnlNumberInput_RunnerChosen(int reserved, const CardItemPtr& card,
                                      const RunnerPtr& runner);
@@ -77,6 +102,11 @@ private:
     ReadoutList readouts_;
     bool busy_ = false;
     QStandardItemModel punchModel_;
+    ReadoutJournal journal_;
+    QSet<qint64> inFlight_; // entries whose store call has not answered
+    qint64 flushing_ = 0;   // the pending entry being stored again
+    QString pendingReason_;
+    QTimer retry_;
 };
 
 } // namespace kavro

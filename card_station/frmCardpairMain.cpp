@@ -345,8 +345,10 @@ void frmCardpairMain::ManageCardData(PhysicalCardDataPtr PhysicalCardData, int a
     switch (aCardNumberType) {
     case 1:
         ShowFootReader();
+        // The record of the card's own kind: a card of the other kind than the
+        // channel reads is reported by the channel, not lost on the way.
         if (CardReaderChannel* channel = ChannelForReader())
-            channel->ProcessCardRecord(comReader->ReaderType() == 2
+            channel->ProcessCardRecord(PhysicalCardData->CardKind() == 1
                                            ? CardRecordPtr(PhysicalCardData->Kind1Record())
                                            : CardRecordPtr(PhysicalCardData->Kind0Record()));
         break;

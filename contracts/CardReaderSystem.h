@@ -24,7 +24,9 @@ struct FootReadout {
 
 // A Foot-O read-out channel: reads the readouts handed to it against the
 // runners' courses and stores them. Reading is raised by ShowReadingCard,
-// Processed once a readout has been checked and stored.
+// Processed once a readout has been checked and stored, WrongKind for a card
+// of the other kind than the channel reads (channel A kind 0, channel B kind
+// 1), NotStored when the event did not store the readout.
 class CardReaderChannel : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +47,8 @@ public:
 signals:
     void Reading(int cardNumber);
     void Processed(const kavro::FootReadout& readout);
+    void WrongKind(int cardNumber, int cardKind, int channelKind);
+    void NotStored(int cardNumber, const QString& reason);
 };
 
 class CardReaderSystem {

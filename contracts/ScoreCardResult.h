@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace kavro {
 
 // One row of an evaluated Score-O readout. Code "F" marks the finish row.
@@ -13,6 +17,17 @@ struct Punch {
     int PunchNumber = 0;
     double PunchTime = -1.0; // kNoDateTime when absent
     float Point = 0.0f;
+};
+
+// How storing an outcome without waiting went (ScoreCardResult::SaveLater).
+enum class SaveResult {
+    Stored,
+    // Not stored: the event is not connected, cannot be reached or stayed
+    // busy; the reason says which. Nothing of it was stored.
+    Pending,
+    // Not stored: the runner already has a result of another readout, and
+    // replacing it was not allowed.
+    RunnerHasResult,
 };
 
 // Evaluates a Score-O readout and stores the outcome.
@@ -26,6 +41,19 @@ public:
     virtual void Calculate() = 0;
     virtual void Save(bool overwrite) = 0;
     virtual void SaveUnknown() = 0;
+    // Stores the outcome (as an unknown card's without a runner) and, with
+    // registerReadout, registers the readout for `terminal` as
+    // CardReadList::Add does; all of it or nothing. Returns at once; `done`
+    // runs later on the window thread while `context` lives. Storing the
+    // same readout again replaces its result; with overwrite, a result of
+    // another readout of the same runner is replaced too.
+    virtual void SaveLater(bool overwrite, bool registerReadout, const QString& terminal,
+                           QObject* context,
+                           std::function<void(SaveResult, const QString& reason)> done) = 0;
+    // False when the readout cannot be evaluated: a time limit applies, and
+    // neither the card nor the runner gives a start time, or the card has no
+    // finish. No points are given then (ResultText is empty).
+    virtual bool Evaluable() const = 0;
     virtual QList<PhysicalCardDataPtr> CardDataList() const = 0;
     virtual ScoreRunnerPtr ScoreRunner() const = 0;
     virtual double FinishTime() const = 0; // kNoDateTime when absent

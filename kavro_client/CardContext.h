@@ -19,6 +19,11 @@ public:
     virtual EventLink& CardLink() = 0;
     virtual QString CardTerminal() const = 0;
     virtual const EventMirror& CardMirror() const = 0;
+    // The score course, manual values and start times of the connected
+    // event, as last read; nullptr while disconnected.
+    virtual const ScoreSide* CardScoreSide() const = 0;
+    // The readouts the event holds, as last read.
+    virtual QList<CardItemPtr> CardItems() const = 0;
     virtual void CardReport(const QString& message) = 0;
 };
 

@@ -40,22 +40,9 @@ void CardDataImpl::Clear() {
     items_.clear();
 }
 
-QList<CardReadEntryPtr> CardReadListImpl::Items() const {
-    QList<CardReadEntryPtr> entries;
-    QList<CardReadRow> rows;
-    QString error;
-    if (!CallCards<QList<CardReadRow>>(
-            *context_,
-            [](CardStore& store, QString* jobError) {
-                QList<CardReadRow> read;
-                store.ReadCardReads(&read, jobError);
-                return read;
-            },
-            &rows, &error))
-        return entries;
+void CardReadListImpl::Append(const QList<CardReadRow>& rows) {
     for (const CardReadRow& row : rows)
-        entries.append(std::make_shared<CardReadEntryImpl>(row));
-    return entries;
+        entries_.append(std::make_shared<CardReadEntryImpl>(row));
 }
 
 void CardReadListImpl::Add(const QString& terminalName, const Kind0RecordPtr& record) {
@@ -64,33 +51,34 @@ void CardReadListImpl::Add(const QString& terminalName, const Kind0RecordPtr& re
             QStringLiteral("The readout cannot be registered while not connected."));
         return;
     }
-    bool stored = false;
-    QString error;
     const ReadoutValues values = ValuesOf(*record);
-    if (!CallCards<bool>(
-            *context_,
-            [values, terminalName](CardStore& store, QString* jobError) {
-                const qint64 id = store.StoreReadout(values, terminalName, jobError);
-                return id != 0 && store.AddCardRead(terminalName, id, 1, jobError);
-            },
-            &stored, &error) ||
-        !stored)
-        context_->CardReport(QStringLiteral("The readout was not registered: %1").arg(error));
+    CardContext* context = context_;
+    context_->CardLink().CallLater<bool>(
+        [values, terminalName](EventWriter& writer, QString* jobError) {
+            CardStore* store = writer.Cards(jobError);
+            const qint64 id = store ? store->StoreReadout(values, terminalName, jobError) : 0;
+            return id != 0 && store->AddCardRead(terminalName, id, 1, jobError);
+        },
+        owner_,
+        [context](bool ran, const bool& stored, const QString& error) {
+            if (!ran || !stored)
+                context->CardReport(
+                    QStringLiteral("The readout was not registered: %1").arg(error));
+            else
+                context->CardLink().ReadNow();
+        });
 }
 
 PhysicalCardDataPtr CardReadListImpl::PhysicalCardData(const CardReadEntryPtr& entry) const {
     const auto* row = dynamic_cast<const CardReadEntryImpl*>(entry.get());
     if (!row)
         return nullptr;
-    std::optional<StoredReadout> readout;
-    QString error;
-    const qint64 id = row->Row().readout;
-    if (!CallCards<std::optional<StoredReadout>>(
-            *context_,
-            [id](CardStore& store, QString* jobError) { return store.ReadReadout(id, jobError); },
-            &readout, &error))
-        return nullptr;
-    return readout ? MakeReadout(readout->values) : nullptr;
+    for (const CardItemPtr& item : context_->CardItems()) {
+        const auto* stored = dynamic_cast<const CardItemImpl*>(item.get());
+        if (stored && stored->Readout().id == row->Row().readout)
+            return MakeReadout(stored->Readout().values);
+    }
+    return nullptr;
 }
 
 } // namespace kavro::client

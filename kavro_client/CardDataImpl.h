@@ -49,23 +49,30 @@ private:
     CardReadRow row_;
 };
 
-// The readouts that workstations registered. Add stores the readout (once
-// per key) and registers it for the terminal with state 1.
+// The readouts that workstations registered, as the client last read them.
+// Add stores the readout (once per key) and registers it for the terminal
+// with state 1, without waiting; a failure is reported as a message.
 class CardReadListImpl final : public CardReadList {
 public:
-    explicit CardReadListImpl(CardContext* context) : context_(context) {}
-    QList<CardReadEntryPtr> Items() const override;
+    CardReadListImpl(CardContext* context, QObject* owner) : context_(context), owner_(owner) {}
+    QList<CardReadEntryPtr> Items() const override { return entries_; }
     void Add(const QString& terminalName, const Kind0RecordPtr& record) override;
     PhysicalCardDataPtr PhysicalCardData(const CardReadEntryPtr& entry) const override;
 
+    void Append(const QList<CardReadRow>& rows);
+    void Clear() { entries_.clear(); }
+
 private:
     CardContext* context_;
+    QObject* owner_;
+    QList<CardReadEntryPtr> entries_;
 };
 
 class LocalDataImpl final : public LocalData {
 public:
-    explicit LocalDataImpl(CardContext* context) : list_(context) {}
+    LocalDataImpl(CardContext* context, QObject* owner) : list_(context, owner) {}
     kavro::CardReadList* CardReadList() override { return &list_; }
+    CardReadListImpl& List() { return list_; }
 
 private:
     CardReadListImpl list_;

@@ -39,7 +39,12 @@ QList<CardPunch> PunchesFromText(const QString& text) {
 }
 
 QString MakeReadoutKey(const ReadoutValues& values) {
-    const QString content = QStringLiteral("%1|%2|%3|%4")
+    // Kind 0 keeps the form its stored keys have; kind 1 adds its kind, so a
+    // readout of the other kind never shares a key.
+    const QString kind =
+        values.cardKind == 0 ? QString() : QStringLiteral("K%1|").arg(values.cardKind);
+    const QString content = QStringLiteral("%1%2|%3|%4|%5")
+                                .arg(kind)
                                 .arg(values.cardNumber)
                                 .arg(TimeText(values.startTime), TimeText(values.finishTime),
                                      PunchesToText(values.punches));

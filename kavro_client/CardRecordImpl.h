@@ -16,8 +16,9 @@ struct ReadoutValues {
     QList<CardPunch> punches;
 };
 
-// The key of a kind-0 readout: the card number and a digest of its times and
-// punches, so reading the same card again without new punches gives the same key.
+// The key of a readout: the card number and a digest of its kind, times and
+// punches, so reading the same card again without new punches gives the same
+// key (the readout key of kind 0, and the stored key of either kind).
 QString MakeReadoutKey(const ReadoutValues& values);
 
 // Stored form of the punch list: "code@time" joined by ";".

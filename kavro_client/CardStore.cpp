@@ -27,10 +27,12 @@ CardStore::CardStore(std::shared_ptr<SqlConnection> connection)
 
 CardStore::~CardStore() = default;
 
-std::unique_ptr<CardStore> CardStore::Open(const QString& location, QString* error) {
-    const auto parsed = EventLocation::Parse(location, error);
+std::unique_ptr<CardStore> CardStore::Open(const QString& location, QString* error,
+                                           EventLocation::Access access) {
+    auto parsed = EventLocation::Parse(location, error);
     if (!parsed)
         return nullptr;
+    parsed->access = access;
     std::shared_ptr<SqlConnection> connection = SqlConnection::Open(*parsed, error);
     if (!connection)
         return nullptr;
@@ -107,15 +109,21 @@ qint64 CardStore::FindReadout(const QString& key, QString* error) {
 
 qint64 CardStore::StoreReadout(const ReadoutValues& values, const QString& terminal,
                                QString* error) {
-    const QString key = values.cardKind == 0 ? MakeReadoutKey(values) : QString();
     // The key is looked up inside the write transaction, so no other
     // workstation can store the same readout between the check and the insert.
     if (!Begin(error))
         return 0;
-    if (const qint64 known = FindReadout(key, error)) {
-        Finish(false, error); // only read: nothing to commit
+    const qint64 id = StoreReadoutIn(values, terminal, error);
+    return Finish(id != 0, error) ? id : 0;
+}
+
+qint64 CardStore::StoreReadoutIn(const ReadoutValues& values, const QString& terminal,
+                                 QString* error) {
+    const QString key = MakeReadoutKey(values);
+    if (const qint64 known = FindReadout(key, error))
         return known;
-    }
+    if (!error->isEmpty())
+        return 0;
     QSqlQuery* q = Run(QStringLiteral("INSERT INTO readouts (readout_key, card_kind, card_number,"
                                       " start_time, finish_time, punches, state, terminal, time)"
                                       " VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?) RETURNING seq"),
@@ -126,7 +134,18 @@ qint64 CardStore::StoreReadout(const ReadoutValues& values, const QString& termi
     const qint64 id = q && q->next() ? q->value(0).toLongLong() : 0;
     if (q)
         q->finish();
-    return Finish(id != 0, error) ? id : 0;
+    return id;
+}
+
+bool CardStore::HasCardRead(const QString& terminal, qint64 readout, bool* has, QString* error) {
+    QSqlQuery* q =
+        Run(QStringLiteral("SELECT count(*) FROM card_reads WHERE terminal = ? AND readout = ?"),
+            {Text(terminal), readout}, error);
+    if (!q)
+        return false;
+    *has = q->next() && q->value(0).toLongLong() > 0;
+    q->finish();
+    return true;
 }
 
 bool CardStore::AddCardRead(const QString& terminal, qint64 readout, int state, QString* error) {
@@ -135,10 +154,10 @@ bool CardStore::AddCardRead(const QString& terminal, qint64 readout, int state, 
         {Text(terminal), readout, state}, error);
 }
 
-bool CardStore::ReadCardReads(QList<CardReadRow>* out, QString* error) {
-    QSqlQuery* q =
-        Run(QStringLiteral("SELECT seq, terminal, readout, state FROM card_reads ORDER BY seq"), {},
-            error);
+bool CardStore::ReadCardReads(qint64 afterId, QList<CardReadRow>* out, QString* error) {
+    QSqlQuery* q = Run(QStringLiteral("SELECT seq, terminal, readout, state FROM card_reads"
+                                      " WHERE seq > ? ORDER BY seq"),
+                       {afterId}, error);
     if (!q)
         return false;
     while (q->next())
@@ -253,18 +272,103 @@ ManualScore CardStore::ReadManualScore(int runner) {
 
 bool CardStore::SaveScoreResult(const ScoreResultRow& row, const QString& terminal,
                                 QString* error) {
-    return Write(QStringLiteral("INSERT INTO score_results (readout, runner, finish_time,"
-                                " raw_point, adjust_point, result_text, terminal, time)"
-                                " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {row.readout, row.runner, row.finishTime, double(row.rawPoint),
-                  double(row.adjustPoint), Text(row.resultText), Text(terminal),
-                  TimeText(QDateTime::currentDateTimeUtc())},
-                 error);
+    if (!Begin(error))
+        return false;
+    const ScoreSave saved = SaveScoreResultIn(row, terminal, true, error);
+    return Finish(saved == ScoreSave::Stored, error);
+}
+
+ScoreSave CardStore::SaveScoreResultIn(const ScoreResultRow& row, const QString& terminal,
+                                       bool overwrite, QString* error) {
+    if (row.runner != 0) {
+        QSqlQuery* q = Run(QStringLiteral("SELECT count(*) FROM score_results"
+                                          " WHERE runner = ? AND readout <> ?"),
+                           {row.runner, row.readout}, error);
+        if (!q)
+            return ScoreSave::Failed;
+        const bool other = q->next() && q->value(0).toLongLong() > 0;
+        q->finish();
+        if (other && !overwrite)
+            return ScoreSave::RunnerHasResult;
+        if (other &&
+            !Run(QStringLiteral("DELETE FROM score_results WHERE runner = ?"), {row.runner}, error))
+            return ScoreSave::Failed;
+    }
+    if (!Run(QStringLiteral("DELETE FROM score_results WHERE readout = ?"), {row.readout}, error))
+        return ScoreSave::Failed;
+    const bool ok =
+        Run(QStringLiteral("INSERT INTO score_results (readout, runner, finish_time,"
+                           " raw_point, adjust_point, result_text, terminal, time)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {row.readout, row.runner, row.finishTime, double(row.rawPoint), double(row.adjustPoint),
+             Text(row.resultText), Text(terminal), TimeText(QDateTime::currentDateTimeUtc())},
+            error) != nullptr;
+    return ok ? ScoreSave::Stored : ScoreSave::Failed;
+}
+
+ScoreSave CardStore::RegisterScore(const ScoreRegistration& registration, QString* error) {
+    if (!Begin(error))
+        return ScoreSave::Failed;
+    ScoreResultRow row = registration.result;
+    row.readout = StoreReadoutIn(registration.values, registration.terminal, error);
+    bool ok = row.readout != 0;
+    if (ok && registration.addCardRead) {
+        bool registered = false;
+        ok = HasCardRead(registration.terminal, row.readout, &registered, error) &&
+             (registered || Run(QStringLiteral("INSERT INTO card_reads (terminal, readout, state)"
+                                               " VALUES (?, ?, 1)"),
+                                {Text(registration.terminal), row.readout}, error));
+    }
+    const ScoreSave saved =
+        ok ? SaveScoreResultIn(row, registration.terminal, registration.overwrite, error)
+           : ScoreSave::Failed;
+    if (saved == ScoreSave::RunnerHasResult) {
+        Finish(false, error); // nothing is stored without the official's word
+        return saved;
+    }
+    return Finish(saved == ScoreSave::Stored, error) ? saved : ScoreSave::Failed;
+}
+
+bool CardStore::SetRunnerStart(int runner, double startTime, QString* error) {
+    return Write(QStringLiteral("INSERT INTO runner_starts (runner, start_time) VALUES (?, ?)"
+                                " ON CONFLICT (runner) DO UPDATE SET"
+                                " start_time = excluded.start_time"),
+                 {runner, startTime}, error);
+}
+
+bool CardStore::ReadScoreSide(bool withStarts, ScoreSide* side, QString* error) {
+    *side = ScoreSide();
+    if (!ReadScoreCourse(&side->course, error))
+        return false;
+    QSqlQuery* q =
+        Run(QStringLiteral("SELECT runner, raw_point, adjust_point FROM score_manual"), {}, error);
+    if (!q)
+        return false;
+    while (q->next()) {
+        ManualScore manual;
+        if (!q->value(1).isNull())
+            manual.rawPoint = q->value(1).toFloat();
+        if (!q->value(2).isNull())
+            manual.adjustPoint = q->value(2).toFloat();
+        side->manual.insert(q->value(0).toInt(), manual);
+    }
+    q->finish();
+    if (!withStarts)
+        return true;
+    q = Run(QStringLiteral("SELECT runner, start_time FROM runner_starts"), {}, error);
+    if (!q)
+        return false;
+    while (q->next())
+        side->starts.insert(q->value(0).toInt(), q->value(1).toDouble());
+    q->finish();
+    return true;
 }
 
 bool CardStore::ReadScoreResults(QList<ScoreResultRow>* out, QString* error) {
-    QSqlQuery* q = Run(QStringLiteral("SELECT readout, runner, finish_time, raw_point,"
-                                      " adjust_point, result_text FROM score_results ORDER BY seq"),
+    QSqlQuery* q = Run(QStringLiteral("SELECT s.readout, s.runner, s.finish_time, s.raw_point,"
+                                      " s.adjust_point, s.result_text, r.card_number"
+                                      " FROM score_results s JOIN readouts r ON r.seq = s.readout"
+                                      " ORDER BY s.seq"),
                        {}, error);
     if (!q)
         return false;
@@ -276,6 +380,7 @@ bool CardStore::ReadScoreResults(QList<ScoreResultRow>* out, QString* error) {
         row.rawPoint = q->value(3).toFloat();
         row.adjustPoint = q->value(4).toFloat();
         row.resultText = q->value(5).toString();
+        row.cardNumber = q->value(6).toInt();
         out->append(row);
     }
     q->finish();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "CardRecordImpl.h"
+#include "EventLocation.h"
 #include "ScoreRules.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 
@@ -29,7 +31,8 @@ struct CardReadRow {
 
 struct ScoreResultRow {
     qint64 readout = 0;
-    int runner = 0; // 0 for an unknown card
+    int cardNumber = 0; // read back with the readout's card number
+    int runner = 0;     // 0 for an unknown card
     double finishTime = -1.0;
     float rawPoint = kNoNumber;
     float adjustPoint = kNoNumber;
@@ -39,6 +42,39 @@ struct ScoreResultRow {
 struct ManualScore {
     float rawPoint = kNoNumber;
     float adjustPoint = kNoNumber;
+    bool operator==(const ManualScore&) const = default;
+};
+
+// What a Score-O evaluation needs of the event besides the runners: the
+// course, the officials' manual values and the runners' start times (date-time
+// values) by runner number.
+struct ScoreSide {
+    ScoreCourse course;
+    QHash<int, ManualScore> manual;
+    QHash<int, double> starts;
+    bool operator==(const ScoreSide& other) const {
+        return course.points == other.course.points &&
+               course.timeLimitSeconds == other.course.timeLimitSeconds &&
+               course.penaltyPerMinute == other.course.penaltyPerMinute && manual == other.manual &&
+               starts == other.starts;
+    }
+};
+
+// How storing a Score-O result went.
+enum class ScoreSave {
+    Stored,
+    RunnerHasResult, // the runner has a result of another readout; nothing changed
+    Failed,
+};
+
+// One registration of a Score-O readout at a station: the readout, its card
+// read (when asked) and its result, stored together or not at all.
+struct ScoreRegistration {
+    ReadoutValues values;
+    QString terminal;
+    bool addCardRead = false;
+    ScoreResultRow result; // its readout is filled in
+    bool overwrite = true;
 };
 
 class SqlConnection;
@@ -52,18 +88,20 @@ public:
     explicit CardStore(std::shared_ptr<SqlConnection> connection);
     ~CardStore();
     // Opens a connection of its own to an event file or server database.
-    static std::unique_ptr<CardStore> Open(const QString& location, QString* error);
+    static std::unique_ptr<CardStore>
+    Open(const QString& location, QString* error,
+         EventLocation::Access access = EventLocation::Access::ReadWrite);
 
     // Readouts
     bool ReadReadouts(qint64 afterId, QList<StoredReadout>* out, QString* error);
     std::optional<StoredReadout> ReadReadout(qint64 id, QString* error);
     // The stored readout with this key, 0 when none.
     qint64 FindReadout(const QString& key, QString* error);
-    // Stores the readout unless one with the same key is stored (kind 0);
-    // gives the readout's id, 0 on failure.
+    // Stores the readout unless one with the same key is stored (the same
+    // card kind, number, times and punches); gives the readout's id, 0 on failure.
     qint64 StoreReadout(const ReadoutValues& values, const QString& terminal, QString* error);
     bool AddCardRead(const QString& terminal, qint64 readout, int state, QString* error);
-    bool ReadCardReads(QList<CardReadRow>* out, QString* error);
+    bool ReadCardReads(qint64 afterId, QList<CardReadRow>* out, QString* error);
 
     // Foot-O
     bool SetCourse(const QString& name, const QList<int>& controls, QString* error);
@@ -78,7 +116,17 @@ public:
     bool ReadScoreCourse(ScoreCourse* course, QString* error);
     bool SetManualScore(int runner, const ManualScore& manual, QString* error);
     ManualScore ReadManualScore(int runner);
+    bool SetRunnerStart(int runner, double startTime, QString* error);
+    // The score course, manual values and (withStarts) the runners' start
+    // times; an event older than the start times has none to read.
+    bool ReadScoreSide(bool withStarts, ScoreSide* side, QString* error);
+    // The result of a readout replaces any earlier one of the same readout,
+    // and, with overwrite, one of another readout of the same runner.
     bool SaveScoreResult(const ScoreResultRow& row, const QString& terminal, QString* error);
+    // Stores readout, card read and result in one transaction. A card read
+    // is added once per terminal and readout, so a registration that is
+    // repeated (after a failure that hid its success) changes nothing more.
+    ScoreSave RegisterScore(const ScoreRegistration& registration, QString* error);
     bool ReadScoreResults(QList<ScoreResultRow>* out, QString* error);
 
 private:
@@ -88,6 +136,11 @@ private:
     bool Begin(QString* error);
     bool Finish(bool ok, QString* error);
     static StoredReadout ReadoutFrom(const QSqlQuery& q);
+    // These run inside an open write transaction.
+    qint64 StoreReadoutIn(const ReadoutValues& values, const QString& terminal, QString* error);
+    ScoreSave SaveScoreResultIn(const ScoreResultRow& row, const QString& terminal, bool overwrite,
+                                QString* error);
+    bool HasCardRead(const QString& terminal, qint64 readout, bool* has, QString* error);
 
     std::shared_ptr<SqlConnection> connection_;
 };

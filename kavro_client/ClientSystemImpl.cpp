@@ -19,23 +19,13 @@ const QString kEventVariable = QStringLiteral("KAVRO_EVENT");
 } // namespace
 
 ClientSystemImpl::ClientSystemImpl(QObject* parent)
-    : ClientSystem(parent), link_(this), log_(this), events_(this), extra_(this), localData_(this),
-      cardReaders_(this) {
-    // The score course is read from the card data of the event connected at
-    // the time; without one there is nothing to evaluate with.
+    : ClientSystem(parent), link_(this), log_(this), events_(this), extra_(this),
+      localData_(this, this), cardReaders_(this) {
+    // The score course of the event connected at the time, as last read;
+    // without one there is nothing to evaluate with.
     events_.Mirror().SetCalcParameterSource([this]() -> CalcParameterPtr {
-        ScoreCourse course;
-        QString ignored;
-        if (!IsConnected() || !CallCards<ScoreCourse>(
-                                  *this,
-                                  [](CardStore& store, QString* error) {
-                                      ScoreCourse read;
-                                      store.ReadScoreCourse(&read, error);
-                                      return read;
-                                  },
-                                  &course, &ignored))
-            return nullptr;
-        return std::make_shared<ScoreCalcParameter>(course);
+        const ScoreSide* side = CardScoreSide();
+        return side ? std::make_shared<ScoreCalcParameter>(side->course) : nullptr;
     });
 }
 
@@ -199,6 +189,9 @@ void ClientSystemImpl::ApplyUpdate(const EventUpdate& update, bool initial) {
         extra_.SetEventCode(changes.header->code);
     }
     log_.AppendStored(changes.logLines);
+    if (update.scoreSide)
+        scoreSide_ = *update.scoreSide;
+    localData_.List().Append(update.cardReads);
     events_.Cards().Add(update.readouts, !initial);
 }
 
@@ -329,6 +322,10 @@ const EventMirror& ClientSystemImpl::CardMirror() const {
     return const_cast<EventSystemImpl&>(events_).Mirror();
 }
 
+const ScoreSide* ClientSystemImpl::CardScoreSide() const {
+    return IsConnected() && scoreSide_ ? &*scoreSide_ : nullptr;
+}
+
 // ---- disconnecting -----------------------------------------------------------
 
 void ClientSystemImpl::CloseConnection() {
@@ -336,6 +333,8 @@ void ClientSystemImpl::CloseConnection() {
         log_.Flush();
     link_.Close();
     events_.Cards().Clear();
+    localData_.List().Clear();
+    scoreSide_.reset();
     location_.clear();
     events_.Mirror().Clear();
     log_.ClearStored();

@@ -102,6 +102,8 @@ private:
     EventLink& CardLink() override { return link_; }
     QString CardTerminal() const override { return Terminal(); }
     const EventMirror& CardMirror() const override;
+    const ScoreSide* CardScoreSide() const override;
+    QList<CardItemPtr> CardItems() const override { return events_.CardItems(); }
     void CardReport(const QString& message) override { SetMessage(message); }
 
     // EventLinkListener
@@ -146,6 +148,7 @@ private:
     LocalDataImpl localData_;
     CardReaderSystemImpl cardReaders_;
     StartList preparedList_;
+    std::optional<ScoreSide> scoreSide_;
 };
 
 } // namespace kavro::client

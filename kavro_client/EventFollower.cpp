@@ -60,6 +60,8 @@ void EventFollower::Stop() {
     CloseStores();
     marks_ = StoreMarks();
     lastReadout_ = 0;
+    lastCardRead_ = 0;
+    scoreSide_.reset();
     reachable_ = false;
 }
 
@@ -105,10 +107,19 @@ bool EventFollower::ReadFiles(QList<FileContent>* files, QString* error) {
 bool EventFollower::ReadUpdate(EventUpdate* update, bool reload, QString* error) {
     if (!events_->ReadChanges(marks_, &update->changes, error))
         return false;
-    // An event opened read-only at an older version may lack the card side.
-    if (events_->SchemaVersion() >= kCardSchemaVersion &&
-        !cards_->ReadReadouts(lastReadout_, &update->readouts, error))
+    // An event opened read-only at an older version may lack the card side,
+    // or the runners' start times.
+    const int version = events_->SchemaVersion();
+    ScoreSide side;
+    if (version >= kCardSchemaVersion &&
+        (!cards_->ReadReadouts(lastReadout_, &update->readouts, error) ||
+         !cards_->ReadCardReads(lastCardRead_, &update->cardReads, error) ||
+         !cards_->ReadScoreSide(version >= kRunnerStartsSchemaVersion, &side, error)))
         return false;
+    if (reload || !scoreSide_ || !(*scoreSide_ == side)) {
+        scoreSide_ = side;
+        update->scoreSide = std::move(side);
+    }
     if (reload || update->changes.filesChanged) {
         QList<FileContent> files;
         if (!ReadFiles(&files, error))
@@ -129,6 +140,8 @@ bool EventFollower::ReadUpdate(EventUpdate* update, bool reload, QString* error)
     marks_ = update->changes.marks;
     if (!update->readouts.isEmpty())
         lastReadout_ = update->readouts.last().id;
+    if (!update->cardReads.isEmpty())
+        lastCardRead_ = update->cardReads.last().id;
     return true;
 }
 
@@ -154,7 +167,8 @@ void EventFollower::ReadAndReport(bool reload) {
     if (!ok)
         return LoseReach(error);
     if (update.files || update.changes.HasDataChanges() || !update.changes.records.isEmpty() ||
-        !update.changes.logLines.isEmpty() || !update.readouts.isEmpty() || update.changes.header)
+        !update.changes.logLines.isEmpty() || !update.readouts.isEmpty() ||
+        !update.cardReads.isEmpty() || update.changes.header || update.scoreSide)
         reports_->Updated(start_, std::move(update));
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kavro::client {
 
@@ -78,6 +79,8 @@ private:
     std::unique_ptr<CardStore> cards_;
     StoreMarks marks_;
     qint64 lastReadout_ = 0;
+    qint64 lastCardRead_ = 0;
+    std::optional<ScoreSide> scoreSide_; // as last delivered
     bool reachable_ = false;
     QTimer poll_;
     QTimer retry_;

@@ -6,6 +6,7 @@
 #include "StoreThread.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
@@ -64,6 +65,15 @@ public:
     template <class R>
     bool Call(std::function<R(EventWriter&, QString*)> job, R* result, QString* error);
 
+    // Runs `job` on the writer's thread without waiting for it. `done` runs
+    // afterwards on the window thread, never inside this call and only while
+    // `context` lives: with false and the reason when the job could not run
+    // (no event open, the event out of reach), else true, its result and
+    // the error it set. The job captures values only.
+    template <class R>
+    void CallLater(std::function<R(EventWriter&, QString*)> job, QObject* context,
+                   std::function<void(bool ran, const R& result, const QString& error)> done);
+
 private:
     class Reports;
     friend class Reports;
@@ -89,6 +99,39 @@ private:
     QString reason_;
     QTimer watch_;
 };
+
+template <class R>
+void EventLink::CallLater(std::function<R(EventWriter&, QString*)> job, QObject* context,
+                          std::function<void(bool, const R&, const QString&)> done) {
+    QPointer<QObject> guard(context);
+    QString refused;
+    if (!open_ || !IsReachable()) {
+        CanCall(&refused);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done = std::move(done), refused] {
+                if (guard)
+                    done(false, R(), refused);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    // The link outlives every job posted to its writer (its threads finish
+    // their jobs before it goes), so the answer can always be posted to it.
+    EventLink* link = this;
+    EventWriter* writer = writer_;
+    writerThread_->Post([link, writer, guard, job = std::move(job), done = std::move(done)] {
+        QString jobError;
+        R value = job(*writer, &jobError);
+        QMetaObject::invokeMethod(
+            link,
+            [guard, done, value = std::move(value), jobError] {
+                if (guard)
+                    done(true, value, jobError);
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 template <class R>
 bool EventLink::Call(std::function<R(EventWriter&, QString*)> job, R* result, QString* error) {

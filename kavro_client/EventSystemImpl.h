@@ -41,6 +41,7 @@ public:
     const ChangesDataImpl& Changes() const { return changes_; }
     EventInfoImpl& Info() { return info_; }
     CardDataImpl& Cards() { return cards_; }
+    QList<CardItemPtr> CardItems() const { return cards_.Items(); }
 
     void RaiseFinishInitData() { emit FinishInitData(); }
     void RaiseFinishRefresh() { emit FinishRefreshEvent(); }

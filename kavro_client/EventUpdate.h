@@ -32,6 +32,10 @@ struct FileContent {
 struct EventUpdate {
     ChangeSet changes;
     QList<StoredReadout> readouts; // stored after the last one delivered
+    QList<CardReadRow> cardReads;  // registered after the last one delivered
+    // The score course, manual values and start times, on the first load and
+    // whenever they changed.
+    std::optional<ScoreSide> scoreSide;
     // On the first load and whenever the attached files changed: every
     // registered file, and every record up to the change set's marks (the
     // records are replayed from the start).

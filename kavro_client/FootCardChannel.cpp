@@ -66,8 +66,13 @@ void FootCardChannel::ProcessCardRecord(const CardRecordPtr& record) {
         context_->CardReport(QStringLiteral("The read-out channel is not open."));
         return;
     }
+    if (record->CardKind() != cardKind_) {
+        emit WrongKind(record->CardNumber(), record->CardKind(), cardKind_);
+        return;
+    }
     if (!context_->CardLink().IsOpen()) {
         context_->CardReport(QStringLiteral("The readout cannot be stored while not connected."));
+        emit NotStored(record->CardNumber(), context_->CardLink().UnreachableReason());
         return;
     }
     const ReadoutValues values = ValuesOf(*record);
@@ -84,23 +89,28 @@ void FootCardChannel::ProcessCardRecord(const CardRecordPtr& record) {
         outcome.runnerName = runners.first()->RunnerName();
     }
 
-    FootCheck check;
-    QString error;
+    // Stored on the writer's thread; the window goes on meanwhile.
     const QString terminal = context_->CardTerminal();
-    if (!CallCards<FootCheck>(
-            *context_,
-            [values, outcome, terminal](CardStore& store, QString* jobError) {
-                return StoreAndCheck(store, values, outcome, terminal, jobError);
-            },
-            &check, &error)) {
-        context_->CardReport(QStringLiteral("The readout was not stored: %1").arg(error));
-        return;
-    }
-    if (!check.resultError.isEmpty())
-        context_->CardReport(
-            QStringLiteral("The result was not stored: %1").arg(check.resultError));
-    last_ = check.readout;
-    emit Processed(check.readout);
+    CardContext* context = context_;
+    context_->CardLink().CallLater<FootCheck>(
+        [values, outcome, terminal](EventWriter& writer, QString* jobError) {
+            CardStore* store = writer.Cards(jobError);
+            return store ? StoreAndCheck(*store, values, outcome, terminal, jobError) : FootCheck();
+        },
+        this,
+        [this, context, values](bool ran, const FootCheck& check, const QString& error) {
+            if (!ran || check.readout.cardNumber == 0) {
+                context->CardReport(QStringLiteral("The readout was not stored: %1").arg(error));
+                emit NotStored(values.cardNumber, error);
+                return;
+            }
+            if (!check.resultError.isEmpty())
+                context->CardReport(
+                    QStringLiteral("The result was not stored: %1").arg(check.resultError));
+            context->CardLink().ReadNow();
+            last_ = check.readout;
+            emit Processed(check.readout);
+        });
 }
 
 } // namespace kavro::client

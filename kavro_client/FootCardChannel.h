@@ -19,8 +19,9 @@ QList<int> MissingControls(const QList<int>& course, const QList<int>& punchedCo
 // against the runner's course.
 class FootCardChannel final : public CardReaderChannel {
 public:
-    explicit FootCardChannel(CardContext* context, QObject* parent = nullptr)
-        : CardReaderChannel(parent), context_(context) {}
+    // `cardKind`: the kind of card this channel reads.
+    FootCardChannel(CardContext* context, int cardKind, QObject* parent = nullptr)
+        : CardReaderChannel(parent), context_(context), cardKind_(cardKind) {}
 
     int Mode() const override { return mode_; }
     void SetMode(int mode) override { mode_ = mode; }
@@ -38,6 +39,7 @@ public:
 
 private:
     CardContext* context_;
+    int cardKind_;
     int mode_ = 0;
     int subType_ = 0;
     int port_ = 0;
@@ -47,7 +49,7 @@ private:
 
 class CardReaderSystemImpl final : public CardReaderSystem {
 public:
-    explicit CardReaderSystemImpl(CardContext* context) : a_(context), b_(context) {}
+    explicit CardReaderSystemImpl(CardContext* context) : a_(context, 0), b_(context, 1) {}
     CardReaderChannel* ChannelA() override { return &a_; }
     CardReaderChannel* ChannelB() override { return &b_; }
 

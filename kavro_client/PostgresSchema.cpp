@@ -133,6 +133,7 @@ QStringList Version2() {
 const QList<SchemaMigration>& PostgresMigrations() {
     static const QList<SchemaMigration> migrations = {
         {2, Version2()},
+        {3, ScoreStartsStep(QStringLiteral("DOUBLE PRECISION"))},
     };
     return migrations;
 }

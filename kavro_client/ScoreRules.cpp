@@ -83,6 +83,10 @@ ScoreOutcome EvaluateScore(const ScoreCourse& course, const ScoreInput& input) {
         const int minutes = StartedMinutesOver(outcome.runningSeconds, course.timeLimitSeconds);
         outcome.adjustPoint =
             minutes == 0 ? 0.0f : -course.penaltyPerMinute * static_cast<float>(minutes);
+    } else if (course.timeLimitSeconds > 0) {
+        outcome.evaluable = false;
+        outcome.result = 0.0f;
+        return outcome;
     }
     const float adjust = IsSet(outcome.adjustPoint) ? outcome.adjustPoint : 0.0f;
     outcome.result = std::max(0.0f, outcome.rawPoint + adjust);

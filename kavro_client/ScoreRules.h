@@ -32,6 +32,10 @@ struct ScoreOutcome {
     float result = 0.0f;
     QString resultText;
     int runningSeconds = -1; // -1 when start or finish is missing
+    // False when a time limit applies and the running time is unknown (no
+    // start or no finish) and no manual adjustment replaces the penalty:
+    // then there is no adjustment, no result and an empty result text.
+    bool evaluable = true;
     QList<kavro::Punch> punches;
 };
 
@@ -50,9 +54,10 @@ QSet<int> CountingPunches(const QList<CardPunch>& punches);
 // Each control counts once, on its earliest punch; raw points are the sum of the
 // distinct controls' points (a manual raw point replaces them); the
 // adjustment is minus the penalty per started minute over the time limit, 0
-// in time (a manual adjustment replaces it; without a running time there is
-// none); the result is raw plus adjustment, never below 0. The punch rows end
-// with the finish row "F".
+// in time (a manual adjustment replaces it); the result is raw plus
+// adjustment, never below 0. Without a running time the penalty cannot be
+// known: under a time limit the outcome is not evaluable, without one there is
+// no adjustment. The punch rows end with the finish row "F".
 ScoreOutcome EvaluateScore(const ScoreCourse& course, const ScoreInput& input);
 
 // A number in its shortest text form ("100", "-40", "12.5").

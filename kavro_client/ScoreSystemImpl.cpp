@@ -15,13 +15,9 @@ ScoreRunnerPtr ScoreRunnersImpl::ForRunner(const RunnerPtr& runner) const {
     if (!runner)
         return nullptr;
     ManualScore manual;
-    if (CardContext* cards = system_->Cards()) {
-        const int number = runner->RunnerNumber();
-        QString error;
-        CallCards<ManualScore>(
-            *cards, [number](CardStore& store, QString*) { return store.ReadManualScore(number); },
-            &manual, &error);
-    }
+    const CardContext* cards = system_->Cards();
+    if (const ScoreSide* side = cards ? cards->CardScoreSide() : nullptr)
+        manual = side->manual.value(runner->RunnerNumber());
     return std::make_shared<ScoreRunnerImpl>(runner, manual.rawPoint, manual.adjustPoint);
 }
 
@@ -48,16 +44,9 @@ void ScoreCardResultImpl::Init(kavro::ScoreSystem* scoreSystem, int /*option*/,
     system_ = dynamic_cast<ScoreSystemImpl*>(scoreSystem);
     if (const auto* given = dynamic_cast<const ScoreCalcParameter*>(calcParameter.get())) {
         course_ = given->Course();
-    } else if (CardContext* cards = system_ ? system_->Cards() : nullptr) {
-        QString error;
-        CallCards<ScoreCourse>(
-            *cards,
-            [](CardStore& store, QString* jobError) {
-                ScoreCourse course;
-                store.ReadScoreCourse(&course, jobError);
-                return course;
-            },
-            &course_, &error);
+    } else if (const CardContext* cards = system_ ? system_->Cards() : nullptr) {
+        if (const ScoreSide* side = cards->CardScoreSide())
+            course_ = side->course;
     }
 }
 
@@ -89,6 +78,13 @@ void ScoreCardResultImpl::Calculate() {
     input.startTime = values.startTime;
     input.finishTime = values.finishTime;
     input.punches = values.punches;
+    if (scoreRunner_ && input.startTime == kNoDateTime) {
+        // A card that keeps no start time: the runner's start in the event.
+        const CardContext* cards = system_->Cards();
+        if (const ScoreSide* side = cards ? cards->CardScoreSide() : nullptr)
+            input.startTime =
+                side->starts.value(scoreRunner_->Runner()->RunnerNumber(), kNoDateTime);
+    }
     if (scoreRunner_) {
         const double manualFinish = scoreRunner_->Runner()->ManualFinishTime();
         if (manualFinish != kNoDateTime)
@@ -106,40 +102,72 @@ void ScoreCardResultImpl::Calculate() {
     }
 }
 
-void ScoreCardResultImpl::Store(int runnerNumber) {
+void ScoreCardResultImpl::SaveLater(bool overwrite, bool registerReadout, const QString& terminal,
+                                    QObject* context,
+                                    std::function<void(SaveResult, const QString&)> done) {
     CardContext* cards = system_ ? system_->Cards() : nullptr;
-    if (!cards || cards_.isEmpty())
+    const auto* readout = cards_.isEmpty()
+                              ? nullptr
+                              : dynamic_cast<const PhysicalCardDataImpl*>(cards_.first().get());
+    if (!cards || !readout) {
+        QMetaObject::invokeMethod(
+            context, [done] { done(SaveResult::Pending, QStringLiteral("no readout to store")); },
+            Qt::QueuedConnection);
         return;
-    const auto* readout = dynamic_cast<const PhysicalCardDataImpl*>(cards_.first().get());
-    if (!readout)
-        return;
-    ScoreResultRow row;
-    row.runner = runnerNumber;
-    row.finishTime = finishTime_;
-    row.rawPoint = outcome_.rawPoint;
-    row.adjustPoint = outcome_.adjustPoint;
-    row.resultText = outcome_.resultText;
-    const ReadoutValues values = readout->Values();
-    const QString terminal = system_->Terminal();
-    bool stored = false;
-    QString error;
-    if (!CallCards<bool>(
-            *cards,
-            [values, terminal, row](CardStore& store, QString* jobError) mutable {
-                row.readout = store.StoreReadout(values, terminal, jobError);
-                return row.readout != 0 && store.SaveScoreResult(row, terminal, jobError);
-            },
-            &stored, &error) ||
-        !stored)
-        cards->CardReport(QStringLiteral("The Score-O result was not stored: %1").arg(error));
+    }
+    ScoreRegistration registration;
+    registration.values = readout->Values();
+    registration.terminal = terminal;
+    registration.addCardRead = registerReadout;
+    registration.overwrite = overwrite;
+    registration.result.runner = scoreRunner_ ? scoreRunner_->Runner()->RunnerNumber() : 0;
+    registration.result.finishTime = finishTime_;
+    registration.result.rawPoint = outcome_.rawPoint;
+    registration.result.adjustPoint = outcome_.adjustPoint;
+    registration.result.resultText = outcome_.resultText;
+    EventLink& link = cards->CardLink();
+    link.CallLater<int>(
+        [registration](EventWriter& writer, QString* jobError) {
+            CardStore* store = writer.Cards(jobError);
+            return static_cast<int>(store ? store->RegisterScore(registration, jobError)
+                                          : ScoreSave::Failed);
+        },
+        context,
+        [&link, done](bool ran, const int& saved, const QString& error) {
+            if (ran && saved == static_cast<int>(ScoreSave::Stored)) {
+                link.ReadNow();
+                done(SaveResult::Stored, QString());
+            } else if (ran && saved == static_cast<int>(ScoreSave::RunnerHasResult)) {
+                done(SaveResult::RunnerHasResult, QString());
+            } else {
+                done(SaveResult::Pending, error);
+            }
+        });
 }
 
-void ScoreCardResultImpl::Save(bool /*overwrite*/) {
-    Store(scoreRunner_ ? scoreRunner_->Runner()->RunnerNumber() : 0);
+void ScoreCardResultImpl::Store(bool overwrite) {
+    CardContext* cards = system_ ? system_->Cards() : nullptr;
+    auto* client = system_ ? system_->ClientSystem() : nullptr;
+    if (!cards || !client)
+        return;
+    SaveLater(overwrite, false, system_->Terminal(), client,
+              [cards](SaveResult saved, const QString& reason) {
+                  if (saved == SaveResult::Pending)
+                      cards->CardReport(
+                          QStringLiteral("The Score-O result was not stored: %1").arg(reason));
+                  else if (saved == SaveResult::RunnerHasResult)
+                      cards->CardReport(QStringLiteral("The Score-O result was not stored: the "
+                                                       "runner has a result of another readout."));
+              });
+}
+
+void ScoreCardResultImpl::Save(bool overwrite) {
+    Store(overwrite);
 }
 
 void ScoreCardResultImpl::SaveUnknown() {
-    Store(0);
+    scoreRunner_ = nullptr;
+    Store(true);
 }
 
 } // namespace kavro::client

@@ -73,8 +73,13 @@ public:
     void SetCardData(const PhysicalCardDataPtr& readout) override;
     void SetRunnerId(const QString& runnerObjectId) override { runnerId_ = runnerObjectId; }
     void Calculate() override;
+    // Save and SaveUnknown store without waiting, as SaveLater does; a result
+    // that is not stored is reported as the client's message.
     void Save(bool overwrite) override;
     void SaveUnknown() override;
+    void SaveLater(bool overwrite, bool registerReadout, const QString& terminal, QObject* context,
+                   std::function<void(SaveResult, const QString&)> done) override;
+    bool Evaluable() const override { return outcome_.evaluable; }
     QList<PhysicalCardDataPtr> CardDataList() const override { return cards_; }
     ScoreRunnerPtr ScoreRunner() const override { return scoreRunner_; }
     double FinishTime() const override { return finishTime_; }
@@ -84,7 +89,7 @@ public:
     QList<kavro::Punch> Punches() const override { return outcome_.punches; }
 
 private:
-    void Store(int runnerNumber);
+    void Store(bool overwrite);
 
     ScoreSystemImpl* system_ = nullptr;
     ScoreCourse course_;

@@ -23,6 +23,11 @@ const QList<SchemaMigration>& MigrationsFor(SqlConnection::Backend backend);
 
 // The version that added the card side (readouts, courses, score course).
 inline constexpr int kCardSchemaVersion = 2;
+// The version that added the runners' start times (runner_starts).
+inline constexpr int kRunnerStartsSchemaVersion = 3;
+
+// The step to version 3 on either backend, with its type of date-time values.
+QStringList ScoreStartsStep(const QString& realType);
 
 // The version the newest step leaves.
 int CurrentSchemaVersion();

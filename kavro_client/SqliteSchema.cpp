@@ -142,10 +142,21 @@ QStringList Version2() {
 
 } // namespace
 
+// Version 3: the start times of Score-O runners, for cards that keep none.
+QStringList ScoreStartsStep(const QString& realType) {
+    return {
+        QStringLiteral("CREATE TABLE runner_starts ("
+                       " runner INTEGER PRIMARY KEY,"
+                       " start_time %1 NOT NULL)")
+            .arg(realType),
+    };
+}
+
 const QList<SchemaMigration>& SqliteMigrations() {
     static const QList<SchemaMigration> migrations = {
         {1, Version1()},
         {2, Version2()},
+        {3, ScoreStartsStep(QStringLiteral("REAL"))},
     };
     return migrations;
 }

@@ -52,6 +52,8 @@ void CardReaderPanel::SetSystem(kavro::ClientSystem* clientSystem, int readerKin
 void CardReaderPanel::Prepare() {
     disconnect(reading_);
     disconnect(processed_);
+    disconnect(wrongKind_);
+    disconnect(notStored_);
     text_->setText(ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_WAITING")));
     punches_->hide();
     if (!client_)
@@ -64,6 +66,18 @@ void CardReaderPanel::Prepare() {
                        [this](int number) { ShowReading(number); });
     processed_ = connect(channel, &CardReaderChannel::Processed, this,
                          [this](const FootReadout& readout) { ShowReadout(readout); });
+    wrongKind_ =
+        connect(channel, &CardReaderChannel::WrongKind, this,
+                [this](int number, int kind, int channelKind) {
+                    ShowRefusal(ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_WRONG_KIND"))
+                                    .arg(number)
+                                    .arg(kind)
+                                    .arg(channelKind));
+                });
+    notStored_ =
+        connect(channel, &CardReaderChannel::NotStored, this, [this](int number, const QString&) {
+            ShowRefusal(ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_NOT_STORED")).arg(number));
+        });
 }
 
 QString CardReaderPanel::Text() const {
@@ -81,6 +95,13 @@ void CardReaderPanel::ShowReading(int cardNumber) {
     if (!active_)
         return;
     text_->setText(ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_READING")).arg(cardNumber));
+    punches_->hide();
+}
+
+void CardReaderPanel::ShowRefusal(const QString& text) {
+    if (!active_)
+        return;
+    text_->setText(text);
     punches_->hide();
 }
 

@@ -26,6 +26,8 @@ public:
 
 private:
     void ShowReading(int cardNumber);
+    // A card the channel did not read or store: the reason replaces "reading".
+    void ShowRefusal(const QString& text);
     void ShowReadout(const kavro::FootReadout& readout);
     void FillPunches(const kavro::FootReadout& readout);
 
@@ -36,6 +38,8 @@ private:
     QTableWidget* punches_ = nullptr;
     QMetaObject::Connection reading_;
     QMetaObject::Connection processed_;
+    QMetaObject::Connection wrongKind_;
+    QMetaObject::Connection notStored_;
 };
 
 } // namespace kavro::controls

@@ -13,15 +13,17 @@ constexpr double kSecond = 1.0 / 86400.0;
 void StationTest::SetUp() {
     savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    savedDataHome_ = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
     // The reader's simulator sockets of this test, apart from other tests'.
     qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
-    const QString foot = CreateEvent(QStringLiteral("foot.kavro"), {{1, 100}, {3, 300}}, false);
-    const QString score = CreateEvent(QStringLiteral("score.kavro"), {{2, 200}, {3, 300}}, true);
+    footPath_ = CreateEvent(QStringLiteral("foot.kavro"), {{1, 100}, {3, 300}}, false);
+    scorePath_ = CreateEvent(QStringLiteral("score.kavro"), {{2, 200}, {3, 300}}, true);
     window_ = std::make_unique<frmCardpairMain>();
     window_->Init();
-    window_->Client1()->Connect(foot);
-    window_->Client2()->Connect(score);
+    window_->Client1()->Connect(footPath_);
+    window_->Client2()->Connect(scorePath_);
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return window_->Client1()->State() == 2 && window_->Client2()->State() == 2; }));
 }
@@ -30,6 +32,7 @@ void StationTest::TearDown() {
     window_.reset();
     qputenv("XDG_CONFIG_HOME", savedConfigHome_);
     qputenv("XDG_RUNTIME_DIR", savedRuntime_);
+    qputenv("XDG_DATA_HOME", savedDataHome_);
 }
 
 QString StationTest::CreateEvent(const QString& name,

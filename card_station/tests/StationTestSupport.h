@@ -16,7 +16,8 @@ namespace kavro::test {
 
 // Two events on disk: Foot-O runners 1 (card 100) and 3 (card 300), Score-O
 // runners 2 (card 200) and 3 (card 300); card 400 is in neither. The station
-// window is connected to both.
+// window is connected to both. Its readout journal lives in the test's folder
+// (XDG_DATA_HOME).
 class StationTest : public ::testing::Test {
 public:
     static PhysicalCardDataPtr Readout(int kind, int card, QList<int> codes = {31, 32});
@@ -29,7 +30,10 @@ protected:
                         bool score);
 
     QTemporaryDir dir_;
+    QString footPath_;
+    QString scorePath_;
     QByteArray savedConfigHome_;
+    QByteArray savedDataHome_;
     QByteArray savedRuntime_;
     std::unique_ptr<frmCardpairMain> window_;
 };

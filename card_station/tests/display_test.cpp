@@ -27,6 +27,9 @@ public:
     void Calculate() override {}
     void Save(bool) override {}
     void SaveUnknown() override {}
+    void SaveLater(bool, bool, const QString&, QObject*,
+                   std::function<void(SaveResult, const QString&)>) override {}
+    bool Evaluable() const override { return evaluable; }
     QList<PhysicalCardDataPtr> CardDataList() const override { return cards; }
     ScoreRunnerPtr ScoreRunner() const override { return runner; }
     double FinishTime() const override { return finish; }
@@ -42,6 +45,7 @@ public:
     float adjust = kNoNumber;
     QString result;
     QList<Punch> punches;
+    bool evaluable = true;
 };
 
 PhysicalCardDataPtr Card(int number) {

@@ -65,7 +65,7 @@ TEST_F(ReaderStationTest, EmulatedCardsOfEachReaderTypeAreRouted) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return read.count() == 1; }, kWaitMs))
             << reader->StatusText().toStdString();
         const auto& last = dynamic_cast<client::FootCardChannel*>(channel)->LastReadout();
-        EXPECT_EQ(last.cardNumber, 100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return last.cardNumber == 100; }, kWaitMs));
         ASSERT_EQ(last.punches.size(), 2);
         EXPECT_EQ(last.punches[1].controlCode, 32);
         EXPECT_TRUE(window_->picFootReader->isVisibleTo(window_.get()));

@@ -100,6 +100,10 @@ TEST_F(RoutingTest, ReaderTypesSelectChannelAndPanelOnPortOpenedAndPortClosed) {
             const QList<CardPunch>& punches = channel->LastReadout().punches;
             return punches.isEmpty() ? 0 : punches.last().controlCode;
         };
+        if (c.served != kNone) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return lastCodeOf(c.served == kA ? a : b) == lastCode; }));
+        }
         EXPECT_EQ(lastCodeOf(a) == lastCode, c.served == kA);
         EXPECT_EQ(lastCodeOf(b) == lastCode, c.served == kB);
         EXPECT_TRUE(window_->picFootReader->isVisibleTo(window_.get()));
@@ -126,7 +130,8 @@ TEST_F(RoutingTest, ChoiceChangedBetweenReadingCardAndCardReadFollowsTheLaterCho
     EXPECT_FALSE(window_->lblCardNumber->isVisibleTo(window_.get()));
     EXPECT_TRUE(window_->picFootReader->isVisibleTo(window_.get()));
     EXPECT_FALSE(window_->picScoreReader->isVisibleTo(window_.get()));
-    EXPECT_EQ(Channel(window_->Client1(), true)->LastReadout().cardNumber, 200);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return Channel(window_->Client1(), true)->LastReadout().cardNumber == 200; }));
     EXPECT_EQ(Channel(window_->Client1(), true)->LastReadout().status, QStringLiteral("NO_RUNNER"));
     reader->ClosePort();
 }
@@ -136,6 +141,8 @@ TEST_F(RoutingTest, KnownFootCardGoesToTheFootChannel) {
     reader->SetReaderType(2);
     ASSERT_TRUE(reader->OpenPort());
     window_->comReader_CardRead(Readout(1, 100));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return Channel(window_->Client1(), false)->LastReadout().cardNumber == 100; }));
     EXPECT_EQ(Channel(window_->Client1(), false)->LastReadout().status, QStringLiteral("OK"));
     EXPECT_TRUE(OpenDialogs().isEmpty());
     reader->ClosePort();
@@ -209,14 +216,25 @@ TEST_F(RoutingTest, ScorePanelRegistersOnceButEvaluatesEveryRead) {
     panel->GotCardData(Readout(1, 200));
     panel->GotCardData(Readout(1, 200));
     EXPECT_EQ(BeepCount(), beeps + 4);
-    EXPECT_EQ(score->LocalData()->CardReadList()->Items().size(), 1);
+    EXPECT_EQ(panel->lblResult->text(), QStringLiteral("30"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Journal().PendingCount() == 0; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return score->LocalData()->CardReadList()->Items().size() == 1; }));
     QString error;
     auto cards = client::CardStore::Open(dir_.filePath(QStringLiteral("score.kavro")), &error);
     ASSERT_TRUE(cards) << error.toStdString();
+    // One readout of each kind, each stored once; runner 2 keeps one result,
+    // of the readout read last.
+    QList<client::StoredReadout> readouts;
+    ASSERT_TRUE(cards->ReadReadouts(0, &readouts, &error));
+    ASSERT_EQ(readouts.size(), 2);
     QList<client::ScoreResultRow> rows;
     ASSERT_TRUE(cards->ReadScoreResults(&rows, &error));
-    EXPECT_EQ(rows.size(), 4);
-    EXPECT_EQ(panel->lblResult->text(), QStringLiteral("30"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].runner, 2);
+    EXPECT_EQ(rows[0].readout, readouts[1].id);
+    QTest::qWait(750); // three rounds of the file event's change polling
+    EXPECT_EQ(score->LocalData()->CardReadList()->Items().size(), 1);
 }
 
 TEST_F(RoutingTest, ReadoutKnownToTheScoreEventIsNotRegisteredAgain) {
@@ -227,6 +245,8 @@ TEST_F(RoutingTest, ReadoutKnownToTheScoreEventIsNotRegisteredAgain) {
     score->LocalData()->CardReadList()->Add(QStringLiteral("OTHER"), readout->Kind0Record());
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Readouts().Count() == 1; }));
     panel->GotCardData(Readout(0, 200, {32}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Journal().PendingCount() == 0; }));
+    QTest::qWait(750); // three rounds of the file event's change polling
     EXPECT_EQ(score->LocalData()->CardReadList()->Items().size(), 1);
 
     // A readout that another workstation stored while this station was
@@ -271,14 +291,17 @@ TEST_F(RoutingTest, UnknownScoreCardIsAssignedThroughTheNumberInput) {
     EXPECT_EQ(panel->lblRaw->text(), QStringLiteral("30"));
     EXPECT_EQ(panel->PunchModel().item(0, 2)->text(), QStringLiteral("10"));
 
-    // The event holds the readout first as unknown, then with the runner.
+    // The event holds the readout first as unknown, then with the runner,
+    // in one row.
     QString error;
     auto cards = client::CardStore::Open(dir_.filePath(QStringLiteral("score.kavro")), &error);
     ASSERT_TRUE(cards) << error.toStdString();
     QList<client::ScoreResultRow> results;
-    ASSERT_TRUE(cards->ReadScoreResults(&results, &error)) << error.toStdString();
-    ASSERT_FALSE(results.isEmpty());
-    EXPECT_EQ(results.last().runner, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        results.clear();
+        return cards->ReadScoreResults(&results, &error) && results.size() == 1 &&
+               results[0].runner == 2;
+    })) << error.toStdString();
 
     // A name search that finds nobody assigns nothing; cancel closes the input.
     panel->GotCardData(Readout(0, 998));

@@ -87,14 +87,42 @@ TEST(ScoreRulesTest, PunchRowsCountEachControlOnItsFirstPunchAndEndWithTheFinish
     EXPECT_DOUBLE_EQ(outcome.punches[3].PunchTime, kStart + 3000 * kSecond);
 }
 
-TEST(ScoreRulesTest, WithoutStartOrFinishThereIsNoAdjustment) {
-    ScoreInput input = RunOf(9000, {31});
-    input.finishTime = kNoDateTime;
-    const ScoreOutcome outcome = EvaluateScore(Course(), input);
-    EXPECT_EQ(outcome.runningSeconds, -1);
-    EXPECT_EQ(outcome.adjustPoint, kNoNumber);
-    EXPECT_EQ(outcome.resultText, QStringLiteral("10"));
-    EXPECT_EQ(outcome.punches.last().PunchTime, kNoDateTime);
+TEST(ScoreRulesTest, WithoutRunningTimeUnderATimeLimitThereIsNoResult) {
+    struct Case {
+        const char* what;
+        bool noStart;
+        bool noFinish;
+        int limit;
+        float manualAdjust;
+        bool evaluable;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"no finish", false, true, 3600, kNoNumber, false, ""},
+        {"no start", true, false, 3600, kNoNumber, false, ""},
+        {"neither", true, true, 3600, kNoNumber, false, ""},
+        {"no limit: no penalty to know", true, false, 0, kNoNumber, true, "10"},
+        {"a manual adjustment replaces the penalty", true, false, 3600, -5, true, "5"},
+    };
+    for (const Case& c : cases) {
+        ScoreInput input = RunOf(9000, {31});
+        if (c.noStart)
+            input.startTime = kNoDateTime;
+        if (c.noFinish)
+            input.finishTime = kNoDateTime;
+        input.manualAdjustPoint = c.manualAdjust;
+        ScoreCourse course = Course();
+        course.timeLimitSeconds = c.limit;
+        const ScoreOutcome outcome = EvaluateScore(course, input);
+        EXPECT_EQ(outcome.runningSeconds, -1) << c.what;
+        EXPECT_EQ(outcome.evaluable, c.evaluable) << c.what;
+        EXPECT_EQ(outcome.rawPoint, 10.0f) << c.what;
+        EXPECT_EQ(outcome.resultText, QString::fromUtf8(c.result)) << c.what;
+        if (!c.evaluable) {
+            EXPECT_EQ(outcome.adjustPoint, kNoNumber) << c.what;
+        }
+        EXPECT_EQ(outcome.punches.last().Code, QStringLiteral("F")) << c.what;
+    }
 }
 
 TEST(ScoreRulesTest, StartedMinutes) {

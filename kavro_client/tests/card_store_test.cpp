@@ -45,6 +45,27 @@ protected:
         ASSERT_TRUE(cards_) << error.toStdString();
         ASSERT_TRUE(cards_->SetScoreCourse(course, &error)) << error.toStdString();
         score_.Attach(client_.get());
+        ASSERT_TRUE(WaitForScoreSide(
+            [](const ScoreSide& side) { return side.course.timeLimitSeconds == 1800; }));
+    }
+
+    // Waits until the client has read score data of the event that satisfy `ready`.
+    bool WaitForScoreSide(const std::function<bool(const ScoreSide&)>& ready) {
+        return WaitFor([&] {
+            const ScoreSide* side = client_->CardAccess().CardScoreSide();
+            return side && ready(*side);
+        });
+    }
+
+    QList<ScoreResultRow>
+    ResultsWhen(const std::function<bool(const QList<ScoreResultRow>&)>& ready) {
+        QList<ScoreResultRow> rows;
+        WaitFor([&] {
+            rows.clear();
+            QString error;
+            return cards_->ReadScoreResults(&rows, &error) && ready(rows);
+        });
+        return rows;
     }
 
     std::unique_ptr<ScoreCardResultImpl> Evaluate(const PhysicalCardDataPtr& readout,
@@ -120,9 +141,8 @@ TEST_P(CardStoreTest, KnownCardIsEvaluatedWithTheScoreCourseAndSaved) {
     EXPECT_EQ(result->Punches().size(), 4);
     result->Save(true);
 
-    QString error;
-    QList<ScoreResultRow> rows;
-    ASSERT_TRUE(cards_->ReadScoreResults(&rows, &error));
+    const QList<ScoreResultRow> rows =
+        ResultsWhen([](const QList<ScoreResultRow>& read) { return !read.isEmpty(); });
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].runner, 1001);
     EXPECT_EQ(rows[0].resultText, QStringLiteral("28"));
@@ -132,6 +152,7 @@ TEST_P(CardStoreTest, KnownCardIsEvaluatedWithTheScoreCourseAndSaved) {
 TEST_P(CardStoreTest, ManualValuesReplaceTheComputedOnes) {
     QString error;
     ASSERT_TRUE(cards_->SetManualScore(1002, ManualScore{55.0f, kNoNumber}, &error));
+    ASSERT_TRUE(WaitForScoreSide([](const ScoreSide& side) { return side.manual.contains(1002); }));
     auto result = Evaluate(Readout(0, 5002, 2000, {31}));
     ASSERT_TRUE(result->ScoreRunner());
     EXPECT_EQ(result->ScoreRunner()->ManualRawPoint(), 55.0f);
@@ -148,19 +169,26 @@ TEST_P(CardStoreTest, UnknownCardHasNoRunnerUntilOneIsChosen) {
     EXPECT_EQ(unknown->RawPoint(), kNoNumber);
     EXPECT_EQ(unknown->AdjustPoint(), kNoNumber);
     unknown->SaveUnknown();
+    QList<ScoreResultRow> rows =
+        ResultsWhen([](const QList<ScoreResultRow>& read) { return !read.isEmpty(); });
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].runner, 0);
+    EXPECT_NE(rows[0].readout, 0);
 
+    // The assignment replaces the unknown card's row: none is left behind.
     auto chosen = Evaluate(readout, QStringLiteral("RUNNER_1003"));
     ASSERT_TRUE(chosen->ScoreRunner());
     EXPECT_EQ(chosen->ScoreRunner()->Runner()->RunnerNumber(), 1003);
     EXPECT_EQ(chosen->ResultText(), QStringLiteral("10"));
     chosen->Save(true);
-    QString error;
-    QList<ScoreResultRow> rows;
-    ASSERT_TRUE(cards_->ReadScoreResults(&rows, &error));
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].runner, 0);
-    EXPECT_EQ(rows[1].runner, 1003);
-    EXPECT_NE(rows[0].readout, 0);
+    const qint64 readoutId = rows[0].readout;
+    rows = ResultsWhen([](const QList<ScoreResultRow>& read) {
+        return !read.isEmpty() && read.last().runner == 1003;
+    });
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].runner, 1003);
+    EXPECT_EQ(rows[0].readout, readoutId);
+    EXPECT_EQ(rows[0].cardNumber, 9999);
 }
 
 TEST_P(CardStoreTest, FootChannelChecksTheCourseInOrder) {
@@ -173,14 +201,18 @@ TEST_P(CardStoreTest, FootChannelChecksTheCourseInOrder) {
     channel->ProcessCardRecord(Readout(0, 5001, 1500, {31, 32, 33})->Kind0Record());
     EXPECT_EQ(channel->LastReadout().cardNumber, 0); // not open: nothing processed
     channel->Open();
+    QSignalSpy processed(channel, &CardReaderChannel::Processed);
     channel->ProcessCardRecord(Readout(0, 5001, 1500, {31, 32, 33})->Kind0Record());
+    ASSERT_TRUE(WaitFor([&] { return processed.count() == 1; }));
     EXPECT_EQ(channel->LastReadout().status, QStringLiteral("OK"));
     EXPECT_EQ(channel->LastReadout().runningSeconds, 1500);
     EXPECT_EQ(channel->LastReadout().runnerNumber, 1001);
     channel->ProcessCardRecord(Readout(0, 5001, 1500, {31, 33, 32})->Kind0Record());
+    ASSERT_TRUE(WaitFor([&] { return processed.count() == 2; }));
     EXPECT_EQ(channel->LastReadout().status, QStringLiteral("MP"));
     EXPECT_EQ(channel->LastReadout().missing, QList<int>{33});
     channel->ProcessCardRecord(Readout(0, 4242, 1500, {31})->Kind0Record());
+    ASSERT_TRUE(WaitFor([&] { return processed.count() == 3; }));
     EXPECT_EQ(channel->LastReadout().status, QStringLiteral("NO_RUNNER"));
     EXPECT_TRUE(WaitFor([&] { return client_->EventSystem()->CardData()->Items().size() == 3; }));
 }

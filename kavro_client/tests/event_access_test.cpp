@@ -49,13 +49,17 @@ QByteArray FileState(const QString& path) {
 
 class EventAccessTest : public ToolTest {
 protected:
-    // An event file as version 1 of the schema left it, with one runner.
-    QString Version1Event(const QString& name) {
+    // An event file as an older version of the schema left it, with one
+    // runner and one record.
+    QString OlderEvent(const QString& name, int version) {
         const QString path = Path(name);
         QStringList statements{QStringLiteral("PRAGMA journal_mode = WAL")};
-        statements += SqliteMigrations().first().statements;
+        for (const SchemaMigration& step : SqliteMigrations()) {
+            if (step.version <= version)
+                statements += step.statements;
+        }
         statements +=
-            {QStringLiteral("INSERT INTO schema_version (version) VALUES (1)"),
+            {QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)").arg(version),
              QStringLiteral("INSERT INTO event (id, name, code) VALUES (1, 'Old', 'OLD')"),
              QStringLiteral("INSERT INTO runners (number, name1) VALUES (7, 'Seven')"),
              QStringLiteral("INSERT INTO extra_records (class, command, data, terminal, "
@@ -64,6 +68,10 @@ protected:
         Execute(path, statements);
         return path;
     }
+
+    // Reads an event of that older version with the read commands, then
+    // writes to it.
+    void ReadThenMigrate(int version);
 
     // Another program's file that happens to have a schema_version table.
     QString ForeignFile(const QString& name) {
@@ -104,7 +112,9 @@ TEST_F(EventAccessTest, AnUnknownSchemaVersionIsRefusedBeforeAnythingChanges) {
         QStringList statements;
         const char* messagePart;
     } cases[] = {
-        {"newer", {QStringLiteral("UPDATE schema_version SET version = 3")}, "schema version 3"},
+        {"newer",
+         {QStringLiteral("UPDATE schema_version SET version = %1").arg(CurrentSchemaVersion() + 1)},
+         "this program knows"},
         {"zero", {QStringLiteral("UPDATE schema_version SET version = 0")}, "no schema version"},
         {"negative",
          {QStringLiteral("UPDATE schema_version SET version = -1")},
@@ -142,8 +152,17 @@ TEST_F(EventAccessTest, AnUnknownSchemaVersionIsRefusedBeforeAnythingChanges) {
     }
 }
 
+// Every older version: before the card side (1) and before the runners'
+// start times (2).
 TEST_F(EventAccessTest, ReadingAnOlderEventLeavesItAsItIsAndWritingMigratesIt) {
-    const QString path = Version1Event(QStringLiteral("old.kavro"));
+    for (int version = 1; version < CurrentSchemaVersion(); ++version) {
+        SCOPED_TRACE(version);
+        ReadThenMigrate(version);
+    }
+}
+
+void EventAccessTest::ReadThenMigrate(int version) {
+    const QString path = OlderEvent(QStringLiteral("old-%1.kavro").arg(version), version);
     const QByteArray before = FileState(path);
     {
         QString error;
@@ -151,7 +170,7 @@ TEST_F(EventAccessTest, ReadingAnOlderEventLeavesItAsItIsAndWritingMigratesIt) {
         ASSERT_TRUE(store) << error.toStdString();
         EventHeader header;
         ASSERT_TRUE(store->ReadHeader(&header, &error)) << error.toStdString();
-        EXPECT_EQ(header.schemaVersion, 1);
+        EXPECT_EQ(header.schemaVersion, version);
         StoreCounts counts;
         ASSERT_TRUE(store->ReadCounts(&counts, &error)) << error.toStdString();
         EXPECT_EQ(counts.runners, 1);
@@ -162,7 +181,8 @@ TEST_F(EventAccessTest, ReadingAnOlderEventLeavesItAsItIsAndWritingMigratesIt) {
 
     const ToolRun info = Tool({QStringLiteral("info"), path});
     EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
-    EXPECT_TRUE(info.out.contains(QStringLiteral("Schema version: 1"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Schema version: %1").arg(version)))
+        << info.out.toStdString();
     const ToolRun records = Tool({QStringLiteral("records"), path});
     EXPECT_EQ(records.exitCode, 0) << records.err.toStdString();
     EXPECT_TRUE(records.out.contains(QStringLiteral("ENTRY_CANCEL,ENTRY_1")));
@@ -172,6 +192,8 @@ TEST_F(EventAccessTest, ReadingAnOlderEventLeavesItAsItIsAndWritingMigratesIt) {
 
     // A command that writes brings the event up to date first.
     WriteText(QStringLiteral("list.txt"), "No\r\n1\r\n");
+    const ToolRun readouts = Tool({QStringLiteral("readouts"), path});
+    EXPECT_EQ(FileState(path), before) << "readouts never migrates";
     const ToolRun attach = Tool({QStringLiteral("attach"), path, QStringLiteral("ENTRY"),
                                  Path(QStringLiteral("list.txt")), QStringLiteral("--as"),
                                  QStringLiteral("Entry.dat")});

@@ -266,6 +266,9 @@ TEST_F(CardControlsTest, FootPanelShowsRunnerTimesStatusAndPunches) {
     channelA->SetMode(3);
     channelA->Open();
     const QString siText = siPanel.Text();
+    // Readouts are stored on the client's writer thread; the panel shows
+    // each once it is processed.
+    QSignalSpy processed(channelA, &CardReaderChannel::Processed);
 
     channelA->ShowReadingCard(1003);
     EXPECT_EQ(emitPanel.Text(), QStringLiteral("Reading card 1003"));
@@ -274,6 +277,7 @@ TEST_F(CardControlsTest, FootPanelShowsRunnerTimesStatusAndPunches) {
     channelA->ProcessCardRecord(
         Readout(QStringLiteral("0 1003 10:00:00 10:41:12 31@10:05:00 32@10:12:00 34@10:33:00"))
             ->Kind0Record());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processed.count() == 1; }));
     const QString text = emitPanel.Text();
     EXPECT_TRUE(text.contains(QStringLiteral("Runner 3 Takahashi Yui"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("10:00:00 10:41:12 0:41:12"))) << text.toStdString();
@@ -289,11 +293,13 @@ TEST_F(CardControlsTest, FootPanelShowsRunnerTimesStatusAndPunches) {
         Readout(QStringLiteral("0 1001 10:00:00 10:40:00 31@10:05:00 32@10:12:00 33@10:20:00 "
                                "34@10:33:00"))
             ->Kind0Record());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processed.count() == 2; }));
     EXPECT_TRUE(emitPanel.Text().contains(QStringLiteral("OK")));
     EXPECT_FALSE(emitPanel.Text().contains(QStringLiteral("Missing")));
     EXPECT_EQ(emitPanel.PunchRows().size(), 4);
 
     channelA->ProcessCardRecord(Readout(QStringLiteral("0 9001 10:00:00 -"))->Kind0Record());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processed.count() == 3; }));
     EXPECT_TRUE(emitPanel.Text().contains(QStringLiteral("Runner no runner")))
         << emitPanel.Text().toStdString();
     EXPECT_TRUE(emitPanel.Text().contains(QStringLiteral("Unknown card")));

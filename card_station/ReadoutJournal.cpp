@@ -1,0 +1,233 @@
+#include "ReadoutJournal.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+
+namespace kavro {
+
+namespace {
+
+constexpr int kPending = 0;
+constexpr int kRegistered = 1;
+
+const QString kColumns = QStringLiteral(
+    "seq, event, card_kind, card_number, start_time, finish_time, punches, runner, overwrite,"
+    " register, state");
+
+QString TimeText(double value) {
+    return QString::number(value, 'g', 17);
+}
+
+QString PunchesText(const QList<CardPunch>& punches) {
+    QStringList parts;
+    for (const CardPunch& punch : punches)
+        parts.append(QStringLiteral("%1@%2").arg(punch.controlCode).arg(TimeText(punch.time)));
+    return parts.join(u';');
+}
+
+QList<CardPunch> PunchesFrom(const QString& text) {
+    QList<CardPunch> punches;
+    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype at = part.indexOf(u'@');
+        if (at > 0)
+            punches.append(CardPunch{part.left(at).toInt(), part.mid(at + 1).toDouble()});
+    }
+    return punches;
+}
+
+// SQLite stores a null text as NULL; an event name is never null.
+QString NotNull(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// What makes two readouts the same: kind, card, times and punches.
+QString ContentOf(const CardRecord& record) {
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(record.CardKind())
+        .arg(record.CardNumber())
+        .arg(TimeText(record.StartTime()), TimeText(record.FinishTime()),
+             PunchesText(record.Punches()));
+}
+
+} // namespace
+
+ReadoutJournal::ReadoutJournal() = default;
+
+ReadoutJournal::~ReadoutJournal() {
+    if (connection_.isEmpty())
+        return;
+    QSqlDatabase::database(connection_, false).close();
+    const QString name = connection_;
+    connection_.clear();
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString ReadoutJournal::DefaultPath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Kavro2/cardpair-journal.sqlite"));
+}
+
+bool ReadoutJournal::Open(const QString& path, QString* error) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString name = QStringLiteral("kavro-journal-%1").arg(QUuid::createUuid().toString());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open()) {
+            *error = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            return false;
+        }
+    }
+    connection_ = name;
+    path_ = path;
+    // Every commit reaches the disk before the call returns.
+    const bool ok =
+        Exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, error) &&
+        Exec(QStringLiteral("PRAGMA synchronous=FULL"), {}, error) &&
+        Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS readouts ("
+                            " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                            " event TEXT NOT NULL,"
+                            " content TEXT NOT NULL,"
+                            " card_kind INTEGER NOT NULL,"
+                            " card_number INTEGER NOT NULL,"
+                            " start_time REAL NOT NULL,"
+                            " finish_time REAL NOT NULL,"
+                            " punches TEXT NOT NULL,"
+                            " runner TEXT NOT NULL DEFAULT '',"
+                            " overwrite INTEGER NOT NULL DEFAULT 1,"
+                            " register INTEGER NOT NULL DEFAULT 0,"
+                            " state INTEGER NOT NULL DEFAULT 0,"
+                            " read_time TEXT NOT NULL)"),
+             {}, error) &&
+        Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS readouts_content ON readouts (content)"),
+             {}, error);
+    if (!ok) {
+        QSqlDatabase::database(name, false).close();
+        connection_.clear();
+        QSqlDatabase::removeDatabase(name);
+    }
+    return ok;
+}
+
+bool ReadoutJournal::Exec(const QString& sql, const QVariantList& values, QString* error) {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QList<JournalEntry> ReadoutJournal::Select(const QString& where, const QVariantList& values) {
+    QList<JournalEntry> entries;
+    if (connection_.isEmpty())
+        return entries;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(
+        QStringLiteral("SELECT %1 FROM readouts WHERE %2 ORDER BY seq").arg(kColumns, where));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        return entries;
+    while (query.next()) {
+        JournalEntry entry;
+        entry.seq = query.value(0).toLongLong();
+        entry.event = query.value(1).toString();
+        entry.cardKind = query.value(2).toInt();
+        entry.cardNumber = query.value(3).toInt();
+        entry.startTime = query.value(4).toDouble();
+        entry.finishTime = query.value(5).toDouble();
+        entry.punches = PunchesFrom(query.value(6).toString());
+        entry.runnerId = query.value(7).toString();
+        entry.overwrite = query.value(8).toInt() != 0;
+        entry.registerReadout = query.value(9).toInt() != 0;
+        entry.pending = query.value(10).toInt() == kPending;
+        entries.append(entry);
+    }
+    return entries;
+}
+
+qint64 ReadoutJournal::Find(const CardRecord& record, const QString& event) {
+    const QList<JournalEntry> found =
+        Select(QStringLiteral("content = ? AND (event = ? OR event = '')"),
+               {ContentOf(record), NotNull(event)});
+    return found.isEmpty() ? 0 : found.last().seq;
+}
+
+qint64 ReadoutJournal::Record(const CardRecord& record, const QString& event, bool registerReadout,
+                              QString* error) {
+    if (connection_.isEmpty()) {
+        *error = QStringLiteral("the journal is not open");
+        return 0;
+    }
+    if (const qint64 known = Find(record, event)) {
+        const bool ok =
+            Exec(QStringLiteral("UPDATE readouts SET state = ?, register = register OR ?,"
+                                " event = CASE WHEN ? = '' THEN event ELSE ? END"
+                                " WHERE seq = ?"),
+                 {kPending, registerReadout ? 1 : 0, NotNull(event), NotNull(event), known}, error);
+        return ok ? known : 0;
+    }
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral(
+        "INSERT INTO readouts (event, content, card_kind, card_number, start_time, finish_time,"
+        " punches, register, state, read_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant& value :
+         QVariantList{NotNull(event), ContentOf(record), record.CardKind(), record.CardNumber(),
+                      record.StartTime(), record.FinishTime(), PunchesText(record.Punches()),
+                      registerReadout ? 1 : 0, kPending,
+                      QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)})
+        query.addBindValue(value);
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return 0;
+    }
+    return query.lastInsertId().toLongLong();
+}
+
+std::optional<JournalEntry> ReadoutJournal::Entry(qint64 seq) {
+    const QList<JournalEntry> found = Select(QStringLiteral("seq = ?"), {seq});
+    return found.isEmpty() ? std::nullopt : std::optional<JournalEntry>(found.first());
+}
+
+bool ReadoutJournal::SetRunner(qint64 seq, const QString& runnerId, bool overwrite,
+                               QString* error) {
+    return Exec(QStringLiteral("UPDATE readouts SET runner = ?, overwrite = ?, state = ?"
+                               " WHERE seq = ?"),
+                {NotNull(runnerId), overwrite ? 1 : 0, kPending, seq}, error);
+}
+
+bool ReadoutJournal::MarkRegistered(qint64 seq, QString* error) {
+    return Exec(QStringLiteral("UPDATE readouts SET state = ?, register = 0 WHERE seq = ?"),
+                {kRegistered, seq}, error);
+}
+
+QList<JournalEntry> ReadoutJournal::Pending(const QString& event) {
+    return Select(QStringLiteral("state = ? AND (event = ? OR event = '')"),
+                  {kPending, NotNull(event)});
+}
+
+int ReadoutJournal::PendingCount() {
+    return static_cast<int>(Select(QStringLiteral("state = ?"), {kPending}).size());
+}
+
+QList<JournalEntry> ReadoutJournal::All() {
+    return Select(QStringLiteral("1 = 1"), {});
+}
+
+} // namespace kavro

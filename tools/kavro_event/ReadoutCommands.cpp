@@ -1,0 +1,96 @@
+// kavro-event readouts: the readouts an event holds and its Score-O results,
+// for checking after a race.
+
+#include "CardStore.h"
+#include "NumberText.h"
+#include "ScoreRules.h"
+#include "ToolSupport.h"
+
+#include <QHash>
+
+namespace kavro::tool {
+
+namespace {
+
+const QString kUsage = QStringLiteral("readouts EVENT");
+
+QString TimeOrDash(double value) {
+    return value == kNoDateTime ? QStringLiteral("-") : DayClockText(value);
+}
+
+QString PointsOrDash(float value) {
+    return value == kNoNumber ? QStringLiteral("-") : client::PointText(value);
+}
+
+QString ReadoutLine(const client::StoredReadout& readout) {
+    QStringList punches;
+    for (const CardPunch& punch : readout.values.punches)
+        punches.append(QStringLiteral("%1@%2").arg(punch.controlCode).arg(TimeOrDash(punch.time)));
+    QString line =
+        QStringLiteral("readout %1 kind %2 card %3 start %4 finish %5 terminal %6")
+            .arg(readout.id)
+            .arg(readout.values.cardKind)
+            .arg(readout.values.cardNumber)
+            .arg(TimeOrDash(readout.values.startTime), TimeOrDash(readout.values.finishTime),
+                 readout.terminal.isEmpty() ? QStringLiteral("-") : readout.terminal);
+    line += QStringLiteral(" punches %1").arg(punches.size());
+    if (!punches.isEmpty())
+        line += u' ' + punches.join(u' ');
+    return line;
+}
+
+QString ResultLine(const client::ScoreResultRow& row) {
+    return QStringLiteral("result readout %1 card %2 runner %3 finish %4 raw %5 adjust %6 "
+                          "result %7")
+        .arg(row.readout)
+        .arg(row.cardNumber)
+        .arg(row.runner == 0 ? QStringLiteral("unknown") : QString::number(row.runner))
+        .arg(TimeOrDash(row.finishTime), PointsOrDash(row.rawPoint), PointsOrDash(row.adjustPoint),
+             row.resultText.isEmpty() ? QStringLiteral("not-evaluable") : row.resultText);
+}
+
+int Readouts(const QStringList& words) {
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
+        return UsageFail(kUsage, error);
+    const QString event = args.positional[0];
+    if (!OpenEventOrFail(event, EventAccess::Read))
+        return OpenEventExitCode(event);
+    std::unique_ptr<client::CardStore> cards =
+        client::CardStore::Open(event, &error, client::EventLocation::Access::ReadOnly);
+    QList<client::StoredReadout> readouts;
+    QList<client::ScoreResultRow> results;
+    if (!cards || !cards->ReadReadouts(0, &readouts, &error) ||
+        !cards->ReadScoreResults(&results, &error))
+        return Fail(kExitFailed, error);
+    for (const client::StoredReadout& readout : readouts)
+        Print(ReadoutLine(readout));
+    for (const client::ScoreResultRow& row : results)
+        Print(ResultLine(row));
+    Print(
+        QStringLiteral("%1 readouts, %2 Score-O results").arg(readouts.size()).arg(results.size()));
+    return kExitOk;
+}
+
+} // namespace
+
+QList<Command> ReadoutCommands() {
+    return {
+        {QStringLiteral("readouts"), kUsage,
+         QStringLiteral("list an event's readouts and Score-O results"),
+         QStringLiteral(
+             "Prints every readout the event holds, oldest first, as\n"
+             "  readout ID kind KIND card CARD start START finish FINISH terminal TERMINAL "
+             "punches N CODE@TIME...\n"
+             "then every Score-O result as\n"
+             "  result readout ID card CARD runner RUNNER finish FINISH raw RAW adjust ADJUST "
+             "result RESULT\n"
+             "and a closing count. Times are hh:mm:ss, \"-\" when absent; RUNNER is \"unknown\" "
+             "for a card no runner uses; RESULT is \"not-evaluable\" when no start or finish "
+             "time was known under a time limit."),
+         Readouts},
+    };
+}
+
+} // namespace kavro::tool
