@@ -1,5 +1,6 @@
 #include "clsEntryData.h"
 
+#include "CclsSplit.h"
 #include "ChangesData.h"
 #include "ClientSystem.h"
 #include "EventSystem.h"
@@ -12,7 +13,12 @@
 
 namespace kavro {
 
-clsEntryData::clsEntryData(QObject* parent) : QObject(parent) {}
+clsEntryData::clsEntryData(QObject* parent)
+    : QObject(parent), mRecordFields(std::make_unique<CclsSplit>()) {
+    mWorkTimer.setSingleShot(true);
+    mWorkTimer.setInterval(0);
+    connect(&mWorkTimer, &QTimer::timeout, this, [this] { RunWork(false); });
+}
 
 clsEntryData::~clsEntryData() {
     ReleaseClientObjects();
@@ -64,6 +70,10 @@ EntryItemPtr clsEntryData::EntryItem(const QString& entryId) const {
     return mEntryTable.ValueOr(entryId, nullptr);
 }
 
+EntryItemPtr clsEntryData::EntryItemOfView(QStringView entryId) const {
+    return mEntryTable.ValueOr(entryId, nullptr);
+}
+
 EntryItemPtr clsEntryData::EntryItemFromRunner(const QString& runnerObjectId) const {
     return mRunnerEntryTable.ValueOr(runnerObjectId, nullptr);
 }
@@ -86,11 +96,20 @@ EntryItemList& clsEntryData::UseTableFor(int relatedCount) {
 }
 
 void clsEntryData::TakeOutOfUseTable(const EntryItemPtr& entry) {
-    UseTableFor(entry->RelatedRunnerObjectIdList().Count()).Remove(entry->ObjectId());
+    UseTableFor(entry->RelatedCount()).Remove(entry->ObjectId());
 }
 
 void clsEntryData::PutIntoUseTable(const EntryItemPtr& entry) {
-    UseTableFor(entry->RelatedRunnerObjectIdList().Count()).Add(entry, entry->ObjectId());
+    NoteTouched(entry);
+    UseTableFor(entry->RelatedCount()).Add(entry, entry->ObjectId());
+}
+
+// An entry enters the end of its table: it counts as touched in this batch
+// (once) and gets the next use sequence.
+void clsEntryData::NoteTouched(const EntryItemPtr& entry) {
+    if (!mTablesReplaced && entry->UseSequence() <= mBatchStart)
+        mTouched.push_back({entry, entry->UseSequence()});
+    entry->SetUseSequence(++mUseSequence);
 }
 
 bool clsEntryData::IsStoredEntry(const EntryItemPtr& entry) const {
@@ -148,30 +167,50 @@ void clsEntryData::RemoveRelatedRunner(const EntryItemPtr& entry, const QString&
 void clsEntryData::mDataSystem_FinishInitData() {
     BeginReload();
     LoadEntryFile();
-    if (!mDataErrorList.isEmpty() && mShowDataErrorWindow) {
-        // The reasons go to standard error as well as to the window.
-        for (const QString& error : mDataErrorList)
-            qCWarning(lcKavroEntryList).noquote() << kEntryFileName + QStringLiteral(": ") + error;
-        OpenDataErrorWindow();
-    }
 }
 
 void clsEntryData::ReloadEntryList(const QStringList& lines) {
+    const bool show = mShowDataErrorWindow;
+    mShowDataErrorWindow = false;
     BeginReload();
-    LoadEntryLines(lines);
+    StartLoad(lines);
+    RunWork(true);
+    mShowDataErrorWindow = show;
 }
 
-// Both events become due, every entry and relation is gone, and the messages
-// of the previous load are dropped.
+void clsEntryData::LoadEntryLines(const QStringList& lines) {
+    StartLoad(lines);
+    RunWork(true);
+}
+
+// Both events become due, every entry and relation is gone, the messages of
+// the previous load are dropped, and so is the work that waited for it.
 void clsEntryData::BeginReload() {
     mInitializedPending = true;
     InitTables();
     mRefreshPending = true;
     mDataErrorList = QStringList();
+    mLoad.reset();
+    mWaitingRecords.clear();
+    mNextWaitingRecord = 0;
+    mAppliedRecords = 0;
+    mWorkTimer.stop();
+    mTouched.clear();
+    mTablesReplaced = true;
 }
 
 void clsEntryData::LoadEntryFile() {
-    LoadEntryLines(mEntryClass ? mEntryClass->FileLines() : QStringList());
+    StartLoad(mEntryClass ? mEntryClass->FileLines() : QStringList());
+    RunWork(false);
+}
+
+// The reasons go to standard error as well as to the window.
+void clsEntryData::FinishLoad() {
+    if (mDataErrorList.isEmpty() || !mShowDataErrorWindow)
+        return;
+    for (const QString& error : mDataErrorList)
+        qCWarning(lcKavroEntryList).noquote() << kEntryFileName + QStringLiteral(": ") + error;
+    OpenDataErrorWindow();
 }
 
 frmDataError* clsEntryData::LastDataErrorWindow() const {
@@ -188,6 +227,16 @@ void clsEntryData::OpenDataErrorWindow() {
 }
 
 void clsEntryData::mDataSystem_FinishRefreshEvent() {
+    if (IsBusy()) {
+        mFinishRefreshDue = true;
+        return;
+    }
+    RaiseBatchEvents();
+}
+
+// The end of a batch: the events that are due, then a new batch of changes.
+void clsEntryData::RaiseBatchEvents() {
+    mFinishRefreshDue = false;
     if (mInitializedPending) {
         mInitializedPending = false;
         emit Initialized();
@@ -196,6 +245,9 @@ void clsEntryData::mDataSystem_FinishRefreshEvent() {
         mRefreshPending = false;
         emit Refreshed();
     }
+    mTouched.clear();
+    mBatchStart = mUseSequence;
+    mTablesReplaced = false;
 }
 
 } // namespace kavro
