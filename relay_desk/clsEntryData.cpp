@@ -199,9 +199,20 @@ void clsEntryData::BeginReload() {
     mTablesReplaced = true;
 }
 
+// A file that gives no data lines to load (none, a heading only, a
+// duplicate heading) is done at once, and so is one that fits in a slice; a
+// longer one is loaded in later turns of the event loop.
 void clsEntryData::LoadEntryFile() {
     StartLoad(mEntryClass ? mEntryClass->FileLines() : QStringList());
-    RunWork(false);
+    if (!mLoad) {
+        FinishLoad();
+        RunWork(false);
+    } else if (mLoad->last - mLoad->next < mLinesPerSlice) {
+        RunWork(false);
+    } else {
+        emit LoadProgressChanged();
+        mWorkTimer.start();
+    }
 }
 
 // The reasons go to standard error as well as to the window.

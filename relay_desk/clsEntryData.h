@@ -72,7 +72,7 @@ public:
     // the event loop waits at most while the pieces of one turn run.
     static constexpr int kLinesPerSlice = 1024;
     static constexpr int kRecordsPerSlice = 1024;
-    static constexpr int kSliceTimeMs = 20;
+    static constexpr int kSliceTimeMs = 10;
 
     explicit clsEntryData(QObject* parent = nullptr);
     ~clsEntryData() override;
