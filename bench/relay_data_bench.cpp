@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -111,38 +112,38 @@ struct ReplayEvent {
 
 // The records into a plain runner -> entry hash: split at commas, look the
 // command up, set or drop the runner's entry and count the entry's uses.
-std::size_t PlainHashReplay(const QStringList& records) {
+struct PlainHashReplay {
     QHash<QString, QString> entryOfRunner;
     QHash<QString, int> uses;
-    for (const QString& record : records) {
-        const QStringList fields = record.split(QLatin1Char(','));
-        const QString& command = fields.at(3);
-        if (command == QLatin1String("ENTRY_INDIVIDUAL")) {
-            QString& current = entryOfRunner[fields.at(4)];
-            if (!current.isEmpty())
-                --uses[current];
-            current = fields.at(5);
-            ++uses[current];
-        } else if (command == QLatin1String("ENTRY_RELAY")) {
-            for (int leg = 1; leg + 4 < fields.size(); ++leg) {
-                QString& current =
-                    entryOfRunner[fields.at(4) + QLatin1Char('_') + QString::number(leg)];
-                if (!current.isEmpty())
-                    --uses[current];
-                current = fields.at(4 + leg);
-                ++uses[current];
+
+    void Apply(const QStringList& records, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const QStringList fields = records[i].split(QLatin1Char(','));
+            const QString& command = fields.at(3);
+            if (command == QLatin1String("ENTRY_INDIVIDUAL")) {
+                Move(fields.at(4), fields.at(5));
+            } else if (command == QLatin1String("ENTRY_RELAY")) {
+                for (int leg = 1; leg + 4 < fields.size(); ++leg)
+                    Move(fields.at(4) + QLatin1Char('_') + QString::number(leg),
+                         fields.at(4 + leg));
+            } else if (command == QLatin1String("ENTRY_REMOVE_RELATION")) {
+                if (entryOfRunner.value(fields.at(4)) == fields.at(5)) {
+                    entryOfRunner.remove(fields.at(4));
+                    --uses[fields.at(5)];
+                }
+            } else if (command == QLatin1String("ENTRY_CANCEL")) {
+                uses[fields.at(4)] = 1;
             }
-        } else if (command == QLatin1String("ENTRY_REMOVE_RELATION")) {
-            if (entryOfRunner.value(fields.at(4)) == fields.at(5)) {
-                entryOfRunner.remove(fields.at(4));
-                --uses[fields.at(5)];
-            }
-        } else if (command == QLatin1String("ENTRY_CANCEL")) {
-            uses[fields.at(4)] = 1;
         }
     }
-    return static_cast<std::size_t>(uses.size());
-}
+    void Move(const QString& runner, const QString& entry) {
+        QString& current = entryOfRunner[runner];
+        if (!current.isEmpty())
+            --uses[current];
+        current = entry;
+        ++uses[current];
+    }
+};
 
 void ReplayRecords(benchmark::State& state) {
     static ReplayEvent event;
@@ -151,22 +152,31 @@ void ReplayRecords(benchmark::State& state) {
     const QStringList records = LargeRelayEvent::RecordLines(count);
     const QString entryClass = QStringLiteral("ENTRY");
     double desk = 0, plain = 0;
+    // The two replays take turns a part of the records at a time, so that
+    // both meet the same load of the machine.
+    constexpr qsizetype kPart = 50000;
     for (auto _ : state) {
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(PlainHashReplay(records));
-        plain += SecondsSince(start);
-
         state.PauseTiming();
         emit event.client.eventSystem.FinishInitData();
         store.FinishPendingWork();
+        PlainHashReplay baseline;
         state.ResumeTiming();
-        start = Clock::now();
-        for (const QString& record : records)
-            store.mChangesData_GotExtraChangesData(entryClass, record, true);
+        for (qsizetype from = 0; from < records.size(); from += kPart) {
+            const qsizetype to = std::min(records.size(), from + kPart);
+            auto start = Clock::now();
+            baseline.Apply(records, from, to);
+            plain += SecondsSince(start);
+            start = Clock::now();
+            for (qsizetype i = from; i < to; ++i)
+                store.mChangesData_GotExtraChangesData(entryClass, records[i], true);
+            desk += SecondsSince(start);
+        }
+        const auto start = Clock::now();
         store.mDataSystem_FinishRefreshEvent();
         store.FinishPendingWork();
-        benchmark::DoNotOptimize(store.OverUseEntryTable().Count());
         desk += SecondsSince(start);
+        benchmark::DoNotOptimize(baseline.uses.size());
+        benchmark::DoNotOptimize(store.OverUseEntryTable().Count());
     }
     state.counters["runners"] = store.RunnerEntryTable().Count();
     state.counters["one"] = store.OneUseEntryTable().Count();

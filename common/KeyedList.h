@@ -113,19 +113,15 @@ public:
             if (findSlot(key, hash))
                 return false;
         }
-        slots_.push_back(Slot{std::move(item), key});
-        ++alive_;
-        if (indexed()) {
-            if (!key.isEmpty()) {
-                growIndexFor(keyed_ + 1);
-                insertBucket(static_cast<std::uint32_t>(slots_.size() - 1), hash);
-            }
-        } else if (slots_.size() > kLinearSlots) {
-            reindex();
-        }
-        if (!key.isEmpty())
-            ++keyed_;
+        append(std::move(item), key, hash);
         return true;
+    }
+    // Appends the item under a non-empty key that the caller knows is not in
+    // the list, without looking it up first.
+    void AddNewKey(T item, const QString& key) {
+        if (key.isEmpty())
+            throw std::invalid_argument("KeyedList::AddNewKey: empty key");
+        append(std::move(item), key, HashOf(key));
     }
 
     // Inserts the item before position `before` (1..Count()+1); O(n).
@@ -239,6 +235,22 @@ public:
 
 private:
     static constexpr std::size_t kLinearSlots = 8;
+
+    // Appends under a key (with its hash) that is not in the list.
+    void append(T item, const QString& key, std::uint32_t hash) {
+        slots_.push_back(Slot{std::move(item), key});
+        ++alive_;
+        if (indexed()) {
+            if (!key.isEmpty()) {
+                growIndexFor(keyed_ + 1);
+                insertBucket(static_cast<std::uint32_t>(slots_.size() - 1), hash);
+            }
+        } else if (slots_.size() > kLinearSlots) {
+            reindex();
+        }
+        if (!key.isEmpty())
+            ++keyed_;
+    }
 
     static std::uint32_t HashOf(QStringView key) {
         return static_cast<std::uint32_t>(FoldedHash(key));

@@ -99,9 +99,11 @@ void clsEntryData::TakeOutOfUseTable(const EntryItemPtr& entry) {
     UseTableFor(entry->RelatedCount()).Remove(entry->ObjectId());
 }
 
+// An entry is in one use table at a time: taken out of its table, it is
+// in none, so it is appended without looking for it first.
 void clsEntryData::PutIntoUseTable(const EntryItemPtr& entry) {
     NoteTouched(entry);
-    UseTableFor(entry->RelatedCount()).Add(entry, entry->ObjectId());
+    UseTableFor(entry->RelatedCount()).AddNewKey(entry, entry->ObjectId());
 }
 
 // An entry enters the end of its table: it counts as touched in this batch
@@ -122,6 +124,13 @@ bool clsEntryData::IsStoredEntry(const EntryItemPtr& entry) const {
 void clsEntryData::AddRelatedRunner(const EntryItemPtr& entry, const QString& id) {
     if (id.isEmpty() || !IsStoredEntry(entry))
         return;
+    RelateStoredEntry(entry, id, true);
+}
+
+// The entry is one of EntryTable; `findPrevious` false when the caller has
+// already taken a runner off the entry it used.
+void clsEntryData::RelateStoredEntry(const EntryItemPtr& entry, const QString& id,
+                                     bool findPrevious) {
     KeyedList<QString>& related = entry->RelatedRunnerObjectIdList();
     const bool isMarker = clsEntryItem::IsCancelMarker(id);
     if (related.ContainsKey(id)) {
@@ -136,10 +145,12 @@ void clsEntryData::AddRelatedRunner(const EntryItemPtr& entry, const QString& id
         for (auto it = related.begin(); it != related.end(); ++it)
             held.append(it.key());
         for (auto i = held.size(); i > 0; --i)
-            RemoveRelatedRunner(entry, held[i - 1]);
-    } else if (const EntryItemPtr previous = EntryItemFromRunner(id)) {
-        // A runner uses one entry at a time.
-        RemoveRelatedRunner(previous, id);
+            UnrelateStoredEntry(entry, held[i - 1]);
+    } else if (findPrevious) {
+        // A runner uses one entry at a time (the entries of RunnerEntryTable
+        // are stored ones).
+        if (const EntryItemPtr previous = EntryItemFromRunner(id))
+            UnrelateStoredEntry(previous, id);
     }
 
     TakeOutOfUseTable(entry);
@@ -154,6 +165,10 @@ void clsEntryData::AddRelatedRunner(const EntryItemPtr& entry, const QString& id
 void clsEntryData::RemoveRelatedRunner(const EntryItemPtr& entry, const QString& id) {
     if (id.isEmpty() || !IsStoredEntry(entry))
         return;
+    UnrelateStoredEntry(entry, id);
+}
+
+void clsEntryData::UnrelateStoredEntry(const EntryItemPtr& entry, const QString& id) {
     KeyedList<QString>& related = entry->RelatedRunnerObjectIdList();
     if (!related.ContainsKey(id))
         return;

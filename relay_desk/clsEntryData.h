@@ -220,6 +220,9 @@ private:
     void PutIntoUseTable(const EntryItemPtr& entry);
     bool IsStoredEntry(const EntryItemPtr& entry) const;
     void MoveRunnerToEntry(const QString& runnerId, const EntryItemPtr& entry);
+    // The relation operations on an entry known to be in EntryTable.
+    void RelateStoredEntry(const EntryItemPtr& entry, const QString& id, bool findPrevious);
+    void UnrelateStoredEntry(const EntryItemPtr& entry, const QString& id);
     void ApplyRelayRecord(const CclsSplit& fields);
     void ApplyIndividualRecord(const CclsSplit& fields);
     void ApplyRemoveRelationRecord(const CclsSplit& fields);

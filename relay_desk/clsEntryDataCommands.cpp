@@ -100,10 +100,13 @@ void clsEntryData::AddEntryCancelLog(const QString& entryName) {
 // A runner uses one entry: it leaves the entry it used before. Moved to the
 // entry it already uses, it keeps it and the entry goes to the end of its
 // use table.
+// The entry comes from EntryTable, and so does the previous one.
 void clsEntryData::MoveRunnerToEntry(const QString& runnerId, const EntryItemPtr& entry) {
+    if (runnerId.isEmpty())
+        return;
     if (const EntryItemPtr previous = EntryItemFromRunner(runnerId))
-        RemoveRelatedRunner(previous, runnerId);
-    AddRelatedRunner(entry, runnerId);
+        UnrelateStoredEntry(previous, runnerId);
+    RelateStoredEntry(entry, runnerId, false);
 }
 
 void clsEntryData::ApplyRelayRecord(const CclsSplit& fields) {

@@ -118,6 +118,22 @@ TEST(KeyedList, RandomEditsOfALongListMatchAModel) {
     }
 }
 
+// Keys appended without a lookup are found like any other, in short and in
+// indexed lists; an empty key is refused.
+TEST(KeyedList, KeysAddedWithoutALookupAreFound) {
+    KeyedList<int> list;
+    for (int i = 0; i < 40; ++i) {
+        list.AddNewKey(i, QStringLiteral("Key%1").arg(i));
+        for (int j = 0; j <= i; ++j)
+            ASSERT_EQ(list.ValueOr(QStringLiteral("KEY%1").arg(j), -1), j) << i;
+    }
+    EXPECT_TRUE(list.Remove(QStringLiteral("key7")));
+    list.AddNewKey(77, QStringLiteral("Key7"));
+    EXPECT_EQ(list.Item(list.Count()), 77);
+    EXPECT_EQ(list.Count(), 40);
+    EXPECT_THROW(list.AddNewKey(1, QString()), std::invalid_argument);
+}
+
 // Lists grow past the short-list size and shrink again through removals;
 // lookups, order and positions agree with a plain model all the way.
 TEST(KeyedList, ShortAndLongListsBehaveAlike) {
