@@ -1,120 +1,108 @@
-// The relay desk's entry store: loading an entry list and replaying entry
-// records, each beside a plain baseline measured in the same run.
+// The relay desk's entry store on large data, each figure beside a plain
+// baseline measured in the same iterations, so that the ratio does not
+// depend on the machine or on what else it runs.
 //
-//   LoadEntryList/100000     the desk's loader on 100,000 lines of 20 columns
-//   PlainSplit/100000        the same lines split at tabs into rows
-//   ReplayRecords/N/P        the desk applying N entry records, N = 10,000 and 100,000,
-//                            right after the load (P = 0) or after P = 30,000 earlier ones
-//   PlainHashReplay/N        the same records into a QHash of runner -> entry
+//   LoadEntryList/N     the entry list file of N lines (20 columns) decoded
+//                       and loaded into the store, against decoding the same
+//                       file and splitting every line into trimmed fields
+//                       with nothing else done (ratio: within 2, and the
+//                       same time per line at every N)
+//   ReplayRecords/N     N entry records applied by the store right after a
+//                       load of 100,000 entries, against the same records
+//                       into a plain runner -> entry hash (ratio: within 3,
+//                       and the same time per record at 10,000 and at
+//                       1,000,000)
+//
+// Counters: desk_ns and plain_ns per line or record, and ratio.
 
 #include "FakeClient.h"
+#include "LargeRelayEvent.h"
+#include "TextDecoding.h"
 #include "clsEntryData.h"
 #include "clsEntrySystem.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 using namespace kavro;
+using kavro::bench::LargeRelayEvent;
 
 namespace {
 
-constexpr int kEntryLines = 100000;
-constexpr int kTeams = 3000; // four legs each
-constexpr int kSprintRunners = 20000;
-constexpr int kSprintBase = 100000; // sprint runner numbers follow the leg runners'
+using Clock = std::chrono::steady_clock;
 
-// 13 columns the field table knows and 7 option columns.
-QStringList EntryList(int lineCount) {
-    QStringList lines{QStringLiteral("No\tName\tName2\tClub\tClub2\tCountry\tCountry2\tSex\tAge\t"
-                                     "Card\tCardMemo\tPhone\tMemo\tClass\tTeam\tT-shirt\tLunch\t"
-                                     "Bus\tHotel\tFee")};
-    lines.reserve(lineCount + 1);
-    for (int n = 1; n <= lineCount; ++n) {
-        const QString number = QString::number(n);
-        lines.append(
-            number + QStringLiteral("\tYamada Taro ") + number +
-            QStringLiteral("\tTaro YAMADA\tKyoto University OC\tKyoto Univ.\tJapan\tJPN\t") +
-            (n % 2 ? QStringLiteral("M") : QStringLiteral("F")) + QLatin1Char('\t') +
-            QString::number(n % 6 + 1) + QLatin1Char('\t') + QString::number(2000000 + n) +
-            QStringLiteral("\trented\t090-1234-") + QString::number(n % 10000) +
-            QStringLiteral("\tarrives late\tMen\tNorth ") + QString::number(n % 300) +
-            QStringLiteral("\tL\tYes\tNo\tHotel Kavro\t3000"));
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The figures of one benchmark: subject and baseline per item, and their ratio.
+void ReportRatio(benchmark::State& state, double desk, double plain, double items) {
+    state.counters["desk_ns"] = desk / items * 1e9;
+    state.counters["plain_ns"] = plain / items * 1e9;
+    state.counters["ratio"] = plain > 0 ? desk / plain : 0;
+}
+
+// Decoding the file and splitting every line into trimmed fields, kept.
+std::vector<QStringList> PlainReadAndSplit(const QByteArray& file) {
+    QStringList lines;
+    QString error;
+    client::DecodeFileLines(file, &lines, &error);
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<std::size_t>(lines.size()));
+    for (const QString& line : lines) {
+        QStringList fields = line.split(QLatin1Char('\t'));
+        for (QString& field : fields)
+            field = field.trimmed();
+        rows.push_back(std::move(fields));
     }
-    return lines;
+    return rows;
 }
 
 void LoadEntryList(benchmark::State& state) {
-    const QStringList lines = EntryList(static_cast<int>(state.range(0)));
+    const int count = static_cast<int>(state.range(0));
+    const QByteArray file = LargeRelayEvent::EntryFile(count);
     clsEntryData store;
+    store.SetShowDataErrorWindow(false);
+    double desk = 0, plain = 0;
     for (auto _ : state) {
+        auto start = Clock::now();
+        {
+            const std::vector<QStringList> rows = PlainReadAndSplit(file);
+            benchmark::DoNotOptimize(rows.data());
+            plain += SecondsSince(start); // the rows are freed outside the figure
+        }
+        start = Clock::now();
+        QStringList lines;
+        QString error;
+        client::DecodeFileLines(file, &lines, &error);
         store.ReloadEntryList(lines);
         benchmark::DoNotOptimize(store.EntryTable().Count());
+        desk += SecondsSince(start);
     }
-    if (store.EntryTable().Count() != state.range(0) || !store.DataErrorList().isEmpty())
+    if (store.EntryTable().Count() != count || !store.DataErrorList().isEmpty())
         state.SkipWithError("the entry list did not load whole");
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    ReportRatio(state, desk, plain, double(count) * double(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
-// Reading the same lines into rows of trimmed fields, nothing else.
-void PlainSplit(benchmark::State& state) {
-    const QStringList lines = EntryList(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        std::vector<QStringList> rows;
-        rows.reserve(static_cast<std::size_t>(lines.size()));
-        for (const QString& line : lines) {
-            QStringList fields = line.split(QLatin1Char('\t'));
-            for (QString& field : fields)
-                field = field.trimmed();
-            rows.push_back(std::move(fields));
-        }
-        benchmark::DoNotOptimize(rows.data());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// Change records as the client library delivers them: mostly sprint
-// registrations, some relay orders, relation removals and cancels, over the
-// first 30,000 entries so that entries keep moving between all three tables.
-QStringList Records(int count, unsigned seed = 4711) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> kind(0, 9), entry(1, 30000),
-        runner(kSprintBase + 1, kSprintBase + kSprintRunners), team(1, kTeams);
-    auto entryId = [&] { return QStringLiteral("ENTRY_") + QString::number(entry(random)); };
-    QStringList records;
-    records.reserve(count);
-    for (int i = 1; i <= count; ++i) {
-        const QString head = QString::number(i) + QStringLiteral(",DESK1,2026-06-01T10:00:00Z,");
-        const int k = kind(random);
-        if (k < 6)
-            records.append(head + QStringLiteral("ENTRY_INDIVIDUAL,RUNNER_") +
-                           QString::number(runner(random)) + QLatin1Char(',') + entryId());
-        else if (k < 8)
-            records.append(head + QStringLiteral("ENTRY_RELAY,RELAY_TEAM_") +
-                           QString::number(team(random)) + QLatin1Char(',') + entryId() +
-                           QLatin1Char(',') + entryId() + QLatin1Char(',') + entryId() +
-                           QLatin1Char(',') + entryId());
-        else if (k < 9)
-            records.append(head + QStringLiteral("ENTRY_REMOVE_RELATION,RUNNER_") +
-                           QString::number(runner(random)) + QLatin1Char(',') + entryId());
-        else
-            records.append(head + QStringLiteral("ENTRY_CANCEL,") + entryId());
-    }
-    return records;
-}
-
-// A client with the sprint runners and relay teams the records name.
+// A client with the event's teams and sprint runners, and the entry list.
 struct ReplayEvent {
     ReplayEvent() {
-        for (int n = 1; n <= kSprintRunners; ++n)
-            client.AddRunner(kSprintBase + n, QStringLiteral("Runner ") + QString::number(n));
-        for (int n = 1; n <= kTeams; ++n) // leg runners 10 * n + leg
-            client.AddTeam(n, QStringLiteral("Team ") + QString::number(n), 4);
-        client.EntryLines() = EntryList(kEntryLines);
+        for (int n = 1; n <= LargeRelayEvent::kSprintRunners; ++n)
+            client.AddRunner(LargeRelayEvent::kSprintBase + n,
+                             QStringLiteral("Runner ") + QString::number(n));
+        for (int n = 1; n <= LargeRelayEvent::kTeams; ++n)
+            client.AddTeam(n, QStringLiteral("Team ") + QString::number(n),
+                           LargeRelayEvent::LegsOf(n));
+        QString error;
+        client::DecodeFileLines(LargeRelayEvent::EntryFile(), &client.EntryLines(), &error);
         root.Init(&client, nullptr);
         root.EntryDataObject()->SetShowDataErrorWindow(false);
     }
@@ -122,58 +110,22 @@ struct ReplayEvent {
     clsEntrySystem root;
 };
 
-// range(0) records, timed, after range(1) records that are applied untimed
-// first: with a prelude of 30,000 records nearly every runner already uses an
-// entry, so every timed record does the full work of moving a runner.
-void ReplayRecords(benchmark::State& state) {
-    static ReplayEvent event;
-    clsEntryData& store = *event.root.EntryDataObject();
-    const QStringList records = Records(static_cast<int>(state.range(0)));
-    const QStringList prelude = Records(static_cast<int>(state.range(1)), 815);
-    const QString entryClass = QStringLiteral("ENTRY");
-    for (auto _ : state) {
-        state.PauseTiming();
-        emit event.client.eventSystem.FinishInitData();
-        for (const QString& record : prelude)
-            store.mChangesData_GotExtraChangesData(entryClass, record, true);
-        emit event.client.eventSystem.FinishRefreshEvent();
-        state.ResumeTiming();
-        for (const QString& record : records)
-            store.mChangesData_GotExtraChangesData(entryClass, record, true);
-        store.mDataSystem_FinishRefreshEvent();
-        benchmark::DoNotOptimize(store.OverUseEntryTable().Count());
-    }
-    state.counters["runners"] = store.RunnerEntryTable().Count();
-    state.counters["one"] = store.OneUseEntryTable().Count();
-    state.counters["over"] = store.OverUseEntryTable().Count();
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
+// The records into a plain runner -> entry hash: split at commas, look the
+// command up, set or drop the runner's entry and count the entry's uses.
+struct PlainHashReplay {
+    QHash<QString, QString> entryOfRunner;
+    QHash<QString, int> uses;
 
-// The same records into a plain runner -> entry hash: split at commas, look
-// the command up, set or drop the runner's entry.
-void PlainHashReplay(benchmark::State& state) {
-    const QStringList records = Records(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        QHash<QString, QString> entryOfRunner;
-        QHash<QString, int> uses;
-        for (const QString& record : records) {
-            const QStringList fields = record.split(QLatin1Char(','));
+    void Apply(const QStringList& records, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const QStringList fields = records[i].split(QLatin1Char(','));
             const QString& command = fields.at(3);
             if (command == QLatin1String("ENTRY_INDIVIDUAL")) {
-                QString& current = entryOfRunner[fields.at(4)];
-                if (!current.isEmpty())
-                    --uses[current];
-                current = fields.at(5);
-                ++uses[current];
+                Move(fields.at(4), fields.at(5));
             } else if (command == QLatin1String("ENTRY_RELAY")) {
-                for (int leg = 1; leg + 4 < fields.size(); ++leg) {
-                    QString& current =
-                        entryOfRunner[fields.at(4) + QLatin1Char('_') + QString::number(leg)];
-                    if (!current.isEmpty())
-                        --uses[current];
-                    current = fields.at(4 + leg);
-                    ++uses[current];
-                }
+                for (int leg = 1; leg + 4 < fields.size(); ++leg)
+                    Move(fields.at(4) + QLatin1Char('_') + QString::number(leg),
+                         fields.at(4 + leg));
             } else if (command == QLatin1String("ENTRY_REMOVE_RELATION")) {
                 if (entryOfRunner.value(fields.at(4)) == fields.at(5)) {
                     entryOfRunner.remove(fields.at(4));
@@ -183,28 +135,79 @@ void PlainHashReplay(benchmark::State& state) {
                 uses[fields.at(4)] = 1;
             }
         }
-        benchmark::DoNotOptimize(uses.size());
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    void Move(const QString& runner, const QString& entry) {
+        QString& current = entryOfRunner[runner];
+        if (!current.isEmpty())
+            --uses[current];
+        current = entry;
+        ++uses[current];
+    }
+};
+
+void ReplayRecords(benchmark::State& state) {
+    static ReplayEvent event;
+    clsEntryData& store = *event.root.EntryDataObject();
+    const int count = static_cast<int>(state.range(0));
+    const QStringList records = LargeRelayEvent::RecordLines(count);
+    const QString entryClass = QStringLiteral("ENTRY");
+    double desk = 0, plain = 0;
+    // The two replays take turns a part of the records at a time, so that
+    // both meet the same load of the machine.
+    constexpr qsizetype kPart = 50000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emit event.client.eventSystem.FinishInitData();
+        store.FinishPendingWork();
+        PlainHashReplay baseline;
+        state.ResumeTiming();
+        for (qsizetype from = 0; from < records.size(); from += kPart) {
+            const qsizetype to = std::min(records.size(), from + kPart);
+            auto start = Clock::now();
+            baseline.Apply(records, from, to);
+            plain += SecondsSince(start);
+            start = Clock::now();
+            for (qsizetype i = from; i < to; ++i)
+                store.mChangesData_GotExtraChangesData(entryClass, records[i], true);
+            desk += SecondsSince(start);
+        }
+        const auto start = Clock::now();
+        store.mDataSystem_FinishRefreshEvent();
+        store.FinishPendingWork();
+        desk += SecondsSince(start);
+        benchmark::DoNotOptimize(baseline.uses.size());
+        benchmark::DoNotOptimize(store.OverUseEntryTable().Count());
+    }
+    state.counters["runners"] = store.RunnerEntryTable().Count();
+    state.counters["one"] = store.OneUseEntryTable().Count();
+    state.counters["over"] = store.OverUseEntryTable().Count();
+    ReportRatio(state, desk, plain, double(count) * double(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 } // namespace
 
-// Every figure is taken after a warm-up, so the loader and the baselines
+// Every figure is taken after a warm-up, so the store and the baselines
 // alike reuse memory that earlier runs gave back.
-BENCHMARK(LoadEntryList)->Arg(kEntryLines)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainSplit)->Arg(kEntryLines)->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReplayRecords)
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({10000, 30000})
-    ->Args({100000, 30000})
-    ->MinWarmUpTime(1.0)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainHashReplay)
+BENCHMARK(LoadEntryList)
     ->Arg(10000)
     ->Arg(100000)
-    ->MinWarmUpTime(1.0)
+    ->Arg(300000)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplayRecords)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->MinWarmUpTime(0.5)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

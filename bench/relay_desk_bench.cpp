@@ -1,17 +1,29 @@
-// The relay order desk's windows.
+// The relay order desk's windows on a large event.
 //
-//   UseListRefill/0         a use-list window refilling 20,000 unused entries
-//   UseListRefill/1         the same with 20,000 entries used by sprint runners
-//                           (assignment text from the runner list)
-//   WindowShown             the relay order window created, shown, painted
-//                           once and initialised against the demo event
-//   WindowConnected         the same until the demo event is connected and
-//                           the three use counts are shown
-//
-// Targets: a refill under 100 ms, the window shown under 0.5 s.
+//   UseListUpdate/N     one sprint registration (a change record moving a
+//                       runner to another entry, then the end of the batch)
+//                       with the unused and the used-once lists open, at N
+//                       entries: what the two open windows do (target: under
+//                       5 ms at 100,000). Counter refill_ms: the same windows
+//                       refilled whole, for comparison.
+//   DeskStart           the desk started on the large event of
+//                       LargeRelayEvent (20,000 runners, 5,000 teams, 100,000
+//                       entries, 50,000 records) until its inputs are
+//                       enabled, in a process of its own, against a bare Qt
+//                       window started the same way. Counters: desk_s and
+//                       bare_s (process start to ready), ratio, gap_ms (the
+//                       longest time the desk's event loop did not turn
+//                       between its start and its inputs enabled; target
+//                       under 100 ms), peak_mib and bare_peak_mib (peak
+//                       resident memory; target under 150 MiB).
+//   WindowShown         the relay order window created, shown, painted
+//                       once and initialised against the demo event
+//   WindowConnected     the same until the demo event is connected and the
+//                       three use counts are shown
 
 #include "CommonSettings.h"
 #include "FakeClient.h"
+#include "LargeRelayEvent.h"
 #include "TextResources.h"
 #include "clsEntryData.h"
 #include "clsEntrySystem.h"
@@ -20,68 +32,248 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
 using namespace kavro;
+using kavro::bench::LargeRelayEvent;
 
 namespace {
 
-constexpr int kEntries = 20000;
+using Clock = std::chrono::steady_clock;
 
-// A desk's entry data on a fake client: 20,000 entries, each used by a sprint
-// runner of its own when `used` is set.
+// ---- use-list windows ---------------------------------------------------------
+
+// A desk's entry data on a fake client with the event's sprint runners.
 struct EntryData {
-    explicit EntryData(bool used) {
+    explicit EntryData(int entries) {
+        for (int n = 1; n <= LargeRelayEvent::kSprintRunners; ++n)
+            client.AddRunner(LargeRelayEvent::kSprintBase + n, QStringLiteral("Runner %1").arg(n));
         system.Init(&client, nullptr);
-        clsEntryData& store = *system.EntryDataObject();
+        clsEntryData& store = Store();
         store.SetShowDataErrorWindow(false);
-        QStringList lines{QStringLiteral("No\tName\tClub\tAge")};
-        for (int n = 1; n <= kEntries; ++n)
-            lines.append(QString::number(n) + QStringLiteral("\tYamada Taro ") +
-                         QString::number(n) + QStringLiteral("\tKyoto University OC\t") +
-                         QString::number(n % 6 + 1));
+        QStringList lines =
+            QString::fromUtf8(LargeRelayEvent::EntryFile(entries)).split(QStringLiteral("\r\n"));
         store.ReloadEntryList(lines);
-        if (!used)
-            return;
-        for (int n = 1; n <= kEntries; ++n) {
-            const auto runner = client.AddRunner(10000 + n, QStringLiteral("Runner %1").arg(n));
-            store.AddRelatedRunner(store.EntryItem(QStringLiteral("ENTRY_%1").arg(n)),
-                                   runner->ObjectId());
-        }
+        // Half of the sprint runners use an entry.
+        for (int n = 1; n <= LargeRelayEvent::kSprintRunners / 2; ++n)
+            Register(n, n * 7);
+        store.mDataSystem_FinishRefreshEvent();
+    }
+    clsEntryData& Store() { return *system.EntryDataObject(); }
+    void Register(int runner, int entry) {
+        client.Changes().SendEntryRecord(
+            QStringLiteral("ENTRY_INDIVIDUAL"),
+            {QStringLiteral("RUNNER_%1").arg(LargeRelayEvent::kSprintBase + runner),
+             QStringLiteral("ENTRY_%1").arg(entry)});
     }
     test::FakeClientLibrary library;
     test::FakeClientSystem client;
     clsEntrySystem system;
 };
 
-void UseListRefill(benchmark::State& state) {
-    const int listType = static_cast<int>(state.range(0));
-    EntryData data(listType == frmEntryUseList::kOneUseList);
-    frmEntryUseList list;
-    list.DataSet(&data.client, &data.system, listType, QStringLiteral("Entries"));
-    list.show();
+void UseListUpdate(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    EntryData data(entries);
+    frmEntryUseList unused, usedOnce;
+    unused.DataSet(&data.client, &data.system, frmEntryUseList::kNoUseList,
+                   QStringLiteral("Unused"));
+    usedOnce.DataSet(&data.client, &data.system, frmEntryUseList::kOneUseList,
+                     QStringLiteral("Once"));
+    unused.show();
+    usedOnce.show();
     QApplication::processEvents();
+    int step = 0;
     for (auto _ : state) {
-        list.mEntryData_Refreshed();
-        // Lay out and paint the refilled grid.
-        list.repaint();
+        ++step;
+        data.Register(step % LargeRelayEvent::kSprintRunners + 1, (step * 13) % entries + 1);
+        data.Store().mDataSystem_FinishRefreshEvent();
+        state.PauseTiming();
+        QApplication::processEvents(); // paint outside the figure
+        state.ResumeTiming();
     }
-    if (list.Model()->Rows().size() != kEntries)
-        state.SkipWithError("the list does not hold every entry");
-    state.SetItemsProcessed(state.iterations() * kEntries);
+    if (unused.Model()->EntryCount() != data.Store().NoUseEntryTable().Count() ||
+        usedOnce.Model()->EntryCount() != data.Store().OneUseEntryTable().Count() ||
+        unused.Model()->RefillCount() != 1)
+        state.SkipWithError("the lists do not follow the tables");
+    // The same two windows refilled whole, for comparison.
+    const auto start = Clock::now();
+    constexpr int kRefills = 5;
+    for (int i = 0; i < kRefills; ++i) {
+        unused.DataSet(&data.client, &data.system, frmEntryUseList::kNoUseList,
+                       QStringLiteral("Unused"));
+        usedOnce.DataSet(&data.client, &data.system, frmEntryUseList::kOneUseList,
+                         QStringLiteral("Once"));
+    }
+    state.counters["refill_ms"] =
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kRefills;
 }
+
+// ---- desk start on the large event ---------------------------------------------
+
+// Peak resident memory of this process, in KiB.
+long PeakKib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Keeps the longest time between two turns of the event loop.
+class LoopGapMeter {
+public:
+    LoopGapMeter() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+    }
+    void Start() {
+        last_ = Clock::now();
+        timer_.start();
+    }
+    double LongestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+private:
+    QTimer timer_;
+    Clock::time_point last_;
+    Clock::duration longest_{};
+};
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The child processes print one line: ready_ms gap_ms peak_kib.
+void PrintChildFigures(double readyMs, double gapMs) {
+    std::printf("figures %.1f %.1f %ld\n", readyMs, gapMs, PeakKib());
+    std::fflush(stdout);
+}
+
+int RunDeskChild(const QString& event, Clock::time_point processStart) {
+    SetProgramArgumentsOverride(QStringLiteral("/server:") + event);
+    frmICRelayOrder window;
+    window.show();
+    QApplication::processEvents();
+    LoopGapMeter meter;
+    meter.Start();
+    window.Init();
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (window.InputsEnabled())
+            QApplication::exit(0);
+    });
+    poll.start();
+    QTimer::singleShot(120000, [] { QApplication::exit(1); });
+    if (QApplication::exec() != 0)
+        return 1;
+    PrintChildFigures(MsSince(processStart), meter.LongestMs());
+    return 0;
+}
+
+int RunBareChild(Clock::time_point processStart) {
+    QWidget window;
+    window.resize(640, 480);
+    window.show();
+    LoopGapMeter meter;
+    meter.Start();
+    QTimer::singleShot(0, [] { QApplication::exit(0); });
+    QApplication::exec();
+    PrintChildFigures(MsSince(processStart), meter.LongestMs());
+    return 0;
+}
+
+struct ChildFigures {
+    double readyMs = 0, gapMs = 0, peakMib = 0;
+};
+
+// Runs this program as a child in the given mode; nothing when it failed.
+std::optional<ChildFigures> RunChild(const QStringList& arguments, const QString& configHome) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), configHome);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(180000) || child.exitCode() != 0)
+        return std::nullopt;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 4 && words[0] == "figures")
+            return ChildFigures{words[1].toDouble(), words[2].toDouble(),
+                                words[3].toDouble() / 1024};
+    }
+    return std::nullopt;
+}
+
+QTemporaryDir& Folder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+const QString& LargeEvent() {
+    static const QString path = [] {
+        const QString event = Folder().filePath(QStringLiteral("large.kavro"));
+        QString error;
+        if (!LargeRelayEvent::Create(event, &error)) {
+            std::fprintf(stderr, "large event: %s\n", qPrintable(error));
+            return QString();
+        }
+        return event;
+    }();
+    return path;
+}
+
+void DeskStart(benchmark::State& state) {
+    if (LargeEvent().isEmpty()) {
+        state.SkipWithError("the large event could not be made");
+        return;
+    }
+    const QString configHome = Folder().filePath(QStringLiteral("config"));
+    QDir().mkpath(configHome);
+    QFile::setPermissions(configHome,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ChildFigures desk, bare;
+    for (auto _ : state) {
+        const auto d = RunChild({QStringLiteral("--desk-child"), LargeEvent()}, configHome);
+        const auto b = RunChild({QStringLiteral("--bare-child")}, configHome);
+        if (!d || !b) {
+            state.SkipWithError("a child process failed");
+            return;
+        }
+        desk = *d;
+        bare = *b;
+    }
+    state.counters["desk_s"] = desk.readyMs / 1000;
+    state.counters["bare_s"] = bare.readyMs / 1000;
+    state.counters["ratio"] = bare.readyMs > 0 ? desk.readyMs / bare.readyMs : 0;
+    state.counters["gap_ms"] = desk.gapMs;
+    state.counters["peak_mib"] = desk.peakMib;
+    state.counters["bare_peak_mib"] = bare.peakMib;
+}
+
+// ---- the demo event ----------------------------------------------------------
 
 // The demo event of the event tool, created once.
 const QString& DemoEvent() {
-    static QTemporaryDir folder;
     static const QString path = [] {
-        const QString event = folder.path() + QStringLiteral("/relay.kavro");
+        const QString event = Folder().filePath(QStringLiteral("relay.kavro"));
         QProcess tool;
         tool.start(QStringLiteral(KAVRO_EVENT_TOOL), {QStringLiteral("demo"), event});
         tool.waitForFinished(60000);
@@ -133,20 +325,29 @@ void WindowConnected(benchmark::State& state) {
     StartWindow(state, true);
 }
 
-BENCHMARK(UseListRefill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(UseListUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeskStart)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WindowShown)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(WindowConnected)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto processStart = Clock::now();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The shipped settings and texts beside the benchmark.
     LoadCommonSettings();
     LoadTextResources();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--desk-child"))
+        return RunDeskChild(arguments[2], processStart);
+    if (arguments.size() == 2 && arguments[1] == QLatin1String("--bare-child"))
+        return RunBareChild(processStart);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -16,25 +17,21 @@ namespace kavro {
 // are O(1) on average: removed items leave a hole that is squeezed out lazily,
 // so lists that items keep entering and leaving (the entry use tables) stay
 // linear over many moves. Short lists (up to kLinearSlots slots) are searched
-// one by one and keep no hash index, so the many small lists of a program (two
-// per entry record) cost little more than their items; the index hashes keys
-// by their case-folded characters without making folded copies.
+// one by one and keep no index, so the many small lists of a program cost
+// little more than their items. Longer lists keep an open-addressing index of
+// slot numbers and key hashes (8 bytes a bucket, at most half of them used);
+// keys are hashed by their case-folded characters without folded copies, and
+// lookups take a view of the key, so looking a key up allocates nothing.
 template <typename T> class KeyedList {
     struct Slot {
         std::optional<T> value;
         QString key; // as given; empty when the item has none
     };
-
-    // A key as the index holds it: hashed and compared without regard to
-    // letter case, without making a folded copy of the text.
-    struct IndexKey {
-        QString text;
-        friend bool operator==(const IndexKey& a, const IndexKey& b) noexcept {
-            return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
-        }
-        friend std::size_t qHash(const IndexKey& key, std::size_t seed) noexcept {
-            return FoldedHash(key.text, seed);
-        }
+    // One bucket of the index: the slot number + 1 (0 = empty) and the
+    // key's hash.
+    struct Bucket {
+        std::uint32_t slot = 0;
+        std::uint32_t hash = 0;
     };
 
 public:
@@ -65,20 +62,27 @@ public:
     };
 
     // Hash of the case-folded code points of a text: equal for texts that
-    // compare equal without regard to letter case.
-    static std::size_t FoldedHash(const QString& text, std::size_t seed) noexcept {
-        std::size_t hash = seed ^ 0xcbf29ce484222325ull;
+    // compare equal without regard to letter case. ASCII letters are folded
+    // without a table lookup.
+    static std::size_t FoldedHash(QStringView text, std::size_t seed = 0) noexcept {
+        std::uint64_t hash = seed ^ 0xcbf29ce484222325ull;
         const qsizetype size = text.size();
-        const QChar* units = text.constData();
+        const QChar* units = text.data();
         for (qsizetype i = 0; i < size; ++i) {
             char32_t code = units[i].unicode();
-            if (QChar::isHighSurrogate(code) && i + 1 < size && units[i + 1].isLowSurrogate()) {
-                code = QChar::surrogateToUcs4(units[i], units[i + 1]);
-                ++i;
+            if (code < 0x80) {
+                if (code >= u'A' && code <= u'Z')
+                    code += u'a' - u'A';
+            } else {
+                if (QChar::isHighSurrogate(code) && i + 1 < size && units[i + 1].isLowSurrogate()) {
+                    code = QChar::surrogateToUcs4(units[i], units[i + 1]);
+                    ++i;
+                }
+                code = QChar::toCaseFolded(code);
             }
-            hash = (hash ^ QChar::toCaseFolded(code)) * 0x100000001b3ull;
+            hash = (hash ^ code) * 0x100000001b3ull;
         }
-        return hash;
+        return static_cast<std::size_t>(hash ^ (hash >> 32));
     }
 
     int Count() const { return static_cast<int>(alive_); }
@@ -88,27 +92,36 @@ public:
         if (count <= 0)
             return;
         slots_.reserve(static_cast<std::size_t>(count));
-        if (static_cast<std::size_t>(count) > kLinearSlots)
-            index_.reserve(count);
+        if (static_cast<std::size_t>(count) <= kLinearSlots)
+            return;
+        if (indexed())
+            growIndexFor(static_cast<std::size_t>(count));
+        else
+            reindex(static_cast<std::size_t>(count));
     }
     bool IsEmpty() const { return alive_ == 0; }
 
-    bool ContainsKey(const QString& key) const { return findSlot(key).has_value(); }
+    bool ContainsKey(QStringView key) const { return findSlot(key).has_value(); }
+    bool ContainsKey(const QString& key) const { return ContainsKey(QStringView(key)); }
 
     // Appends the item, under the key when one is given. A key already
     // present leaves the list unchanged and gives false.
     bool Add(T item, const QString& key = QString()) {
-        if (!key.isEmpty() && findSlot(key))
-            return false;
-        slots_.push_back(Slot{std::move(item), key});
-        ++alive_;
-        if (indexed_) {
-            if (!key.isEmpty())
-                index_.insert(IndexKey{key}, slots_.size() - 1);
-        } else if (slots_.size() > kLinearSlots) {
-            reindex();
+        std::uint32_t hash = 0;
+        if (!key.isEmpty()) {
+            hash = HashOf(key);
+            if (findSlot(key, hash))
+                return false;
         }
+        append(std::move(item), key, hash);
         return true;
+    }
+    // Appends the item under a non-empty key that the caller knows is not in
+    // the list, without looking it up first.
+    void AddNewKey(T item, const QString& key) {
+        if (key.isEmpty())
+            throw std::invalid_argument("KeyedList::AddNewKey: empty key");
+        append(std::move(item), key, HashOf(key));
     }
 
     // Inserts the item before position `before` (1..Count()+1); O(n).
@@ -120,6 +133,8 @@ public:
         compact();
         slots_.insert(slots_.begin() + (before - 1), Slot{std::move(item), key});
         ++alive_;
+        if (!key.isEmpty())
+            ++keyed_;
         reindex();
         return true;
     }
@@ -145,43 +160,52 @@ public:
     }
 
     // Item stored under the key, or nullptr.
-    const T* Find(const QString& key) const {
+    const T* Find(QStringView key) const {
         const std::optional<std::size_t> slot = findSlot(key);
         return slot ? &*slots_[*slot].value : nullptr;
     }
-    T* Find(const QString& key) {
+    const T* Find(const QString& key) const { return Find(QStringView(key)); }
+    T* Find(QStringView key) {
         return const_cast<T*>(static_cast<const KeyedList*>(this)->Find(key));
     }
+    T* Find(const QString& key) { return Find(QStringView(key)); }
 
     // Item under the key, or the fallback.
-    T ValueOr(const QString& key, T fallback) const {
+    T ValueOr(QStringView key, T fallback) const {
         const T* found = Find(key);
         return found ? *found : fallback;
     }
+    T ValueOr(const QString& key, T fallback) const {
+        return ValueOr(QStringView(key), std::move(fallback));
+    }
 
     // Removes the item stored under the key; false when there is none.
-    bool Remove(const QString& key) {
+    bool Remove(QStringView key) {
         if (key.isEmpty())
             return false;
-        if (!indexed_) {
+        if (!indexed()) {
             const std::optional<std::size_t> slot = findSlot(key);
             if (!slot)
                 return false;
             slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(*slot));
             --alive_;
+            --keyed_;
             return true;
         }
-        auto it = index_.find(IndexKey{key});
-        if (it == index_.end())
+        const std::uint32_t hash = HashOf(key);
+        const std::optional<std::size_t> bucket = findBucket(key, hash);
+        if (!bucket)
             return false;
-        slots_[*it].value.reset();
-        index_.erase(it);
+        slots_[index_[*bucket].slot - 1].value.reset();
+        eraseBucket(*bucket);
         --alive_;
+        --keyed_;
         ++holes_;
         if (holes_ > 32 && holes_ > alive_)
             compact();
         return true;
     }
+    bool Remove(const QString& key) { return Remove(QStringView(key)); }
 
     // Removes the item at position 1..Count(); out of range throws.
     void RemoveAt(int position) {
@@ -189,6 +213,8 @@ public:
         if (position < 1 || position > Count())
             throw std::out_of_range("KeyedList::RemoveAt: position out of range");
         const auto i = static_cast<std::size_t>(position - 1);
+        if (!slots_[i].key.isEmpty())
+            --keyed_;
         slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(i));
         --alive_;
         reindex();
@@ -196,10 +222,12 @@ public:
 
     void Clear() {
         slots_.clear();
+        slots_.shrink_to_fit();
         index_.clear();
-        indexed_ = false;
+        index_.shrink_to_fit();
         alive_ = 0;
         holes_ = 0;
+        keyed_ = 0;
     }
 
     const_iterator begin() const { return const_iterator(&slots_, 0); }
@@ -208,50 +236,141 @@ public:
 private:
     static constexpr std::size_t kLinearSlots = 8;
 
-    std::optional<std::size_t> findSlot(const QString& key) const {
+    // Appends under a key (with its hash) that is not in the list.
+    void append(T item, const QString& key, std::uint32_t hash) {
+        slots_.push_back(Slot{std::move(item), key});
+        ++alive_;
+        if (indexed()) {
+            if (!key.isEmpty()) {
+                growIndexFor(keyed_ + 1);
+                insertBucket(static_cast<std::uint32_t>(slots_.size() - 1), hash);
+            }
+        } else if (slots_.size() > kLinearSlots) {
+            reindex();
+        }
+        if (!key.isEmpty())
+            ++keyed_;
+    }
+
+    static std::uint32_t HashOf(QStringView key) {
+        return static_cast<std::uint32_t>(FoldedHash(key));
+    }
+    static bool SameKey(const QString& stored, QStringView key) {
+        return QStringView(stored).compare(key, Qt::CaseInsensitive) == 0;
+    }
+
+    bool indexed() const { return !index_.empty(); }
+    std::size_t mask() const { return index_.size() - 1; }
+
+    std::optional<std::size_t> findSlot(QStringView key) const {
         if (key.isEmpty())
             return std::nullopt;
-        if (indexed_) {
-            auto it = index_.constFind(IndexKey{key});
-            return it == index_.constEnd() ? std::nullopt : std::optional<std::size_t>(*it);
-        }
+        if (indexed())
+            return findSlot(key, HashOf(key));
         for (std::size_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].value && !slots_[i].key.isEmpty() &&
-                slots_[i].key.compare(key, Qt::CaseInsensitive) == 0)
+                QStringView(slots_[i].key).compare(key, Qt::CaseInsensitive) == 0)
                 return i;
         return std::nullopt;
+    }
+    std::optional<std::size_t> findSlot(QStringView key, std::uint32_t hash) const {
+        if (!indexed())
+            return findSlot(key);
+        const std::optional<std::size_t> bucket = findBucket(key, hash);
+        if (!bucket)
+            return std::nullopt;
+        return index_[*bucket].slot - 1;
+    }
+    // The bucket holding the key, by linear probing.
+    std::optional<std::size_t> findBucket(QStringView key, std::uint32_t hash) const {
+        for (std::size_t b = hash & mask();; b = (b + 1) & mask()) {
+            const Bucket& bucket = index_[b];
+            if (bucket.slot == 0)
+                return std::nullopt;
+            if (bucket.hash == hash && SameKey(slots_[bucket.slot - 1].key, key))
+                return b;
+        }
+    }
+    void insertBucket(std::uint32_t slot, std::uint32_t hash) {
+        std::size_t b = hash & mask();
+        while (index_[b].slot != 0)
+            b = (b + 1) & mask();
+        index_[b] = Bucket{slot + 1, hash};
+    }
+    // Empties a bucket and shifts the buckets of its probe run back, so that
+    // no lookup stops early at the gap.
+    void eraseBucket(std::size_t b) {
+        std::size_t gap = b;
+        for (std::size_t next = (b + 1) & mask(); index_[next].slot != 0;
+             next = (next + 1) & mask()) {
+            const std::size_t home = index_[next].hash & mask();
+            // Moves back when its home does not lie cyclically in (gap, next].
+            const bool stays =
+                gap <= next ? (home > gap && home <= next) : (home > gap || home <= next);
+            if (!stays) {
+                index_[gap] = index_[next];
+                gap = next;
+            }
+        }
+        index_[gap] = Bucket{};
+    }
+    // Keeps the index at most half full for `keys` keys.
+    void growIndexFor(std::size_t keys) {
+        if (index_.size() >= 2 * keys && indexed())
+            return;
+        std::size_t size = 16;
+        while (size < 2 * keys)
+            size *= 2;
+        if (size <= index_.size())
+            return;
+        std::vector<Bucket> old = std::move(index_);
+        index_.assign(size, Bucket{});
+        for (const Bucket& bucket : old)
+            if (bucket.slot != 0)
+                insertBucket(bucket.slot - 1, bucket.hash);
     }
     void compact() {
         if (holes_ == 0)
             return;
-        std::vector<Slot> kept;
-        kept.reserve(alive_);
-        for (auto& s : slots_)
-            if (s.value)
-                kept.push_back(std::move(s));
-        slots_ = std::move(kept);
+        std::vector<std::uint32_t> moved(slots_.size(), 0);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (!slots_[i].value)
+                continue;
+            moved[i] = static_cast<std::uint32_t>(kept + 1);
+            if (kept != i)
+                slots_[kept] = std::move(slots_[i]);
+            ++kept;
+        }
+        slots_.resize(kept);
         holes_ = 0;
-        reindex();
-    }
-    // Short lists go without an index; longer ones index every keyed slot.
-    void reindex() {
-        indexed_ = slots_.size() > kLinearSlots;
-        if (!indexed_) {
-            index_.clear();
+        if (slots_.size() <= kLinearSlots) {
+            reindex();
             return;
         }
+        for (Bucket& bucket : index_)
+            if (bucket.slot != 0)
+                bucket.slot = moved[bucket.slot - 1];
+    }
+    // Short lists go without an index; longer ones (or lists made ready for
+    // more than a short list holds) index every keyed slot.
+    void reindex(std::size_t expected = 0) {
         index_.clear();
-        index_.reserve(static_cast<qsizetype>(std::max(slots_.size(), slots_.capacity())));
+        if (slots_.size() <= kLinearSlots && expected <= kLinearSlots) {
+            index_.shrink_to_fit();
+            return;
+        }
+        growIndexFor(std::max<std::size_t>({keyed_, expected, 1}));
         for (std::size_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].value && !slots_[i].key.isEmpty())
-                index_.insert(IndexKey{slots_[i].key}, i);
+                insertBucket(static_cast<std::uint32_t>(i), HashOf(slots_[i].key));
     }
 
     std::vector<Slot> slots_;
-    QHash<IndexKey, std::size_t> index_;
-    bool indexed_ = false;
+    std::vector<Bucket> index_; // empty while the list is short
     std::size_t alive_ = 0;
     std::size_t holes_ = 0;
+    std::size_t keyed_ = 0; // alive items with a key
 };
 
 } // namespace kavro

@@ -14,7 +14,7 @@ bool IsBlank(QChar c) {
 // Cursor over a text that steps over blanks, as the number reader ignores them.
 class Cursor {
 public:
-    explicit Cursor(const QString& text) : text_(text) { skip(); }
+    explicit Cursor(QStringView text) : text_(text) { skip(); }
     bool atEnd() const { return pos_ >= text_.size(); }
     QChar peek() const { return atEnd() ? QChar() : text_[pos_]; }
     void next() {
@@ -27,7 +27,7 @@ private:
         while (pos_ < text_.size() && IsBlank(text_[pos_]))
             ++pos_;
     }
-    const QString& text_;
+    QStringView text_;
     qsizetype pos_ = 0;
 };
 
@@ -52,7 +52,7 @@ double ReadRadix(Cursor& c, int radix) {
 
 } // namespace
 
-double ReadNumber(const QString& text) {
+double ReadNumber(QStringView text) {
     Cursor c(text);
     if (c.peek() == u'&') {
         c.next();
@@ -127,7 +127,7 @@ std::optional<std::int32_t> ToInt32HalfEven(double value) {
     return static_cast<std::int32_t>(r);
 }
 
-std::int32_t ReadInt32(const QString& text) {
+std::int32_t ReadInt32(QStringView text) {
     return ToInt32HalfEven(ReadNumber(text)).value_or(0);
 }
 

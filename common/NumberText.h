@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,10 @@ namespace kavro {
 // (E or D) are read; "&H" and "&O" read a hexadecimal or octal integer.
 // Reading stops at the first character that does not fit. A text without a
 // number gives 0.
-double ReadNumber(const QString& text);
+double ReadNumber(QStringView text);
+inline double ReadNumber(const QString& text) {
+    return ReadNumber(QStringView(text));
+}
 
 // Nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double value);
@@ -23,7 +27,10 @@ double RoundHalfEven(double value);
 std::optional<std::int32_t> ToInt32HalfEven(double value);
 
 // ReadNumber, rounded half to even into 32 bits; 0 when outside the range.
-std::int32_t ReadInt32(const QString& text);
+std::int32_t ReadInt32(QStringView text);
+inline std::int32_t ReadInt32(const QString& text) {
+    return ReadInt32(QStringView(text));
+}
 
 // Formats a whole number with a number picture: every "0" is a digit position
 // filled with leading zeros (a number with more digits prints them all), a

@@ -127,7 +127,8 @@ void ClientSystemImpl::LinkOpened(EventUpdate update) {
         return;
     const quint64 attempt = generation_;
     ApplyUpdate(update, true);
-    const QStringList problems = update.files ? extra_.Load(*update.files) : QStringList();
+    const QStringList problems =
+        update.files ? extra_.Load(*update.files, update.decodedFiles) : QStringList();
     state_ = kStateConnected;
     if (!readOnly_) {
         if (connectOption_ & kConnectRemember) {
@@ -143,10 +144,28 @@ void ClientSystemImpl::LinkOpened(EventUpdate update) {
     emit Connected();
     if (!StillCurrent(attempt))
         return;
-    DeliverInitialData(update.allRecords);
-    // Lines logged while disconnected go now.
-    if (StillCurrent(attempt))
-        log_.Flush();
+    // The data follow in a turn of the event loop of their own; updates that
+    // come meanwhile wait for them.
+    initialPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, attempt, records = std::move(update.allRecords),
+         lines = std::move(update.allRecordLines)] {
+            if (!StillCurrent(attempt))
+                return;
+            initialPending_ = false;
+            DeliverInitialData(records, lines);
+            ReleaseHeldUpdates(attempt);
+            // Lines logged while disconnected go now.
+            if (StillCurrent(attempt))
+                log_.Flush();
+        },
+        Qt::QueuedConnection);
+}
+
+void ClientSystemImpl::ReleaseHeldUpdates(quint64 attempt) {
+    while (!heldUpdates_.isEmpty() && StillCurrent(attempt) && !initialPending_)
+        LinkUpdated(heldUpdates_.takeFirst());
 }
 
 // The identity's list of recent events, newest first, rewritten only when
@@ -195,15 +214,20 @@ void ClientSystemImpl::ApplyUpdate(const EventUpdate& update, bool initial) {
     events_.Cards().Add(update.readouts, !initial);
 }
 
-void ClientSystemImpl::DeliverInitialData(const QList<ExtraRecordRow>& records) {
+// The record lines come made with the update (FormatRecordLines) when they
+// can, so that the window thread only hands them on.
+void ClientSystemImpl::DeliverInitialData(const QList<ExtraRecordRow>& records,
+                                          const QStringList& lines) {
     const quint64 generation = generation_;
     events_.RaiseFinishInitData();
-    for (const ExtraRecordRow& record : records) {
+    const bool formatted = lines.size() == records.size();
+    for (qsizetype i = 0; i < records.size(); ++i) {
         if (!StillCurrent(generation))
             return;
+        const ExtraRecordRow& record = records[i];
         if (extra_.IsRegistered(record.className))
-            emit events_.Changes().GotExtraChangesData(record.className, RecordLineData(record),
-                                                       true);
+            emit events_.Changes().GotExtraChangesData(
+                record.className, formatted ? lines[i] : RecordLineData(record), true);
     }
     if (StillCurrent(generation))
         events_.RaiseFinishRefresh();
@@ -226,12 +250,16 @@ void ClientSystemImpl::DeliverRecords(const QList<ExtraRecordRow>& records) {
 void ClientSystemImpl::LinkUpdated(EventUpdate update) {
     if (!IsConnected())
         return;
+    if (initialPending_) {
+        heldUpdates_.append(std::move(update));
+        return;
+    }
     ApplyUpdate(update, false);
     if (update.files) {
-        const QStringList problems = extra_.Load(*update.files);
+        const QStringList problems = extra_.Load(*update.files, update.decodedFiles);
         if (!problems.isEmpty())
             SetMessage(problems.join(u' '));
-        return DeliverInitialData(update.allRecords);
+        return DeliverInitialData(update.allRecords, update.allRecordLines);
     }
     if (update.changes.HasDataChanges() || !update.changes.records.isEmpty())
         DeliverRecords(update.changes.records);
@@ -340,6 +368,8 @@ void ClientSystemImpl::CloseConnection() {
     log_.ClearStored();
     state_ = kStateDisconnected;
     ++generation_;
+    initialPending_ = false;
+    heldUpdates_.clear();
 }
 
 void ClientSystemImpl::PostDisconnected() {
@@ -359,6 +389,8 @@ void ClientSystemImpl::Disconnect() {
     if (state_ == kStateConnecting) {
         link_.Close();
         ++generation_;
+        initialPending_ = false;
+        heldUpdates_.clear();
         state_ = kStateDisconnected;
         SetMessage(ClientText("RES_CLIENT_CONNECT_CANCELLED", "Connection failed: cancelled."));
         QMetaObject::invokeMethod(

@@ -119,8 +119,10 @@ private:
     QList<FileRequest> RegisteredFiles() const;
     void ApplyUpdate(const EventUpdate& update, bool initial);
     // Raises FinishInitData, the records (IsInitData true) and FinishRefreshEvent.
-    void DeliverInitialData(const QList<ExtraRecordRow>& records);
+    void DeliverInitialData(const QList<ExtraRecordRow>& records, const QStringList& lines);
     void DeliverRecords(const QList<ExtraRecordRow>& records);
+    // Applies the updates that came while the first data waited.
+    void ReleaseHeldUpdates(quint64 attempt);
     void AddRecentEvent(const QString& location);
     void CloseConnection();
     void EndConnection(const QString& message);
@@ -133,6 +135,10 @@ private:
     QString terminal_;
     int state_ = kStateDisconnected;
     quint64 generation_ = 0; // changes with every connect and disconnect
+    // The first data of a connection wait for their turn of the event loop;
+    // updates that come meanwhile are held back until they are delivered.
+    bool initialPending_ = false;
+    QList<EventUpdate> heldUpdates_;
     QString message_;
     QString location_;     // the event of the current connection
     QString lastLocation_; // the event of the last connection that was opened

@@ -12,7 +12,11 @@ class EventLink::Reports final : public FollowerReports {
 public:
     explicit Reports(EventLink* link) : link_(link) {}
 
+    // The files are decoded and the record lines made here, on the
+    // follower's thread.
     void Opened(quint64 start, EventUpdate update) override {
+        DecodeFiles(&update);
+        FormatRecordLines(&update);
         Deliver(start, [update = std::move(update)](EventLink& link) mutable {
             link.followerReachable_ = true;
             link.listener_->LinkOpened(std::move(update));
@@ -25,6 +29,8 @@ public:
         });
     }
     void Updated(quint64 start, EventUpdate update) override {
+        DecodeFiles(&update);
+        FormatRecordLines(&update);
         Deliver(start, [update = std::move(update)](EventLink& link) mutable {
             link.listener_->LinkUpdated(std::move(update));
         });

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,6 +27,14 @@ struct FileContent {
     QString error;
 };
 
+// A file's content decoded into lines (DecodeFileLines) on the store
+// thread, so that the window thread only takes them over; the reason when
+// the content cannot be decoded, or nothing when there was no content.
+struct DecodedFile {
+    std::optional<QStringList> lines;
+    QString error;
+};
+
 // What a client learns of its event in one go: the first load, or what is
 // new since the previous update. Read on a store thread, applied on the
 // window thread.
@@ -40,7 +49,17 @@ struct EventUpdate {
     // registered file, and every record up to the change set's marks (the
     // records are replayed from the start).
     std::optional<QList<FileContent>> files;
+    QList<DecodedFile> decodedFiles; // one for each of `files`, once decoded
     QList<ExtraRecordRow> allRecords;
+    // The change record line (RecordLineData) of each of allRecords, made
+    // on the store thread; empty when not made.
+    QStringList allRecordLines;
 };
+
+// Decodes the content of every file of the update into decodedFiles; the
+// content of a decoded file is emptied.
+void DecodeFiles(EventUpdate* update);
+// Makes allRecordLines; each of allRecords keeps only its class.
+void FormatRecordLines(EventUpdate* update);
 
 } // namespace kavro::client

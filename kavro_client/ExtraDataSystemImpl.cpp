@@ -6,6 +6,25 @@
 
 namespace kavro::client {
 
+// The bytes of a decoded file go once decoded (an empty content still says
+// that the event holds the file).
+void DecodeFiles(EventUpdate* update) {
+    if (!update->files)
+        return;
+    update->decodedFiles.clear();
+    for (FileContent& file : *update->files) {
+        DecodedFile decoded;
+        QStringList lines;
+        if (file.content && file.error.isEmpty()) {
+            if (DecodeFileLines(*file.content, &lines, &decoded.error)) {
+                decoded.lines = std::move(lines);
+                file.content = QByteArray();
+            }
+        }
+        update->decodedFiles.append(std::move(decoded));
+    }
+}
+
 QStringList ExtraDataImpl::FileLines() const {
     return system_->LinesOf(className_);
 }
@@ -55,25 +74,31 @@ QStringList ExtraDataSystemImpl::RegisteredClasses() const {
     return classes;
 }
 
-QStringList ExtraDataSystemImpl::Load(const QList<FileContent>& files) {
+QStringList ExtraDataSystemImpl::Load(const QList<FileContent>& files,
+                                      const QList<DecodedFile>& decoded) {
     lines_.clear();
     failedClasses_.clear();
     QStringList problems;
     for (const QString& className : RegisteredClasses()) {
         const Registration& registration = registrations_[className];
         const FileContent* found = nullptr;
-        for (const FileContent& file : files) {
-            if (file.file.className == className && file.file.fileName == registration.fileName)
+        const DecodedFile* foundDecoded = nullptr;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const FileContent& file = files[i];
+            if (file.file.className == className && file.file.fileName == registration.fileName) {
                 found = &file;
+                foundDecoded = i < decoded.size() ? &decoded[i] : nullptr;
+            }
         }
-        const QString problem = LoadOne(registration, found);
+        const QString problem = LoadOne(registration, found, foundDecoded);
         if (!problem.isEmpty())
             problems.append(problem);
     }
     return problems;
 }
 
-QString ExtraDataSystemImpl::LoadOne(const Registration& registration, const FileContent* file) {
+QString ExtraDataSystemImpl::LoadOne(const Registration& registration, const FileContent* file,
+                                     const DecodedFile* decoded) {
     lines_.remove(registration.className);
     if (!file) // registered after the store read the files: read with the next load
         return QString();
@@ -88,9 +113,13 @@ QString ExtraDataSystemImpl::LoadOne(const Registration& registration, const Fil
                           .arg(registration.fileName, registration.className);
     } else {
         QStringList lines;
-        if (DecodeFileLines(*file->content, &lines, &error))
+        if (decoded && decoded->lines)
+            lines_.insert(registration.className, *decoded->lines);
+        else if (decoded)
+            error = decoded->error;
+        else if (DecodeFileLines(*file->content, &lines, &error))
             lines_.insert(registration.className, lines);
-        else
+        if (!lines_.contains(registration.className))
             problem = QStringLiteral("The file %1 of %2 cannot be read: %3")
                           .arg(registration.fileName, registration.className, error);
     }

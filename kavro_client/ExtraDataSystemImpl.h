@@ -14,6 +14,7 @@ namespace kavro::client {
 
 class ClientSession;
 class ExtraDataSystemImpl;
+struct DecodedFile;
 struct FileContent;
 struct FileRequest;
 
@@ -83,11 +84,12 @@ public:
 
     // Takes every registered file from what the store read; returns the
     // problems found (a required file missing, a file that cannot be read).
-    QStringList Load(const QList<FileContent>& files);
+    QStringList Load(const QList<FileContent>& files, const QList<DecodedFile>& decoded);
     void SetEventCode(const QString& code) { definition_.SetEventCode(code); }
 
 private:
-    QString LoadOne(const Registration& registration, const FileContent* file);
+    QString LoadOne(const Registration& registration, const FileContent* file,
+                    const DecodedFile* decoded);
 
     ClientSession* session_;
     EventDefinitionImpl definition_;

@@ -1,5 +1,7 @@
 #include "LineData.h"
 
+#include "EventUpdate.h"
+
 namespace kavro::client {
 
 namespace {
@@ -86,6 +88,16 @@ QString RecordLineData(const ExtraRecordRow& record) {
            << record.time << record.command;
     fields += CommandWords(record.data);
     return fields.join(u',');
+}
+
+// Each record keeps only its class once its line is made.
+void FormatRecordLines(EventUpdate* update) {
+    update->allRecordLines.clear();
+    update->allRecordLines.reserve(update->allRecords.size());
+    for (ExtraRecordRow& record : update->allRecords) {
+        update->allRecordLines.append(RecordLineData(record));
+        record = ExtraRecordRow{0, record.className, {}, {}, {}, {}};
+    }
 }
 
 } // namespace kavro::client

@@ -1,5 +1,6 @@
 #include "clsEntryData.h"
 
+#include "CclsSplit.h"
 #include "ChangesData.h"
 #include "ClientSystem.h"
 #include "EventSystem.h"
@@ -12,7 +13,12 @@
 
 namespace kavro {
 
-clsEntryData::clsEntryData(QObject* parent) : QObject(parent) {}
+clsEntryData::clsEntryData(QObject* parent)
+    : QObject(parent), mRecordFields(std::make_unique<CclsSplit>()) {
+    mWorkTimer.setSingleShot(true);
+    mWorkTimer.setInterval(0);
+    connect(&mWorkTimer, &QTimer::timeout, this, [this] { RunWork(false); });
+}
 
 clsEntryData::~clsEntryData() {
     ReleaseClientObjects();
@@ -64,6 +70,10 @@ EntryItemPtr clsEntryData::EntryItem(const QString& entryId) const {
     return mEntryTable.ValueOr(entryId, nullptr);
 }
 
+EntryItemPtr clsEntryData::EntryItemOfView(QStringView entryId) const {
+    return mEntryTable.ValueOr(entryId, nullptr);
+}
+
 EntryItemPtr clsEntryData::EntryItemFromRunner(const QString& runnerObjectId) const {
     return mRunnerEntryTable.ValueOr(runnerObjectId, nullptr);
 }
@@ -86,11 +96,22 @@ EntryItemList& clsEntryData::UseTableFor(int relatedCount) {
 }
 
 void clsEntryData::TakeOutOfUseTable(const EntryItemPtr& entry) {
-    UseTableFor(entry->RelatedRunnerObjectIdList().Count()).Remove(entry->ObjectId());
+    UseTableFor(entry->RelatedCount()).Remove(entry->ObjectId());
 }
 
+// An entry is in one use table at a time: taken out of its table, it is
+// in none, so it is appended without looking for it first.
 void clsEntryData::PutIntoUseTable(const EntryItemPtr& entry) {
-    UseTableFor(entry->RelatedRunnerObjectIdList().Count()).Add(entry, entry->ObjectId());
+    NoteTouched(entry);
+    UseTableFor(entry->RelatedCount()).AddNewKey(entry, entry->ObjectId());
+}
+
+// An entry enters the end of its table: it counts as touched in this batch
+// (once) and gets the next use sequence.
+void clsEntryData::NoteTouched(const EntryItemPtr& entry) {
+    if (!mTablesReplaced && entry->UseSequence() <= mBatchStart)
+        mTouched.push_back({entry, entry->UseSequence()});
+    entry->SetUseSequence(++mUseSequence);
 }
 
 bool clsEntryData::IsStoredEntry(const EntryItemPtr& entry) const {
@@ -103,6 +124,13 @@ bool clsEntryData::IsStoredEntry(const EntryItemPtr& entry) const {
 void clsEntryData::AddRelatedRunner(const EntryItemPtr& entry, const QString& id) {
     if (id.isEmpty() || !IsStoredEntry(entry))
         return;
+    RelateStoredEntry(entry, id, true);
+}
+
+// The entry is one of EntryTable; `findPrevious` false when the caller has
+// already taken a runner off the entry it used.
+void clsEntryData::RelateStoredEntry(const EntryItemPtr& entry, const QString& id,
+                                     bool findPrevious) {
     KeyedList<QString>& related = entry->RelatedRunnerObjectIdList();
     const bool isMarker = clsEntryItem::IsCancelMarker(id);
     if (related.ContainsKey(id)) {
@@ -117,10 +145,12 @@ void clsEntryData::AddRelatedRunner(const EntryItemPtr& entry, const QString& id
         for (auto it = related.begin(); it != related.end(); ++it)
             held.append(it.key());
         for (auto i = held.size(); i > 0; --i)
-            RemoveRelatedRunner(entry, held[i - 1]);
-    } else if (const EntryItemPtr previous = EntryItemFromRunner(id)) {
-        // A runner uses one entry at a time.
-        RemoveRelatedRunner(previous, id);
+            UnrelateStoredEntry(entry, held[i - 1]);
+    } else if (findPrevious) {
+        // A runner uses one entry at a time (the entries of RunnerEntryTable
+        // are stored ones).
+        if (const EntryItemPtr previous = EntryItemFromRunner(id))
+            UnrelateStoredEntry(previous, id);
     }
 
     TakeOutOfUseTable(entry);
@@ -135,6 +165,10 @@ void clsEntryData::AddRelatedRunner(const EntryItemPtr& entry, const QString& id
 void clsEntryData::RemoveRelatedRunner(const EntryItemPtr& entry, const QString& id) {
     if (id.isEmpty() || !IsStoredEntry(entry))
         return;
+    UnrelateStoredEntry(entry, id);
+}
+
+void clsEntryData::UnrelateStoredEntry(const EntryItemPtr& entry, const QString& id) {
     KeyedList<QString>& related = entry->RelatedRunnerObjectIdList();
     if (!related.ContainsKey(id))
         return;
@@ -148,30 +182,61 @@ void clsEntryData::RemoveRelatedRunner(const EntryItemPtr& entry, const QString&
 void clsEntryData::mDataSystem_FinishInitData() {
     BeginReload();
     LoadEntryFile();
-    if (!mDataErrorList.isEmpty() && mShowDataErrorWindow) {
-        // The reasons go to standard error as well as to the window.
-        for (const QString& error : mDataErrorList)
-            qCWarning(lcKavroEntryList).noquote() << kEntryFileName + QStringLiteral(": ") + error;
-        OpenDataErrorWindow();
-    }
 }
 
 void clsEntryData::ReloadEntryList(const QStringList& lines) {
+    const bool show = mShowDataErrorWindow;
+    mShowDataErrorWindow = false;
     BeginReload();
-    LoadEntryLines(lines);
+    StartLoad(lines);
+    RunWork(true);
+    mShowDataErrorWindow = show;
 }
 
-// Both events become due, every entry and relation is gone, and the messages
-// of the previous load are dropped.
+void clsEntryData::LoadEntryLines(const QStringList& lines) {
+    StartLoad(lines);
+    RunWork(true);
+}
+
+// Both events become due, every entry and relation is gone, the messages of
+// the previous load are dropped, and so is the work that waited for it.
 void clsEntryData::BeginReload() {
     mInitializedPending = true;
     InitTables();
     mRefreshPending = true;
     mDataErrorList = QStringList();
+    mLoad.reset();
+    mWaitingRecords.clear();
+    mNextWaitingRecord = 0;
+    mAppliedRecords = 0;
+    mWorkTimer.stop();
+    mTouched.clear();
+    mTablesReplaced = true;
 }
 
+// A file that gives no data lines to load (none, a heading only, a
+// duplicate heading) is done at once, and so is one that fits in a slice; a
+// longer one is loaded in later turns of the event loop.
 void clsEntryData::LoadEntryFile() {
-    LoadEntryLines(mEntryClass ? mEntryClass->FileLines() : QStringList());
+    StartLoad(mEntryClass ? mEntryClass->FileLines() : QStringList());
+    if (!mLoad) {
+        FinishLoad();
+        RunWork(false);
+    } else if (mLoad->last - mLoad->next < mLinesPerSlice) {
+        RunWork(false);
+    } else {
+        emit LoadProgressChanged();
+        mWorkTimer.start();
+    }
+}
+
+// The reasons go to standard error as well as to the window.
+void clsEntryData::FinishLoad() {
+    if (mDataErrorList.isEmpty() || !mShowDataErrorWindow)
+        return;
+    for (const QString& error : mDataErrorList)
+        qCWarning(lcKavroEntryList).noquote() << kEntryFileName + QStringLiteral(": ") + error;
+    OpenDataErrorWindow();
 }
 
 frmDataError* clsEntryData::LastDataErrorWindow() const {
@@ -188,6 +253,16 @@ void clsEntryData::OpenDataErrorWindow() {
 }
 
 void clsEntryData::mDataSystem_FinishRefreshEvent() {
+    if (IsBusy()) {
+        mFinishRefreshDue = true;
+        return;
+    }
+    RaiseBatchEvents();
+}
+
+// The end of a batch: the events that are due, then a new batch of changes.
+void clsEntryData::RaiseBatchEvents() {
+    mFinishRefreshDue = false;
     if (mInitializedPending) {
         mInitializedPending = false;
         emit Initialized();
@@ -196,6 +271,9 @@ void clsEntryData::mDataSystem_FinishRefreshEvent() {
         mRefreshPending = false;
         emit Refreshed();
     }
+    mTouched.clear();
+    mBatchStart = mUseSequence;
+    mTablesReplaced = false;
 }
 
 } // namespace kavro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CclsSplit.h"
 #include "clsEntryItem.h"
 #include "frmDataError.h"
 
@@ -7,7 +8,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kavro {
@@ -21,7 +25,6 @@ class DataSystem;
 class RelayTeams;
 class RelayTeam;
 class Runner;
-class CclsSplit;
 using RelayTeamPtr = std::shared_ptr<RelayTeam>;
 using RunnerPtr = std::shared_ptr<Runner>;
 
@@ -38,6 +41,21 @@ using RunnerPtr = std::shared_ptr<Runner>;
 //    RunnerEntryTable maps exactly those ids to that entry.
 // 3. The cancel marker is never a key of RunnerEntryTable; in a related list
 //    it is the only id.
+//
+// Loading and replaying in slices: a large entry list is loaded a slice of
+// lines at a time, and the change records that arrive meanwhile wait in a
+// queue and are applied a slice at a time once the list is loaded, the event
+// loop running between the slices. A FinishRefreshEvent that arrives while
+// work waits is kept until the work is done; only then are Initialized and
+// Refreshed raised, so the use tables are complete whenever they are. A small
+// list (one slice) and records that find no work waiting are handled at
+// once, within the event that brought them. LoadProgressChanged reports each
+// slice, so that a window can show how far the load is.
+//
+// Use-list windows follow the changes without refilling: every entry that
+// moved into or within a use table since the last Refreshed is in
+// TouchedEntries() while Refreshed is raised, and its UseSequence() orders
+// the entries as they entered their tables.
 class clsEntryData : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +67,12 @@ public:
     static inline const QString kCancelCommand = QStringLiteral("ENTRY_CANCEL");
     static inline const QString kRemoveRelationCommand = QStringLiteral("ENTRY_REMOVE_RELATION");
     // Columns of the entry list beyond this count are not read.
-    static constexpr int kMaxColumns = 100;
+    static constexpr int kMaxColumns = EntryListLayout::kMaxColumns;
+    // Lines loaded and records applied in one piece of work, and how long
+    // the event loop waits at most while the pieces of one turn run.
+    static constexpr int kLinesPerSlice = 1024;
+    static constexpr int kRecordsPerSlice = 1024;
+    static constexpr int kSliceTimeMs = 10;
 
     explicit clsEntryData(QObject* parent = nullptr);
     ~clsEntryData() override;
@@ -74,6 +97,32 @@ public:
     const QStringList& DataErrorList() const { return mDataErrorList; }
     bool InitializedPending() const { return mInitializedPending; }
     bool RefreshPending() const { return mRefreshPending; }
+
+    // Work in slices: whether a load or queued records wait, how far the
+    // load of the entry list is (lines of the file handled and their number),
+    // and the records of this load applied and waiting.
+    bool IsBusy() const;
+    int LoadedLineCount() const;
+    int LineCount() const;
+    int AppliedRecordCount() const { return mAppliedRecords; }
+    int WaitingRecordCount() const;
+    // Does every waiting piece of work now.
+    void FinishPendingWork();
+    // The size of a slice, and one slice a turn (for tests: small slices
+    // make any load slow).
+    void SetSliceSizes(int lines, int records);
+
+    // An entry that entered a use table (or moved to the end of its own)
+    // since the last Refreshed, with its UseSequence() before that.
+    struct TouchedEntry {
+        EntryItemPtr entry;
+        std::uint64_t previousSequence = 0;
+    };
+    // The touched entries, each once; complete while Refreshed is raised.
+    // After a load the tables are new: TablesReplaced() is true and the list
+    // is left empty.
+    const std::vector<TouchedEntry>& TouchedEntries() const { return mTouched; }
+    bool TablesReplaced() const { return mTablesReplaced; }
 
     // Internal operations of the store, public for the desk's tools and tests.
     void InitTables();
@@ -134,12 +183,36 @@ public:
 signals:
     void Initialized();
     void Refreshed();
+    // A load started, went on by a slice, or its work is done.
+    void LoadProgressChanged();
     // A load with errors opened a data error window.
     void DataErrorWindowOpened(kavro::frmDataError* window);
 
 private:
+    // A load in progress: the lines, the layout read from the heading line,
+    // and the next line to load.
+    struct LoadJob {
+        QStringList lines;
+        std::shared_ptr<const EntryListLayout> layout;
+        int next = 0; // the next data line
+        int last = -1;
+        CclsSplit split; // reused for every line
+        int entryColumn = -1, sexColumn = -1, ageColumn = -1, cardColumn = -1;
+    };
+
     void BeginReload();
     void LoadEntryFile();
+    void StartLoad(const QStringList& lines);
+    // Loads lines until the slice is full; true when the load is done.
+    bool LoadSlice(int lineBudget);
+    bool ApplyRecordSlice(int recordBudget);
+    // Runs one slice of work (everything when `all`); schedules the next
+    // slice while work is left, and finishes the batch once it is done.
+    void RunWork(bool all);
+    void FinishLoad();
+    void RaiseBatchEvents();
+    void ApplyRecord(const QString& lineData);
+    void NoteTouched(const EntryItemPtr& entry);
     void OpenDataErrorWindow();
     void ReleaseClientObjects();
     EntryItemList& UseTableFor(int relatedCount);
@@ -147,10 +220,14 @@ private:
     void PutIntoUseTable(const EntryItemPtr& entry);
     bool IsStoredEntry(const EntryItemPtr& entry) const;
     void MoveRunnerToEntry(const QString& runnerId, const EntryItemPtr& entry);
+    // The relation operations on an entry known to be in EntryTable.
+    void RelateStoredEntry(const EntryItemPtr& entry, const QString& id, bool findPrevious);
+    void UnrelateStoredEntry(const EntryItemPtr& entry, const QString& id);
     void ApplyRelayRecord(const CclsSplit& fields);
     void ApplyIndividualRecord(const CclsSplit& fields);
     void ApplyRemoveRelationRecord(const CclsSplit& fields);
     void ApplyCancelRecord(const CclsSplit& fields);
+    EntryItemPtr EntryItemOfView(QStringView entryId) const;
 
     ClientSystem* mClientSystem = nullptr;
     EventSystem* mDataSystem = nullptr;
@@ -172,6 +249,26 @@ private:
 
     bool mShowDataErrorWindow = true;
     QPointer<frmDataError> mLastDataErrorWindow;
+
+    // Work in slices.
+    std::unique_ptr<LoadJob> mLoad;
+    int LoadJobPosition() const;
+    int mLoadLineCount = 0;
+    std::vector<QString> mWaitingRecords;
+    std::size_t mNextWaitingRecord = 0;
+    bool mFinishRefreshDue = false;
+    int mAppliedRecords = 0;
+    int mLinesPerSlice = kLinesPerSlice;
+    int mRecordsPerSlice = kRecordsPerSlice;
+    int mSliceTimeMs = kSliceTimeMs;
+    QTimer mWorkTimer;
+    std::unique_ptr<CclsSplit> mRecordFields; // reused for every record
+
+    // Changes since the last Refreshed.
+    std::vector<TouchedEntry> mTouched;
+    std::uint64_t mUseSequence = 0;
+    std::uint64_t mBatchStart = 0;
+    bool mTablesReplaced = false;
 };
 
 } // namespace kavro

@@ -100,51 +100,56 @@ void clsEntryData::AddEntryCancelLog(const QString& entryName) {
 // A runner uses one entry: it leaves the entry it used before. Moved to the
 // entry it already uses, it keeps it and the entry goes to the end of its
 // use table.
+// The entry comes from EntryTable, and so does the previous one.
 void clsEntryData::MoveRunnerToEntry(const QString& runnerId, const EntryItemPtr& entry) {
+    if (runnerId.isEmpty())
+        return;
     if (const EntryItemPtr previous = EntryItemFromRunner(runnerId))
-        RemoveRelatedRunner(previous, runnerId);
-    AddRelatedRunner(entry, runnerId);
+        UnrelateStoredEntry(previous, runnerId);
+    RelateStoredEntry(entry, runnerId, false);
 }
 
 void clsEntryData::ApplyRelayRecord(const CclsSplit& fields) {
-    const QString teamId = fields.Value(kFirstWordField);
-    const RelayTeamPtr team =
-        (mRelayTeamList && !teamId.isEmpty()) ? mRelayTeamList->RelayTeam(teamId) : nullptr;
+    const QStringView teamId = fields.ValueView(kFirstWordField);
+    const RelayTeamPtr team = (mRelayTeamList && !teamId.isEmpty())
+                                  ? mRelayTeamList->RelayTeam(teamId.toString())
+                                  : nullptr;
     if (!team)
         return;
     const int memberCount = team->MemberCount();
     for (int leg = 1; leg <= memberCount; ++leg) {
-        const RunnerPtr runner = team->Member(leg);
-        const EntryItemPtr entry = EntryItem(fields.Value(kFirstWordField + leg));
-        if (runner && entry)
+        const EntryItemPtr entry = EntryItemOfView(fields.ValueView(kFirstWordField + leg));
+        if (!entry)
+            continue;
+        if (const RunnerPtr runner = team->Member(leg))
             MoveRunnerToEntry(runner->ObjectId(), entry);
     }
 }
 
 namespace {
-RunnerPtr LookUpRunner(const DataSystem* runnerList, const QString& runnerId) {
-    return (runnerList && !runnerId.isEmpty()) ? runnerList->Runner(runnerId) : nullptr;
+RunnerPtr LookUpRunner(const DataSystem* runnerList, QStringView runnerId) {
+    return (runnerList && !runnerId.isEmpty()) ? runnerList->Runner(runnerId.toString()) : nullptr;
 }
 } // namespace
 
 void clsEntryData::ApplyIndividualRecord(const CclsSplit& fields) {
-    const RunnerPtr runner = LookUpRunner(mRunnerList, fields.Value(kFirstWordField));
+    const RunnerPtr runner = LookUpRunner(mRunnerList, fields.ValueView(kFirstWordField));
     if (!runner)
         return;
-    if (const EntryItemPtr entry = EntryItem(fields.Value(kFirstWordField + 1)))
+    if (const EntryItemPtr entry = EntryItemOfView(fields.ValueView(kFirstWordField + 1)))
         MoveRunnerToEntry(runner->ObjectId(), entry);
 }
 
 void clsEntryData::ApplyRemoveRelationRecord(const CclsSplit& fields) {
-    const RunnerPtr runner = LookUpRunner(mRunnerList, fields.Value(kFirstWordField));
+    const RunnerPtr runner = LookUpRunner(mRunnerList, fields.ValueView(kFirstWordField));
     if (!runner)
         return;
-    if (const EntryItemPtr entry = EntryItem(fields.Value(kFirstWordField + 1)))
+    if (const EntryItemPtr entry = EntryItemOfView(fields.ValueView(kFirstWordField + 1)))
         RemoveRelatedRunner(entry, runner->ObjectId());
 }
 
 void clsEntryData::ApplyCancelRecord(const CclsSplit& fields) {
-    const EntryItemPtr entry = EntryItem(fields.Value(kFirstWordField));
+    const EntryItemPtr entry = EntryItemOfView(fields.ValueView(kFirstWordField));
     if (!entry)
         return;
     // Every id goes first, the marker too: AddRelatedRunner alone would keep
@@ -158,14 +163,11 @@ void clsEntryData::ApplyCancelRecord(const CclsSplit& fields) {
     AddRelatedRunner(entry, clsEntryItem::kCancelMarker);
 }
 
-void clsEntryData::mChangesData_GotExtraChangesData(const QString& dataClassName,
-                                                    const QString& lineData, bool isInitData) {
-    Q_UNUSED(isInitData); // replayed and new records are applied alike
-    if (dataClassName != kDataClassName)
-        return;
-    CclsSplit fields;
-    fields.SetExpression(lineData, QStringLiteral(","));
-    const QString command = fields.Value(kCommandField);
+// Applies one change record of the class ENTRY.
+void clsEntryData::ApplyRecord(const QString& lineData) {
+    CclsSplit& fields = *mRecordFields;
+    fields.SetExpression(lineData, QChar(u','));
+    const QStringView command = fields.ValueView(kCommandField);
     if (command == kRelayCommand)
         ApplyRelayRecord(fields);
     else if (command == kIndividualCommand)
@@ -176,6 +178,7 @@ void clsEntryData::mChangesData_GotExtraChangesData(const QString& dataClassName
         ApplyCancelRecord(fields);
     else
         return;
+    ++mAppliedRecords;
     mRefreshPending = true;
 }
 

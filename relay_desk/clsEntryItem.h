@@ -1,9 +1,11 @@
 #pragma once
 
+#include "EntryListLayout.h"
 #include "KeyedList.h"
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -12,6 +14,12 @@ namespace kavro {
 // One entry of the entry list: the entry number and the personal data of one
 // runner. The loader fills it once; afterwards only the entry store changes
 // it, and only its related list.
+//
+// A loaded entry keeps the line it came from (shared with the list of lines,
+// not copied) and the layout of its file, and takes its text fields and
+// option values from the line when they are asked for; only the numbers are
+// read at load. The setters, the option value table and the related list
+// take memory of their own only once they are used.
 class clsEntryItem {
 public:
     // The marker that stands alone in the related list of a cancelled entry.
@@ -19,32 +27,36 @@ public:
     // Object ids of entries: this prefix and the entry number.
     static inline const QString kObjectIdPrefix = QStringLiteral("ENTRY_");
     // Keys compare without regard to letter case, the marker too.
-    static bool IsCancelMarker(const QString& id) {
+    static bool IsCancelMarker(QStringView id) {
         return id.compare(kCancelMarker, Qt::CaseInsensitive) == 0;
     }
 
-    const QString& RunnerName1() const { return mRunnerName1; }
-    const QString& RunnerName2() const { return mRunnerName2; }
-    const QString& ClubName1() const { return mClubName1; }
-    const QString& ClubName2() const { return mClubName2; }
-    const QString& CountryName1() const { return mCountryName1; }
-    const QString& CountryName2() const { return mCountryName2; }
+    clsEntryItem() = default;
+    clsEntryItem(const clsEntryItem&) = delete;
+    clsEntryItem& operator=(const clsEntryItem&) = delete;
+
+    QString RunnerName1() const { return Text(kRunnerName1); }
+    QString RunnerName2() const { return Text(kRunnerName2); }
+    QString ClubName1() const { return Text(kClubName1); }
+    QString ClubName2() const { return Text(kClubName2); }
+    QString CountryName1() const { return Text(kCountryName1); }
+    QString CountryName2() const { return Text(kCountryName2); }
     std::int32_t Sex() const { return mSex; }
     std::int32_t Age() const { return mAge; }
-    const QString& Memo() const { return mMemo; }
-    const QString& CardMemo() const { return mCardMemo; }
-    const QString& PhoneNumber() const { return mPhoneNumber; }
+    QString Memo() const { return Text(kMemo); }
+    QString CardMemo() const { return Text(kCardMemo); }
+    QString PhoneNumber() const { return Text(kPhoneNumber); }
     std::int32_t CardNumber() const { return mCardNumber; }
 
     // Object ids of the runners that use this entry, each keyed by itself, in
     // the order they were related; or the cancel marker alone.
-    KeyedList<QString>& RelatedRunnerObjectIdList() { return mRelatedRunnerObjectIdList; }
-    const KeyedList<QString>& RelatedRunnerObjectIdList() const {
-        return mRelatedRunnerObjectIdList;
-    }
+    KeyedList<QString>& RelatedRunnerObjectIdList();
+    const KeyedList<QString>& RelatedRunnerObjectIdList() const;
+    // The number of ids in the related list.
+    int RelatedCount() const { return mRelated ? mRelated->Count() : 0; }
     // Values of the option columns, keyed by the column heading.
-    KeyedList<QString>& OptionValueTable() { return mOptionValueTable; }
-    const KeyedList<QString>& OptionValueTable() const { return mOptionValueTable; }
+    KeyedList<QString>& OptionValueTable();
+    const KeyedList<QString>& OptionValueTable() const;
     // The value of an option column, "" when the entry has none.
     QString OptionValue(const QString& fieldName) const;
 
@@ -55,38 +67,60 @@ public:
     QString EntryNumberToString(const QString& formatExpression = QString()) const;
 
     // Setters used by the loader.
-    void SetRunnerName1(const QString& value) { mRunnerName1 = value; }
-    void SetRunnerName2(const QString& value) { mRunnerName2 = value; }
-    void SetClubName1(const QString& value) { mClubName1 = value; }
-    void SetClubName2(const QString& value) { mClubName2 = value; }
-    void SetCountryName1(const QString& value) { mCountryName1 = value; }
-    void SetCountryName2(const QString& value) { mCountryName2 = value; }
+    void SetRunnerName1(const QString& value) { SetText(kRunnerName1, value); }
+    void SetRunnerName2(const QString& value) { SetText(kRunnerName2, value); }
+    void SetClubName1(const QString& value) { SetText(kClubName1, value); }
+    void SetClubName2(const QString& value) { SetText(kClubName2, value); }
+    void SetCountryName1(const QString& value) { SetText(kCountryName1, value); }
+    void SetCountryName2(const QString& value) { SetText(kCountryName2, value); }
     void SetSex(std::int32_t value) { mSex = value; }
     void SetAge(std::int32_t value) { mAge = value; }
-    void SetMemo(const QString& value) { mMemo = value; }
-    void SetCardMemo(const QString& value) { mCardMemo = value; }
-    void SetPhoneNumber(const QString& value) { mPhoneNumber = value; }
+    void SetMemo(const QString& value) { SetText(kMemo, value); }
+    void SetCardMemo(const QString& value) { SetText(kCardMemo, value); }
+    void SetPhoneNumber(const QString& value) { SetText(kPhoneNumber, value); }
     void SetCardNumber(std::int32_t value) { mCardNumber = value; }
     // Sets the entry number and with it the object id ("ENTRY_" + number).
     void SetEntryNumber(std::int32_t value);
+    // The line of the entry list this entry reads its text fields and option
+    // values from, with the layout of its file.
+    void SetLine(const QString& line, std::shared_ptr<const EntryListLayout> layout);
+
+    // When the entry last entered its use table, as the entry store counts:
+    // a later entry stands later in its table.
+    std::uint64_t UseSequence() const { return mUseSequence; }
+    void SetUseSequence(std::uint64_t sequence) { mUseSequence = sequence; }
 
 private:
+    enum TextField {
+        kRunnerName1,
+        kRunnerName2,
+        kClubName1,
+        kClubName2,
+        kCountryName1,
+        kCountryName2,
+        kMemo,
+        kCardMemo,
+        kPhoneNumber,
+        kTextFieldCount
+    };
+    using OwnedTexts = std::array<QString, kTextFieldCount>;
+
+    QString Text(TextField field) const;
+    void SetText(TextField field, const QString& value);
+    // The values of the option columns of the line, keyed by their headings.
+    std::unique_ptr<KeyedList<QString>> OptionTableFromLine() const;
+
     QString mObjectId;
     std::int32_t mEntryNumber = 0;
-    QString mRunnerName1;
-    QString mRunnerName2;
-    QString mClubName1;
-    QString mClubName2;
-    QString mCountryName1;
-    QString mCountryName2;
     std::int32_t mSex = 0;
     std::int32_t mAge = 0;
-    QString mMemo;
-    QString mCardMemo;
     std::int32_t mCardNumber = 0;
-    QString mPhoneNumber;
-    KeyedList<QString> mRelatedRunnerObjectIdList;
-    KeyedList<QString> mOptionValueTable;
+    std::uint64_t mUseSequence = 0;
+    QString mLine;
+    std::shared_ptr<const EntryListLayout> mLayout;
+    std::unique_ptr<OwnedTexts> mOwnedTexts;                       // once a text setter ran
+    mutable std::unique_ptr<KeyedList<QString>> mOptionValueTable; // once asked for
+    std::unique_ptr<KeyedList<QString>> mRelated;                  // once a runner was related
 };
 
 using EntryItemPtr = std::shared_ptr<clsEntryItem>;

@@ -2,6 +2,7 @@
 
 #include "ClientSystem.h"
 #include "EntryReport.h"
+#include "EntryUseListModel.h"
 #include "EventSystem.h"
 #include "FontHelpers.h"
 #include "TextResources.h"
@@ -26,65 +27,6 @@ constexpr int kGridMargin = 60;
 constexpr int kColumnWidths[EntryUseListModel::kColumnCount] = {1200, 1200, 1200, 3600};
 
 } // namespace
-
-void EntryUseListModel::SetRows(std::vector<Row> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
-
-void EntryUseListModel::SetHeadings(const QStringList& headings) {
-    headings_ = headings;
-    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
-}
-
-int EntryUseListModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid())
-        return 0;
-    return rows_.empty() ? 1 : static_cast<int>(rows_.size());
-}
-
-int EntryUseListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumnCount;
-}
-
-QVariant EntryUseListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return {};
-    if (role == Qt::TextAlignmentRole) {
-        const Qt::Alignment horizontal =
-            index.column() == kEntryNumberColumn ? Qt::AlignRight : Qt::AlignLeft;
-        return QVariant::fromValue(horizontal | Qt::AlignVCenter);
-    }
-    // A text wider than its column is shown whole in the tool tip.
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
-        return {};
-    if (index.row() >= static_cast<int>(rows_.size()))
-        return QString();
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
-    switch (index.column()) {
-    case kEntryNumberColumn:
-        return row.entryNumber;
-    case kRunnerNameColumn:
-        return row.runnerName;
-    case kClubNameColumn:
-        return row.clubName;
-    case kAssignColumn:
-        return row.assignment;
-    default:
-        return {};
-    }
-}
-
-QVariant EntryUseListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-    if (role == Qt::DisplayRole && section >= 0 && section < headings_.size())
-        return headings_[section];
-    return {};
-}
 
 frmEntryUseList::frmEntryUseList(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmEntryUseList"));
@@ -139,6 +81,7 @@ void frmEntryUseList::DataSet(ClientSystem* clientSystemObject, clsEntrySystem* 
     mRunnerList = mClientSystem ? mClientSystem->EventSystem()->DataSystem() : nullptr;
     setWindowTitle(title);
     mListType = listType;
+    mFilled = false;
     mEntryData_Refreshed();
 }
 
@@ -149,26 +92,29 @@ const EntryItemList* frmEntryUseList::ChosenTable() const {
     return &UseTable(*mEntryData, mListType);
 }
 
+// The first fill and every load refill the grid; any other batch changes
+// the rows of the entries it moved.
 void frmEntryUseList::mEntryData_Refreshed() {
     const EntryItemList* table = ChosenTable();
-    grdObject->hide();
-    std::vector<EntryUseListModel::Row> rows;
-    if (table != nullptr) {
-        rows.reserve(static_cast<std::size_t>(table->Count()));
-        for (const EntryItemPtr& entry : *table) {
-            const QStringList cells = EntryUseCells(*entry, mRunnerList);
-            rows.push_back({cells[EntryUseListModel::kEntryNumberColumn],
-                            cells[EntryUseListModel::kRunnerNameColumn],
-                            cells[EntryUseListModel::kClubNameColumn],
-                            cells[EntryUseListModel::kAssignColumn]});
-        }
+    if (table == nullptr || !mFilled || mEntryData->TablesReplaced() ||
+        mEntryData->TouchedEntries().size() > EntryUseListModel::kMaxTouchedForUpdate) {
+        RefillGrid(table);
+        return;
     }
+    mModel->Update(mEntryData->TouchedEntries(), mListType);
+}
+
+void frmEntryUseList::RefillGrid(const EntryItemList* table) {
+    grdObject->hide();
     // The current cell stays where it was (the last column at first).
     const QModelIndex current = grdObject->currentIndex();
     const int currentRow = current.isValid() ? current.row() : 0;
     const int currentColumn =
         current.isValid() ? current.column() : EntryUseListModel::kAssignColumn;
-    mModel->SetRows(std::move(rows));
+    mModel->SetRunnerList(mRunnerList);
+    static const EntryItemList kNoEntries;
+    mModel->Refill(table != nullptr ? *table : kNoEntries);
+    mFilled = table != nullptr;
     grdObject->setCurrentIndex(
         mModel->index(std::min(currentRow, mModel->rowCount() - 1), currentColumn));
     grdObject->show();

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "EntryUseListModel.h"
 #include "ForwardDeclarations.h"
 #include "clsEntryItem.h"
 
-#include <QAbstractTableModel>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include <vector>
 
 class QTableView;
 
@@ -17,43 +15,11 @@ namespace kavro {
 class clsEntryData;
 class clsEntrySystem;
 
-// The lines of a use-list grid: heading row as the header, one data row per
-// entry of the chosen use table (one empty row when the table is empty).
-class EntryUseListModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum Column { kEntryNumberColumn, kRunnerNameColumn, kClubNameColumn, kAssignColumn };
-    static constexpr int kColumnCount = 4;
-
-    struct Row {
-        QString entryNumber;
-        QString runnerName;
-        QString clubName;
-        QString assignment;
-    };
-
-    using QAbstractTableModel::QAbstractTableModel;
-
-    // Replaces every data row.
-    void SetRows(std::vector<Row> rows);
-    void SetHeadings(const QStringList& headings);
-    // The data rows (without the empty row of an empty table).
-    const std::vector<Row>& Rows() const { return rows_; }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-
-private:
-    std::vector<Row> rows_;
-    QStringList headings_;
-};
-
 // A window listing the entries of one use table (not used, used once, used
-// more than once) with what each is assigned to. It refills whenever the
-// entry store reports a refresh and closes when the client disconnects.
+// more than once) with what each is assigned to. It fills its grid when it
+// is bound, follows every refresh of the entry store by changing only the
+// rows of the entries that the batch moved (a new load refills it), and
+// closes when the client disconnects.
 class frmEntryUseList : public QWidget {
     Q_OBJECT
 public:
@@ -80,6 +46,7 @@ public:
 private:
     void Form_Load();
     const EntryItemList* ChosenTable() const;
+    void RefillGrid(const EntryItemList* table);
 
     clsEntrySystem* mEntrySystem = nullptr;
     QPointer<ClientSystem> mClientSystem;
@@ -87,6 +54,8 @@ private:
     DataSystem* mRunnerList = nullptr;
     int mListType = kNoUseList;
     EntryUseListModel* mModel = nullptr;
+    // The grid lists the chosen table (it was filled since DataSet).
+    bool mFilled = false;
 };
 
 } // namespace kavro

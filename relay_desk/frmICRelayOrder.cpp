@@ -95,6 +95,8 @@ void frmICRelayOrder::Init() {
     mEntryData = mEntrySystem->EntryDataObject();
     connect(mEntryData.data(), &clsEntryData::Refreshed, this,
             &frmICRelayOrder::mEntryData_Refreshed);
+    connect(mEntryData.data(), &clsEntryData::LoadProgressChanged, this,
+            &frmICRelayOrder::mEntryData_LoadProgressChanged);
 
     mChangesData = eventSystem->ChangesData();
 
@@ -132,6 +134,7 @@ void frmICRelayOrder::mClientSystem_Initialized() {
 
 void frmICRelayOrder::mClientSystem_Connecting() {
     mEntryListLoaded = false;
+    SetInputsEnabled(false);
     UpdateEntryListNotice();
     mnuNetworkConnect->setEnabled(false);
     mnuNetworkChooseEvent->setEnabled(false);
@@ -145,8 +148,8 @@ void frmICRelayOrder::mClientSystem_Connected() {
     mnuFile->menuAction()->setEnabled(true);
     mnuEdit->menuAction()->setEnabled(true);
     picMain->show();
+    SetInputsEnabled(mEntryListLoaded && !(mEntryData && mEntryData->IsBusy()));
     UpdateEntryListNotice();
-    TrySetFocus(txtData[0]);
 }
 
 void frmICRelayOrder::mClientSystem_ConnectFailed() {
@@ -164,6 +167,12 @@ void frmICRelayOrder::mClientSystem_Disconnected() {
     mnuEdit->menuAction()->setEnabled(false);
     picMain->hide();
     mEntryListLoaded = false;
+    SetInputsEnabled(false);
+    if (!mLoadNotice.isEmpty()) {
+        mLoadNotice.clear();
+        if (!mShowingFeedback)
+            ShowStandingNotices();
+    }
     UpdateEntryListNotice();
 }
 
@@ -174,7 +183,49 @@ void frmICRelayOrder::mEntryData_Refreshed() {
     lblOneUseCount->setText(QString::number(mEntryData->OneUseEntryTable().Count()));
     lblOverUseCount->setText(QString::number(mEntryData->OverUseEntryTable().Count()));
     mEntryListLoaded = true;
+    SetInputsEnabled(!picMain->isHidden());
+    if (!mLoadNotice.isEmpty()) {
+        mLoadNotice.clear();
+        if (!mShowingFeedback)
+            ShowStandingNotices();
+    }
     UpdateEntryListNotice();
+}
+
+// A load (or the records waiting for it) in progress closes the inputs and
+// says how far it is; the Refreshed that follows the work opens them again.
+void frmICRelayOrder::mEntryData_LoadProgressChanged() {
+    if (!mEntryData || !mEntryData->IsBusy())
+        return;
+    mEntryListLoaded = false;
+    SetInputsEnabled(false);
+    const QString notice = mEntryData->LoadedLineCount() < mEntryData->LineCount()
+                               ? ResourceText(QStringLiteral("RES_MESSAGE_LOADING_ENTRY_LIST"))
+                                     .arg(mEntryData->LoadedLineCount())
+                                     .arg(mEntryData->LineCount())
+                               : ResourceText(QStringLiteral("RES_MESSAGE_APPLYING_RECORDS"))
+                                     .arg(mEntryData->AppliedRecordCount())
+                                     .arg(mEntryData->WaitingRecordCount());
+    if (notice == mLoadNotice)
+        return;
+    mLoadNotice = notice;
+    if (!mShowingFeedback)
+        ShowStandingNotices();
+}
+
+void frmICRelayOrder::SetInputsEnabled(bool enabled) {
+    const bool opened = enabled && !mInputsEnabled;
+    mInputsEnabled = enabled;
+    for (QLineEdit* box : txtData)
+        box->setEnabled(enabled);
+    for (QPushButton* button : cmdRegister)
+        button->setEnabled(enabled);
+    for (QPushButton* button : cmdShow)
+        button->setEnabled(enabled);
+    chkFreshmen->setEnabled(enabled);
+    chkOverAge->setEnabled(enabled);
+    if (opened && isVisible())
+        TrySetFocus(txtData[0]);
 }
 
 void frmICRelayOrder::mnuNetworkConnect_Click() {

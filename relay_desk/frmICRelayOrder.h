@@ -54,6 +54,11 @@ class ctlOperationView;
 // accepted as the registration rules say; its box turns orange (the colour of
 // the over-use table) and the message line says so.
 //
+// While the entry store loads a large entry list and replays the stored
+// records, a slice at a time, the window stays responsive: the message line
+// says how far the load is, and the inputs stay disabled until the first
+// Refreshed after it, when the use tables are complete.
+//
 // Under the input area, the message strip shows the desk's own messages
 // (lblDeskMessage: the feedback above, a refused registration, an event
 // without an entry list, command-line words that no part understands) over
@@ -161,6 +166,11 @@ public:
     void mClientSystem_ConnectFailed();
     void mClientSystem_Disconnected();
     void mEntryData_Refreshed();
+    void mEntryData_LoadProgressChanged();
+
+    // The code boxes, register buttons, check boxes and show buttons take
+    // input: connected, and the use tables of the connection are complete.
+    bool InputsEnabled() const { return mInputsEnabled; }
 
     // The desk's message line.
     QString DeskMessage() const;
@@ -241,6 +251,7 @@ private:
     void ClearDeskMessage();
     void ShowStandingNotices();
     void UpdateEntryListNotice();
+    void SetInputsEnabled(bool enabled);
     void ReportUnknownArguments();
     void ReportRefusedCommit();
     bool mouseFocusFilter(QObject* watched, QEvent* event);
@@ -257,6 +268,9 @@ private:
     // Standing notices, shown while no feedback is.
     QString mArgumentsNotice;
     QString mEntryListNotice;
+    // How far the entry store's load is, while it works.
+    QString mLoadNotice;
+    bool mInputsEnabled = true;
     // A box that took the focus from a mouse press: that press selects the
     // whole text instead of placing the caret.
     QPointer<QLineEdit> mMouseFocusBox;

@@ -121,7 +121,7 @@ void frmICRelayOrder::ClearDeskMessage() {
 
 void frmICRelayOrder::ShowStandingNotices() {
     QStringList notices;
-    for (const QString& notice : {mArgumentsNotice, mEntryListNotice})
+    for (const QString& notice : {mArgumentsNotice, mLoadNotice, mEntryListNotice})
         if (!notice.isEmpty())
             notices.append(notice);
     ShowDeskMessage(notices.isEmpty() ? DeskMessageKind::Information : DeskMessageKind::Notice,

@@ -1,6 +1,8 @@
 #include "KeyedList.h"
 #include "NumberText.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +59,81 @@ TEST(KeyedList, ManyMovesStayConsistent) {
         EXPECT_TRUE(a.ContainsKey(QString::number(i)) != b.ContainsKey(QString::number(i)));
 }
 
+// A long list under random appends, removals, inserts and removals by
+// position (with unkeyed items among them, and room reserved first): every
+// key is found where a plain model has it, and absent keys are not, after
+// the index has grown, shifted its probe runs back and squeezed out holes.
+TEST(KeyedList, RandomEditsOfALongListMatchAModel) {
+    KeyedList<int> list;
+    list.Reserve(200);
+    std::vector<std::pair<QString, int>> model;
+    std::uint32_t state = 12345;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    auto find = [&model](const QString& k) {
+        return std::find_if(model.begin(), model.end(), [&](const auto& e) {
+            return !e.first.isEmpty() && e.first.compare(k, Qt::CaseInsensitive) == 0;
+        });
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const QString k = QStringLiteral("Entry_%1").arg(next(600));
+        const std::uint32_t action = next(10);
+        if (action < 5) {
+            const bool absent = find(k) == model.end();
+            ASSERT_EQ(list.Add(step, k), absent) << step;
+            if (absent)
+                model.emplace_back(k, step);
+        } else if (action < 8) {
+            const auto found = find(k.toUpper());
+            ASSERT_EQ(list.Remove(k.toUpper()), found != model.end()) << step;
+            if (found != model.end())
+                model.erase(found);
+        } else if (action == 8) {
+            const int before = static_cast<int>(next(static_cast<std::uint32_t>(model.size()) + 1));
+            const QString key = next(4) == 0 ? QString() : k;
+            const bool absent = key.isEmpty() || find(key) == model.end();
+            ASSERT_EQ(list.Insert(before + 1, step, key), absent) << step;
+            if (absent)
+                model.insert(model.begin() + before, {key, step});
+        } else if (!model.empty()) {
+            const int at = static_cast<int>(next(static_cast<std::uint32_t>(model.size())));
+            list.RemoveAt(at + 1);
+            model.erase(model.begin() + at);
+        }
+        ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << step;
+        if (step % 250 == 0) {
+            for (std::size_t p = 0; p < model.size(); ++p) {
+                ASSERT_EQ(list.Item(static_cast<int>(p) + 1), model[p].second) << step;
+                if (!model[p].first.isEmpty()) {
+                    ASSERT_EQ(list.ValueOr(model[p].first.toLower(), -1), model[p].second);
+                }
+            }
+            for (int n = 0; n < 600; ++n) {
+                const QString probe = QStringLiteral("ENTRY_%1").arg(n);
+                ASSERT_EQ(list.ContainsKey(probe), find(probe) != model.end()) << step << " " << n;
+            }
+        }
+    }
+}
+
+// Keys appended without a lookup are found like any other, in short and in
+// indexed lists; an empty key is refused.
+TEST(KeyedList, KeysAddedWithoutALookupAreFound) {
+    KeyedList<int> list;
+    for (int i = 0; i < 40; ++i) {
+        list.AddNewKey(i, QStringLiteral("Key%1").arg(i));
+        for (int j = 0; j <= i; ++j)
+            ASSERT_EQ(list.ValueOr(QStringLiteral("KEY%1").arg(j), -1), j) << i;
+    }
+    EXPECT_TRUE(list.Remove(QStringLiteral("key7")));
+    list.AddNewKey(77, QStringLiteral("Key7"));
+    EXPECT_EQ(list.Item(list.Count()), 77);
+    EXPECT_EQ(list.Count(), 40);
+    EXPECT_THROW(list.AddNewKey(1, QString()), std::invalid_argument);
+}
+
 // Lists grow past the short-list size and shrink again through removals;
 // lookups, order and positions agree with a plain model all the way.
 TEST(KeyedList, ShortAndLongListsBehaveAlike) {
@@ -106,9 +183,23 @@ struct NumberCase {
 
 TEST(NumberText, ReadNumberTable) {
     const NumberCase cases[] = {
-        {"12.5", 12.5}, {"  1 2", 12}, {"-3abc", -3}, {"+7", 7},  {"abc", 0},
-        {"", 0},        {"1e3x", 1000}, {"2.5E-1", 0.25}, {"&H1F", 31}, {"&o17", 15},
-        {"&Hzz", 0},    {"128 font", 128}, {".5", 0.5}, {"1e", 1}, {"\xe3\x80\x80" "42", 42},
+        {"12.5", 12.5},
+        {"  1 2", 12},
+        {"-3abc", -3},
+        {"+7", 7},
+        {"abc", 0},
+        {"", 0},
+        {"1e3x", 1000},
+        {"2.5E-1", 0.25},
+        {"&H1F", 31},
+        {"&o17", 15},
+        {"&Hzz", 0},
+        {"128 font", 128},
+        {".5", 0.5},
+        {"1e", 1},
+        {"\xe3\x80\x80"
+         "42",
+         42},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(ReadNumber(QString::fromUtf8(c.text)), c.value) << c.text;
@@ -131,13 +222,14 @@ TEST(NumberText, PictureTable) {
         const char* picture;
         const char* expected;
     } cases[] = {
-        {7, "0000", "0007"},   {12345, "0000", "12345"}, {7, "[000]", "[007]"},
+        {7, "0000", "0007"},     {12345, "0000", "12345"}, {7, "[000]", "[007]"},
         {5, "\\[00\\]", "[05]"}, {12, "(000)", "(012)"},   {7, "", "7"},
-        {-3, "", "-3"},        {-3, "000", "-003"},      {12, "\\<0000\\>", "<0012>"},
+        {-3, "", "-3"},          {-3, "000", "-003"},      {12, "\\<0000\\>", "<0012>"},
         {123, "\\0-0", "0-123"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatNumberPicture(c.value, QString::fromUtf8(c.picture)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(FormatNumberPicture(c.value, QString::fromUtf8(c.picture)),
+                  QString::fromUtf8(c.expected))
             << c.picture;
 }
 

@@ -97,6 +97,8 @@ QStringList WindowTexts() {
         QStringLiteral("RES_MESSAGE_NO_ENTRY_LIST\tno entry list"),
         QStringLiteral("RES_MESSAGE_COMMIT_REFUSED\tnot saved: %1"),
         QStringLiteral("RES_MESSAGE_UNKNOWN_ARGUMENTS\tnot understood: %1"),
+        QStringLiteral("RES_MESSAGE_LOADING_ENTRY_LIST\tloading %1 of %2 lines"),
+        QStringLiteral("RES_MESSAGE_APPLYING_RECORDS\tapplied %1, %2 to go"),
     };
     return texts;
 }

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+
 using namespace kavro;
 using namespace kavro::test;
 
@@ -148,6 +151,92 @@ TEST_F(UseList, ListsGoWithTheMainWindow) {
     ASSERT_TRUE(list);
     window_.reset();
     EXPECT_TRUE(list.isNull());
+}
+
+} // namespace
+
+namespace {
+
+// Lists of every table kept up to date batch by batch, and lists filled anew
+// after each batch: after a random run of registrations, relay orders,
+// relation removals and cancels (with lists opened in the middle of a batch
+// as well), every open list shows exactly the grid of a new one, and none of
+// them was ever refilled after its first fill.
+TEST_F(UseList, IncrementalUpdatesGiveTheGridOfAFullRefill) {
+    std::array<frmEntryUseList*, 3> kept{Open(0), Open(1), Open(2)};
+    for (frmEntryUseList* list : kept)
+        ASSERT_NE(list, nullptr);
+    std::vector<frmEntryUseList*> openedMidBatch;
+    std::uint32_t state = 2024;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    auto entry = [&] { return QStringLiteral("ENTRY_%1").arg(next(42) + 1); }; // 41, 42 unknown
+    const QStringList sprinters{"RUNNER_1001", "RUNNER_1002"};
+    auto grid = [](const frmEntryUseList& list) {
+        QStringList rows;
+        for (int row = 0; row < list.grdObject->model()->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < 4; ++column)
+                cells.append(Cell(list, row, column));
+            rows.append(cells.join('|'));
+        }
+        return rows;
+    };
+    for (int batch = 0; batch < 150; ++batch) {
+        const int records = static_cast<int>(next(4)) + 1;
+        for (int r = 0; r < records; ++r) {
+            switch (next(6)) {
+            case 0:
+            case 1:
+                Changes().SendEntryRecord("ENTRY_INDIVIDUAL", {sprinters[next(2)], entry()});
+                break;
+            case 2:
+                Changes().SendEntryRecord("ENTRY_RELAY",
+                                          {"RELAY_TEAM_123", entry(), entry(), entry(), entry()});
+                break;
+            case 3:
+                Changes().SendEntryRecord("ENTRY_RELAY", {"RELAY_TEAM_20", entry(), entry()});
+                break;
+            case 4:
+                Changes().SendEntryRecord("ENTRY_REMOVE_RELATION", {sprinters[next(2)], entry()});
+                break;
+            default:
+                Changes().SendEntryRecord("ENTRY_CANCEL", {entry()});
+                break;
+            }
+            if (batch % 37 == 5 && r == 0)
+                openedMidBatch.push_back(Open(static_cast<int>(next(3))));
+        }
+        emit Client().eventSystem.FinishRefreshEvent();
+        for (int type = 0; type < 3; ++type) {
+            std::unique_ptr<frmEntryUseList> fresh(Open(type));
+            ASSERT_NE(fresh, nullptr);
+            SCOPED_TRACE(testing::Message() << "batch " << batch << ", table " << type);
+            ASSERT_EQ(grid(*kept[static_cast<std::size_t>(type)]), grid(*fresh));
+            for (frmEntryUseList* list : openedMidBatch) {
+                if (list->ListType() == type) {
+                    ASSERT_EQ(grid(*list), grid(*fresh));
+                }
+            }
+        }
+    }
+    EXPECT_GT(Store().OverUseEntryTable().Count() + Store().OneUseEntryTable().Count(), 0);
+    for (frmEntryUseList* list : kept)
+        EXPECT_EQ(list->Model()->RefillCount(), 1) << "the rows were only ever updated";
+    EXPECT_EQ(openedMidBatch.size(), 4u);
+}
+
+// A new load replaces the tables: the open lists are filled anew.
+TEST_F(UseList, ALoadRefillsTheOpenLists) {
+    Record("ENTRY_INDIVIDUAL", {"RUNNER_1001", "ENTRY_3"});
+    frmEntryUseList* once = Open(1);
+    ASSERT_NE(once, nullptr);
+    ASSERT_EQ(Column(*once, 0), QStringList{"0003"});
+    LoadEntries({{3, "Three", "C", 1, 1, 0, "", ""}, {9, "Nine", "C", 1, 1, 0, "", ""}});
+    EXPECT_EQ(Column(*once, 0), QStringList{""}) << "no relation survives a load";
+    EXPECT_EQ(once->Model()->RefillCount(), 2);
 }
 
 } // namespace
