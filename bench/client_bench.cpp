@@ -6,6 +6,7 @@
 // KAVRO_TEST_PG (for example KAVRO_TEST_PG=$(scripts/pg-cluster start)), and
 // is skipped without one. Its databases are dropped at the end.
 
+#include "BenchMain.h"
 #include "ChangesData.h"
 #include "ClientSystemImpl.h"
 #include "EventStore.h"
@@ -291,11 +292,7 @@ BENCHMARK(BM_CommitToArrival)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = kavro::bench::RunBenchmarks(argc, argv);
     test::DropServerDatabases();
-    return 0;
+    return status;
 }

@@ -15,6 +15,7 @@
 //
 // Counters: desk_ns and plain_ns per line or record, and ratio.
 
+#include "BenchMain.h"
 #include "FakeClient.h"
 #include "LargeRelayEvent.h"
 #include "TextDecoding.h"
@@ -204,10 +205,5 @@ BENCHMARK(ReplayRecords)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kavro::bench::RunBenchmarks(argc, argv);
 }

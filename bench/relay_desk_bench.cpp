@@ -21,6 +21,7 @@
 //   WindowConnected     the same until the demo event is connected and the
 //                       three use counts are shown
 
+#include "BenchMain.h"
 #include "CommonSettings.h"
 #include "FakeClient.h"
 #include "LargeRelayEvent.h"
@@ -345,10 +346,5 @@ int main(int argc, char** argv) {
         return RunDeskChild(arguments[2], processStart);
     if (arguments.size() == 2 && arguments[1] == QLatin1String("--bare-child"))
         return RunBareChild(processStart);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kavro::bench::RunBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // stored in one transaction. Each figure is a whole run of the tool, process
 // start included, as an official sees it.
 
+#include "BenchMain.h"
 #include "LargeEvent.h"
 
 #include <QCoreApplication>
@@ -105,10 +106,5 @@ BENCHMARK(SendFile50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kavro::bench::RunBenchmarks(argc, argv);
 }
