@@ -60,9 +60,10 @@ QString StationTest::CreateEvent(const QString& name,
         course.penaltyPerMinute = 1.0f;
         EXPECT_TRUE(cards->SetScoreCourse(course, &error)) << error.toStdString();
     } else {
-        EXPECT_TRUE(cards->SetCourse(QStringLiteral("A"), {31, 32}, &error));
+        EXPECT_TRUE(cards->SetCourse(QStringLiteral("A"), {31, 32}, &error)) << error.toStdString();
         for (const auto& [number, card] : runnersAndCards)
-            EXPECT_TRUE(cards->SetRunnerCourse(number, QStringLiteral("A"), &error));
+            EXPECT_TRUE(cards->SetRunnerCourse(number, QStringLiteral("A"), &error))
+                << error.toStdString();
     }
     return path;
 }
