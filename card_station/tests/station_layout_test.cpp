@@ -28,17 +28,22 @@ class StationLayout : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+        savedDataHome_ = qgetenv("XDG_DATA_HOME");
         savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+        // The station's readout journal of this test, not the user's.
+        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
         qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
     }
     void TearDown() override {
         qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+        qputenv("XDG_DATA_HOME", savedDataHome_);
         qputenv("XDG_RUNTIME_DIR", savedRuntime_);
     }
 
     QTemporaryDir dir_;
     QByteArray savedConfigHome_;
+    QByteArray savedDataHome_;
     QByteArray savedRuntime_;
 };
 
