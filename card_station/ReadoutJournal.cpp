@@ -1,5 +1,7 @@
 #include "ReadoutJournal.h"
 
+#include "CardPunchText.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -22,27 +24,6 @@ const QString kColumns = QStringLiteral(
     "seq, event, card_kind, card_number, start_time, finish_time, punches, runner, overwrite,"
     " register, state");
 
-QString TimeText(double value) {
-    return QString::number(value, 'g', 17);
-}
-
-QString PunchesText(const QList<CardPunch>& punches) {
-    QStringList parts;
-    for (const CardPunch& punch : punches)
-        parts.append(QStringLiteral("%1@%2").arg(punch.controlCode).arg(TimeText(punch.time)));
-    return parts.join(u';');
-}
-
-QList<CardPunch> PunchesFrom(const QString& text) {
-    QList<CardPunch> punches;
-    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype at = part.indexOf(u'@');
-        if (at > 0)
-            punches.append(CardPunch{part.left(at).toInt(), part.mid(at + 1).toDouble()});
-    }
-    return punches;
-}
-
 // SQLite stores a null text as NULL; an event name is never null.
 QString NotNull(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
@@ -53,8 +34,8 @@ QString ContentOf(const CardRecord& record) {
     return QStringLiteral("%1|%2|%3|%4|%5")
         .arg(record.CardKind())
         .arg(record.CardNumber())
-        .arg(TimeText(record.StartTime()), TimeText(record.FinishTime()),
-             PunchesText(record.Punches()));
+        .arg(DateTimeValueText(record.StartTime()), DateTimeValueText(record.FinishTime()),
+             PunchesToText(record.Punches()));
 }
 
 } // namespace
@@ -152,7 +133,7 @@ QList<JournalEntry> ReadoutJournal::Select(const QString& where, const QVariantL
         entry.cardNumber = query.value(3).toInt();
         entry.startTime = query.value(4).toDouble();
         entry.finishTime = query.value(5).toDouble();
-        entry.punches = PunchesFrom(query.value(6).toString());
+        entry.punches = PunchesFromText(query.value(6).toString());
         entry.runnerId = query.value(7).toString();
         entry.overwrite = query.value(8).toInt() != 0;
         entry.registerReadout = query.value(9).toInt() != 0;
@@ -189,7 +170,7 @@ qint64 ReadoutJournal::Record(const CardRecord& record, const QString& event, bo
         " punches, register, state, read_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QVariant& value :
          QVariantList{NotNull(event), ContentOf(record), record.CardKind(), record.CardNumber(),
-                      record.StartTime(), record.FinishTime(), PunchesText(record.Punches()),
+                      record.StartTime(), record.FinishTime(), PunchesToText(record.Punches()),
                       registerReadout ? 1 : 0, kPending,
                       QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)})
         query.addBindValue(value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardPunchText.h"
 #include "CardRecord.h"
 #include "PhysicalCardData.h"
 
@@ -20,10 +21,6 @@ struct ReadoutValues {
 // punches, so reading the same card again without new punches gives the same
 // key (the readout key of kind 0, and the stored key of either kind).
 QString MakeReadoutKey(const ReadoutValues& values);
-
-// Stored form of the punch list: "code@time" joined by ";".
-QString PunchesToText(const QList<CardPunch>& punches);
-QList<CardPunch> PunchesFromText(const QString& text);
 
 class Kind0RecordImpl final : public Kind0Record {
 public:
