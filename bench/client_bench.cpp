@@ -1,5 +1,6 @@
-// The client library on a large event: connecting and initialising 20,000
-// runners, 5,000 relay teams and 50,000 stored change records, one relay
+// The client library on the large relay event (LargeRelayEvent.h):
+// connecting and initialising 20,000 runners, 5,000 relay teams, a
+// 100,000-line entry list and 50,000 stored change records, one relay
 // registration commit, and the time from a commit on one client to its
 // arrival at a second one. Each runs on an event file (argument 0) and on a
 // server event (argument 1); the server half needs a server, named by
@@ -11,6 +12,7 @@
 #include "ClientSystemImpl.h"
 #include "EventStore.h"
 #include "ExtraDataSystem.h"
+#include "LargeRelayEvent.h"
 #include "ServerTestDatabase.h"
 
 #include <QCoreApplication>
@@ -31,70 +33,17 @@ namespace {
 using namespace kavro;
 using namespace kavro::client;
 
-constexpr int kTeams = 5000;         // half of them with 4 legs, half with 3
-constexpr int kSprintRunners = 2500; // 17,500 leg runners + 2,500 = 20,000 runners
-constexpr int kRecords = 50000;
-constexpr int kEntries = 500;
+using kavro::bench::LargeRelayEvent;
+constexpr int kTeams = LargeRelayEvent::kTeams;
+constexpr int kRecords = LargeRelayEvent::kRecords;
+constexpr int kEntries = LargeRelayEvent::kEntries;
 
-QByteArray EntryFile() {
-    QByteArray file = "EntryNo\tName\tClub\tAge\tSex\tCardNo\r\n";
-    for (int entry = 1; entry <= kEntries; ++entry)
-        file += QStringLiteral("%1\t走者 %1\tClub %2\t%3\tM\t%4\r\n")
-                    .arg(entry)
-                    .arg(entry % 40)
-                    .arg(entry % 6 + 1)
-                    .arg(2000000 + entry)
-                    .toUtf8();
-    return file;
-}
-
-// Builds the large event once; gives its path.
-QString BuildEvent(const QString& path) {
+// Builds the large event at the path or URL; gives it back.
+QString BuildEvent(const QString& location) {
     QString error;
-    auto store =
-        CreateEventStore(path, QStringLiteral("Benchmark Relay"), QStringLiteral("BENCH"), &error);
-    if (!store)
+    if (!LargeRelayEvent::Create(location, &error))
         qFatal("%s", qPrintable(error));
-    QList<TeamRow> teams;
-    QList<RunnerRow> runners;
-    for (int team = 1; team <= kTeams; ++team) {
-        const int legs = team % 2 == 0 ? 3 : 4;
-        teams.append(TeamRow{team, QStringLiteral("Team %1").arg(team), legs, {}, {}});
-        for (int leg = 1; leg <= legs; ++leg) {
-            RunnerRow runner;
-            runner.number = team * 10 + leg;
-            runner.teamNumber = team;
-            runner.leg = leg;
-            runners.append(runner);
-        }
-    }
-    for (int number = 100001; number < 100001 + kSprintRunners; ++number) {
-        RunnerRow runner;
-        runner.number = number;
-        runners.append(runner);
-    }
-    QList<StoreChange> records;
-    for (int record = 1; record <= kRecords; ++record) {
-        const int team = record % kTeams + 1;
-        records.append(change::ExtraCommand{
-            QStringLiteral("ENTRY"), QStringLiteral("ENTRY_RELAY"),
-            QStringLiteral("RELAY_TEAM_%1/zq2wd/ENTRY_%2/zq2wd/ENTRY_%3/zq2wd/ENTRY_%4")
-                .arg(team)
-                .arg(record % kEntries + 1)
-                .arg((record + 1) % kEntries + 1)
-                .arg((record + 2) % kEntries + 1)});
-    }
-    const bool ok =
-        store->Import(teams, runners, &error) &&
-        store->Commit({change::FlagFields{'A', {QStringLiteral("FRESHMEN_TEAM")}},
-                       change::FlagFields{'B', {QStringLiteral("OVER_AGE_TEAM")}}},
-                      QStringLiteral("bench"), QDateTime::currentDateTimeUtc(), &error) &&
-        store->Commit(records, QStringLiteral("bench"), QDateTime::currentDateTimeUtc(), &error) &&
-        store->AttachFile(QStringLiteral("ENTRY"), QStringLiteral("Entry.dat"), EntryFile(),
-                          &error);
-    if (!ok)
-        qFatal("%s", qPrintable(error));
-    return path;
+    return location;
 }
 
 QTemporaryDir& Folder() {
@@ -193,15 +142,16 @@ void BM_RelayRegistrationCommit(benchmark::State& state) {
     int team = 1;
     for (auto _ : state) {
         team = team % kTeams + 1;
-        const int legs = team % 2 == 0 ? 3 : 4;
+        const int legs = LargeRelayEvent::LegsOf(team);
         QString data = QStringLiteral("RELAY_TEAM_%1").arg(team);
         for (int leg = 1; leg <= legs; ++leg) {
-            const QString runner = QStringLiteral("RUNNER_%1").arg(team * 10 + leg);
+            const int number = LargeRelayEvent::LegRunner(team, leg);
+            const QString runner = QStringLiteral("RUNNER_%1").arg(number);
             changes->ChangeRunnerPersonal(runner, QStringLiteral("佐藤 翔太"),
                                           QStringLiteral("Shota SATO"), QStringLiteral("東京大学"),
                                           QStringLiteral("Univ. of Tokyo"), QStringLiteral("JPN"),
                                           QString(), 1, 1);
-            changes->ChangeRunnerCard(runner, 2000000 + team * 10 + leg, QString());
+            changes->ChangeRunnerCard(runner, 2000000 + number, QString());
             data += QStringLiteral("/zq2wd/ENTRY_%1").arg(leg + team % 400);
         }
         changes->ChangeTeamFlags(QStringLiteral("RELAY_TEAM_%1").arg(team),
