@@ -68,6 +68,11 @@ public:
     // The list the last OutputList prepared, or nullptr for a library that
     // prepares none (the controls then read the start list from the event).
     virtual const kavro::StartList* PreparedList() const { return nullptr; }
+    // The result list the last OutputList with the list name "result-list"
+    // prepared, or nullptr while none is prepared. Preparing it reads the
+    // event's readouts away from the window thread: ListPrepared tells when
+    // it is ready.
+    virtual const kavro::ResultList* PreparedResultList() const { return nullptr; }
 
 signals:
     void Initialized();

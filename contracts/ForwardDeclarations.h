@@ -26,6 +26,7 @@ class CommandLineOptions;
 class EntryFieldTable;
 class CalcParameter;
 class StartList;
+class ResultList;
 
 class CardData;
 class CardItem;
