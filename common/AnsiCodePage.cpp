@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 
 namespace kavro {
@@ -51,6 +53,73 @@ Reading DecodeCleanly(const QString& encoding, const QByteArray& bytes, QString*
     if (decoder.hasError())
         return Reading::Unmapped;
     return IsCleanText(*text) ? Reading::Clean : Reading::Unclean;
+}
+
+// The length of the UTF-8 sequence at `at` (2 to 4), or 0 when it is not
+// well-formed (overlong, surrogate, above U+10FFFF, cut off) or encodes a
+// noncharacter.
+int StrictSequenceLength(const quint8* at, const quint8* end) {
+    const quint8 lead = at[0];
+    // The common case of Japanese text: three bytes for U+1000 to U+CFFF,
+    // which hold no surrogate, no noncharacter and no overlong form.
+    if (lead >= 0xE1 && lead <= 0xEC)
+        return end - at >= 3 && (at[1] & 0xC0) == 0x80 && (at[2] & 0xC0) == 0x80 ? 3 : 0;
+    int length = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - at < length)
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((at[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (at[i] & 0x3F);
+    }
+    const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    const bool nonCharacter = (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+    return code < smallest || code > 0x10FFFF || surrogate || nonCharacter ? 0 : length;
+}
+
+// Whether the bytes are well-formed UTF-8 and hold no noncharacter: at least
+// as strict as any decoder's idea of valid UTF-8. ASCII is passed over eight
+// bytes a step, up to the first byte with its high bit set.
+bool IsStrictUtf8(QByteArrayView bytes) {
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    const auto* at = reinterpret_cast<const quint8*>(bytes.data());
+    const auto* const end = at + bytes.size();
+    while (at < end) {
+        if (end - at >= 8) {
+            quint64 word;
+            std::memcpy(&word, at, sizeof word);
+            const quint64 high = word & kHighBits;
+            if (high == 0) {
+                at += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                at += std::countr_zero(high) / 8;
+        }
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        const int length = StrictSequenceLength(at, end);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
 }
 
 } // namespace
@@ -103,6 +172,10 @@ std::optional<QString> DecodeAnsiCleanly(const QByteArray& bytes, QString* encod
                                   "characters); set KAVRO_ANSI_CODEPAGE to the file's encoding")
                        .arg(configured);
     return std::nullopt;
+}
+
+bool SurelyReadAsUtf8(QByteArrayView bytes) {
+    return ConfiguredEncoding().isEmpty() && IsStrictUtf8(bytes);
 }
 
 QString AnsiEncodingName(const QByteArray& bytes) {

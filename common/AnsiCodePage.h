@@ -24,6 +24,13 @@ namespace kavro {
 // decoding never fails.
 QString DecodeAnsi(const QByteArray& bytes);
 
+// True when no KAVRO_ANSI_CODEPAGE is set and the bytes are well-formed
+// UTF-8 without noncharacters (plain ASCII included): DecodeAnsi then reads
+// them as UTF-8, so a part of them between line ends decodes by itself
+// (QString::fromUtf8) as it does in the whole. False says nothing more: the
+// bytes may still be read as UTF-8. Far cheaper than decoding them.
+bool SurelyReadAsUtf8(QByteArrayView bytes);
+
 // Name of the encoding that DecodeAnsi uses for these bytes.
 QString AnsiEncodingName(const QByteArray& bytes);
 

@@ -242,10 +242,14 @@ bool SqlEventStore::ReadFile(const QString& className, const QString& fileName,
                              std::optional<QByteArray>* content, QString* error) {
     content->reset();
     // File names compare without regard to ASCII letter case, as on the
-    // workstations the files come from.
-    QSqlQuery* q = Run(QStringLiteral("SELECT content FROM extra_files WHERE class = ? "
-                                      "AND lower(file_name) = lower(?) ORDER BY attached DESC"),
-                       {Text(className), Text(fileName)}, error);
+    // workstations the files come from; of several such names the newest
+    // file counts. The newest is chosen without its content, which a sort
+    // would otherwise carry along (another copy of a large file).
+    QSqlQuery* q = Run(QStringLiteral("SELECT content FROM extra_files WHERE class = ? AND "
+                                      "file_name = (SELECT file_name FROM extra_files WHERE "
+                                      "class = ? AND lower(file_name) = lower(?) "
+                                      "ORDER BY attached DESC LIMIT 1)"),
+                       {Text(className), Text(className), Text(fileName)}, error);
     if (!q)
         return false;
     if (q->next())

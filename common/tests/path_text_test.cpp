@@ -4,6 +4,7 @@
 #include "PathHelpers.h"
 #include "TextHelpers.h"
 
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -297,6 +298,44 @@ TEST_F(FileHelpers, ReadTextLinesSurvivesBadFiles) {
     ASSERT_TRUE(huge.resize(kMaxTextFileBytes + 1));
     huge.close();
     EXPECT_EQ(ReadTextLines(Path("huge.txt")), std::nullopt);
+}
+
+// SurelyReadAsUtf8 may say no to bytes that DecodeAnsi reads as UTF-8, but
+// never yes to bytes it does not: a yes is always valid UTF-8 for Qt too.
+TEST(AnsiCodePage, SurelyReadAsUtf8IsNeverLooserThanTheDecoder) {
+    qunsetenv("KAVRO_ANSI_CODEPAGE");
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        bool sure;
+    } cases[] = {
+        {"empty", QByteArray(), true},
+        {"ascii longer than a word", "EntryNo\tName\r\n12\tTaro\r\n", true},
+        {"japanese", QString::fromUtf8("山田 太郎\t大学\tｶﾅ①").toUtf8(), true},
+        {"two, three and four bytes", "\xC3\xA9 \xE0\xA4\x85 \xED\x9F\xBF \xF0\x9F\x98\x80", true},
+        {"cp932", Encoded("CP932", QString::fromUtf8("日本語")), false},
+        {"overlong slash", "ab\xC0\xAF", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"cut off at the end", "abcdefgh\xE5\xB1", false},
+        {"stray continuation byte", "abc\x80", false},
+        {"noncharacter U+FFFE", "\xEF\xBF\xBE", false},
+        {"noncharacter U+FDD0", "\xEF\xB7\x90", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(SurelyReadAsUtf8(c.bytes), c.sure);
+        if (SurelyReadAsUtf8(c.bytes)) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = decoder.decode(c.bytes);
+            EXPECT_FALSE(decoder.hasError());
+            EXPECT_EQ(DecodeAnsi(c.bytes), text);
+        }
+    }
+    qputenv("KAVRO_ANSI_CODEPAGE", "UTF-8");
+    EXPECT_FALSE(SurelyReadAsUtf8("abc")); // a configured code page is not second-guessed
+    qunsetenv("KAVRO_ANSI_CODEPAGE");
 }
 
 TEST(AnsiCodePage, RuleForFilesWithoutMark) {

@@ -6,6 +6,7 @@
 #include "ToolTestSupport.h"
 
 #include <QDir>
+#include <QStringEncoder>
 
 namespace kavro::client::test {
 namespace {
@@ -141,6 +142,7 @@ TEST_F(ToolTest, SendAcceptsTheEntriesTheDeskLoads) {
     const struct {
         const char* label;
         QByteArray list;
+        bool loadsSome = false; // checked, so that an encoding case cannot pass empty
     } lists[] = {
         {"number column last, commas",
          "Name,Club,EntryNo\r\nTaro,A,0012\r\nJiro,B,&H7\r\nSaburo,C,4.6\r\n,,\r\nShiro,D,x\r\n"},
@@ -149,6 +151,20 @@ TEST_F(ToolTest, SendAcceptsTheEntriesTheDeskLoads) {
         {"blank lines before the heading", "\r\n\r\nNo\tName\r\n 12 \tTaro\r\n1 2\tJiro\r\n"},
         {"duplicate option headings load nothing", "No\tColour\tColour\r\n12\ta\tb\r\n"},
         {"only a heading", "No\tName\r\n"},
+        // The encodings the desk reads: the entries come out the same whether
+        // the list is picked from its bytes or decoded as a whole.
+        {"UTF-8, japanese", QString::fromUtf8("No\t氏名\r\n12\t山田\r\n7\t太郎 ①\r\n").toUtf8(),
+         true},
+        {"UTF-8 with a mark",
+         "\xEF\xBB\xBF" + QString::fromUtf8("No\t氏名\r\n12\t山田\r\n").toUtf8(), true},
+        {"CP932",
+         QStringEncoder("CP932").encode(QString::fromUtf8("No\t氏名\r\n12\t山田\r\n7\tｶﾅ\r\n")),
+         true},
+        {"UTF-16LE with a mark",
+         "\xFF\xFE" + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)
+                                     .encode(QStringLiteral("No\tName\r\n12\tTaro\r\n"))),
+         true},
+        {"UTF-8 with a noncharacter", "No\tName\r\n12\tTa\xEF\xBF\xBEro\r\n7\tJiro\r\n", true},
     };
     const QStringList ids{QStringLiteral("ENTRY_12"), QStringLiteral("entry_7"),
                           QStringLiteral("ENTRY_5"),  QStringLiteral("ENTRY_1"),
@@ -163,6 +179,9 @@ TEST_F(ToolTest, SendAcceptsTheEntriesTheDeskLoads) {
         QSet<int> loaded;
         for (const QString& line : use.out.split(u'\n', Qt::SkipEmptyParts).mid(1))
             loaded.insert(line.section(u'\t', 0, 0).toInt());
+        if (l.loadsSome) {
+            EXPECT_FALSE(loaded.isEmpty());
+        }
         for (const QString& id : ids) {
             const ToolRun send = Tool({QStringLiteral("send"), event, QStringLiteral("ENTRY"),
                                        QStringLiteral("ENTRY_CANCEL"), id});

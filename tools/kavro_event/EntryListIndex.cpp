@@ -1,5 +1,6 @@
 #include "EntryListIndex.h"
 
+#include "AnsiCodePage.h"
 #include "NumberText.h"
 #include "TextDecoding.h"
 #include "TextHelpers.h"
@@ -9,6 +10,8 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace kavro::tool {
 
@@ -53,33 +56,138 @@ std::optional<int> EntryNumberColumn(const QString& heading) {
 
 // The text of one column of a line, split as the desk splits it: at tabs, or
 // at commas when the line holds no tab.
-QString ColumnText(QStringView line, int column) {
-    const QChar separator = line.contains(u'\t') ? QChar(u'\t') : QChar(u',');
-    qsizetype begin = 0;
-    for (int i = 0; i < column; ++i) {
-        const qsizetype next = line.indexOf(separator, begin);
-        if (next < 0)
-            return QString();
-        begin = next + 1;
-    }
-    qsizetype end = line.indexOf(separator, begin);
-    if (end < 0)
-        end = line.size();
-    return TrimSpaces(line.sliced(begin, end - begin).toString());
+QChar Separator(QStringView line) {
+    return line.contains(u'\t') ? u'\t' : u',';
 }
 
-// The number the desk reads from a field (ReadInt32), with a short way for
-// the common field of plain digits.
-int FieldNumber(const QString& field) {
+char Separator(QByteArrayView line) {
+    return std::memchr(line.data(), '\t', static_cast<size_t>(line.size())) ? '\t' : ',';
+}
+
+qsizetype IndexOf(QStringView line, QChar c, qsizetype from) {
+    return line.indexOf(c, from);
+}
+
+qsizetype IndexOf(QByteArrayView line, char c, qsizetype from) {
+    const void* found = std::memchr(line.data() + from, c, static_cast<size_t>(line.size() - from));
+    return found ? static_cast<const char*>(found) - line.data() : -1;
+}
+
+template <typename View> View ColumnOf(View line, int column) {
+    const auto separator = Separator(line);
+    qsizetype begin = 0;
+    for (int i = 0; i < column; ++i) {
+        const qsizetype next = IndexOf(line, separator, begin);
+        if (next < 0)
+            return View();
+        begin = next + 1;
+    }
+    qsizetype end = IndexOf(line, separator, begin);
+    if (end < 0)
+        end = line.size();
+    return line.sliced(begin, end - begin);
+}
+
+QString ToText(QStringView text) {
+    return text.toString();
+}
+
+QString ToText(QByteArrayView utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+int DigitValue(QChar c) {
+    return c.unicode() - u'0';
+}
+
+int DigitValue(char c) {
+    return c - '0';
+}
+
+// The number the desk reads from a field (ReadInt32 of the field without its
+// outer blanks), with a short way for the common field of plain digits.
+template <typename View> int FieldNumber(View field) {
     constexpr qsizetype kPlainDigits = 9; // below 2^31 whatever they are
     if (!field.isEmpty() && field.size() <= kPlainDigits &&
-        std::all_of(field.begin(), field.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        std::all_of(field.begin(), field.end(), [](auto c) { return c >= u'0' && c <= u'9'; })) {
         int value = 0;
-        for (const QChar c : field)
-            value = value * 10 + (c.unicode() - u'0');
+        for (const auto c : field)
+            value = value * 10 + DigitValue(c);
         return value;
     }
-    return ReadInt32(field);
+    return ReadInt32(TrimSpaces(ToText(field)));
+}
+
+// Calls visit with each line of UTF-8 bytes, without its line end, as
+// ForEachLine does for decoded text.
+template <typename Visit> void ForEachUtf8Line(QByteArrayView bytes, Visit visit) {
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype begin = 0;
+    while (begin < size) {
+        const void* found = std::memchr(data + begin, '\n', static_cast<size_t>(size - begin));
+        const qsizetype end = found ? static_cast<const char*>(found) - data : size;
+        qsizetype length = end - begin;
+        if (length > 0 && data[end - 1] == '\r')
+            --length;
+        visit(QByteArrayView(data + begin, length));
+        begin = end + 1;
+    }
+}
+
+// The heading and the lines with a wanted entry number: the heading is the
+// first line that is not exactly empty; only the lines with a wanted number
+// follow it into the loader.
+template <typename View> class LinePicker {
+public:
+    explicit LinePicker(const QSet<int>& wanted) : wanted_(wanted) {}
+
+    void Visit(View line) {
+        if (picked_.isEmpty()) {
+            if (!line.isEmpty()) {
+                picked_.append(ToText(line));
+                column_ = EntryNumberColumn(picked_.first());
+            }
+        } else if (column_ && wanted_.contains(FieldNumber(ColumnOf(line, *column_)))) {
+            picked_.append(ToText(line));
+        }
+    }
+    const QStringList& Picked() const { return picked_; }
+
+private:
+    const QSet<int>& wanted_;
+    QStringList picked_;
+    std::optional<int> column_;
+};
+
+// The file without a UTF-8 byte-order mark, which the desk skips; the file
+// itself when it has none. Nothing for a file with another mark.
+std::optional<QByteArrayView> UnmarkedUtf8(const QByteArray& file) {
+    const std::optional<ByteOrderMark> mark = DetectByteOrderMark(file);
+    if (!mark)
+        return QByteArrayView(file);
+    if (mark->encoding != QStringConverter::Utf8)
+        return std::nullopt;
+    return QByteArrayView(file).sliced(mark->length);
+}
+
+QStringList PickedLines(const QByteArray& file, const QSet<int>& wanted) {
+    // A file the desk reads as UTF-8 is picked from its bytes, and only the
+    // picked lines are decoded: tab, comma, line end and digits are single
+    // bytes in UTF-8 that no other character contains.
+    const std::optional<QByteArrayView> bytes = UnmarkedUtf8(file);
+    if (bytes && SurelyReadAsUtf8(*bytes)) {
+        LinePicker<QByteArrayView> picker(wanted);
+        ForEachUtf8Line(*bytes, [&](QByteArrayView line) { picker.Visit(line); });
+        return picker.Picked();
+    }
+    QString text;
+    QString ignored;
+    if (!client::DecodeFileText(file, &text, &ignored))
+        return {};
+    LinePicker<QStringView> picker(wanted);
+    client::ForEachLine(text, [&](QStringView line) { picker.Visit(line); });
+    return picker.Picked();
 }
 
 } // namespace
@@ -90,24 +198,9 @@ QSet<QString> EntriesInList(const std::optional<QByteArray>& file, const QString
         if (const std::optional<int> number = EntryNumberOfId(id))
             wanted.insert(*number);
     }
-    QString text;
-    QString ignored;
-    if (wanted.isEmpty() || !file || !client::DecodeFileText(*file, &text, &ignored))
+    if (wanted.isEmpty() || !file)
         return {};
-    // The heading is the first line that is not exactly empty; only the
-    // lines with a wanted number follow it into the loader.
-    QStringList picked;
-    std::optional<int> column;
-    client::ForEachLine(text, [&](QStringView line) {
-        if (picked.isEmpty()) {
-            if (!line.isEmpty()) {
-                picked.append(line.toString());
-                column = EntryNumberColumn(picked.first());
-            }
-        } else if (column && wanted.contains(FieldNumber(ColumnText(line, *column)))) {
-            picked.append(line.toString());
-        }
-    });
+    const QStringList picked = PickedLines(*file, wanted);
     if (picked.size() < 2)
         return {};
     clsEntryData loader;
