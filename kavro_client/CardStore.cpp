@@ -182,6 +182,15 @@ bool CardStore::SetRunnerCourse(int runner, const QString& course, QString* erro
                  {runner, Text(course)}, error);
 }
 
+namespace {
+QList<int> ControlsFromText(const QString& codes) {
+    QList<int> controls;
+    for (const QString& code : codes.split(u' ', Qt::SkipEmptyParts))
+        controls.append(code.toInt());
+    return controls;
+}
+} // namespace
+
 std::optional<QList<int>> CardStore::CourseOfRunner(int runner, QString* error) {
     QSqlQuery* q = Run(QStringLiteral("SELECT c.controls FROM runner_courses r JOIN courses c"
                                       " ON c.name = r.course WHERE r.runner = ?"),
@@ -193,10 +202,41 @@ std::optional<QList<int>> CardStore::CourseOfRunner(int runner, QString* error) 
     q->finish();
     if (!found)
         return std::nullopt;
-    QList<int> controls;
-    for (const QString& code : codes.split(u' ', Qt::SkipEmptyParts))
-        controls.append(code.toInt());
-    return controls;
+    return ControlsFromText(codes);
+}
+
+bool CardStore::ReadCourses(QList<CourseRow>* out, QString* error) {
+    QSqlQuery* q =
+        Run(QStringLiteral("SELECT name, controls FROM courses ORDER BY name"), {}, error);
+    if (!q)
+        return false;
+    while (q->next())
+        out->append(CourseRow{q->value(0).toString(), ControlsFromText(q->value(1).toString())});
+    q->finish();
+    return true;
+}
+
+bool CardStore::ReadRunnerCourses(QHash<int, QString>* out, QString* error) {
+    QSqlQuery* q = Run(QStringLiteral("SELECT runner, course FROM runner_courses"), {}, error);
+    if (!q)
+        return false;
+    while (q->next())
+        out->insert(q->value(0).toInt(), q->value(1).toString());
+    q->finish();
+    return true;
+}
+
+bool CardStore::ReadFootResults(QList<FootResultRow>* out, QString* error) {
+    QSqlQuery* q = Run(QStringLiteral("SELECT readout, runner, status, running_seconds"
+                                      " FROM foot_results ORDER BY readout"),
+                       {}, error);
+    if (!q)
+        return false;
+    while (q->next())
+        out->append(FootResultRow{q->value(0).toLongLong(), q->value(1).toInt(),
+                                  q->value(2).toString(), q->value(3).toInt()});
+    q->finish();
+    return true;
 }
 
 bool CardStore::SaveFootResult(qint64 readout, int runner, const QString& status,

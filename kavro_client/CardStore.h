@@ -39,6 +39,20 @@ struct ScoreResultRow {
     QString resultText;
 };
 
+// The stored Foot-O result of one readout.
+struct FootResultRow {
+    qint64 readout = 0;
+    int runner = 0;
+    QString status; // "OK", "MP" or "NO_COURSE"
+    int runningSeconds = -1;
+};
+
+// A Foot-O course: its controls in order.
+struct CourseRow {
+    QString name;
+    QList<int> controls;
+};
+
 struct ManualScore {
     float rawPoint = kNoNumber;
     float adjustPoint = kNoNumber;
@@ -110,6 +124,12 @@ public:
     std::optional<QList<int>> CourseOfRunner(int runner, QString* error);
     bool SaveFootResult(qint64 readout, int runner, const QString& status, int runningSeconds,
                         QString* error);
+    // Every course, by name.
+    bool ReadCourses(QList<CourseRow>* out, QString* error);
+    // The course of each runner that has one, by runner number.
+    bool ReadRunnerCourses(QHash<int, QString>* out, QString* error);
+    // Every stored Foot-O result, in readout order.
+    bool ReadFootResults(QList<FootResultRow>* out, QString* error);
 
     // Score-O
     bool SetScoreCourse(const ScoreCourse& course, QString* error);

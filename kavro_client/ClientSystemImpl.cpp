@@ -3,6 +3,7 @@
 #include "ClientSettings.h"
 #include "ClientTexts.h"
 #include "LineData.h"
+#include "ResultListBuilder.h"
 #include "ScoreSystemImpl.h"
 #include "SqlEventStore.h"
 
@@ -15,6 +16,19 @@ namespace {
 const QString kEventKey = QStringLiteral("Event");
 const QString kRecentKey = QStringLiteral("Recent%1");
 const QString kEventVariable = QStringLiteral("KAVRO_EVENT");
+const QString kStartListName = QStringLiteral("start-list");
+const QString kResultListName = QStringLiteral("result-list");
+
+// The event's result list, read and made on the writer's thread.
+std::optional<ResultList> MakeResultList(EventWriter& writer, const QDateTime& prepared,
+                                         QString* error) {
+    SqlEventStore* events = writer.Events(error);
+    CardStore* cards = events ? writer.Cards(error) : nullptr;
+    ResultSource source;
+    if (!cards || !ReadResultSource(*events, *cards, &source, error))
+        return std::nullopt;
+    return BuildResultList(source, prepared);
+}
 
 } // namespace
 
@@ -420,13 +434,23 @@ void ClientSystemImpl::PrepareTerminate() {
 void ClientSystemImpl::OutputList(const QString& mode, const QString& scope,
                                   const QString& listName, const QString& option,
                                   const QString& style) {
+    if (listName.compare(kResultListName, Qt::CaseInsensitive) == 0)
+        PrepareResultList();
+    else
+        PrepareStartList(mode, scope, listName, option, style);
+}
+
+void ClientSystemImpl::PrepareStartList(const QString& mode, const QString& scope,
+                                        const QString& listName, const QString& option,
+                                        const QString& style) {
     StartList list;
     if (!IsConnected()) {
         SetMessage(ClientText("RES_CLIENT_LIST_NOT_CONNECTED",
                               "No list can be prepared while not connected."));
-    } else if (listName.compare(QStringLiteral("start-list"), Qt::CaseInsensitive) != 0) {
+    } else if (listName.compare(kStartListName, Qt::CaseInsensitive) != 0) {
         SetMessage(ClientText("RES_CLIENT_LIST_UNKNOWN",
-                              "The list \"%1\" is not available; only \"start-list\" is.")
+                              "The list \"%1\" is not available; only \"start-list\" and "
+                              "\"result-list\" are.")
                        .arg(listName));
     } else {
         const EventMirror& mirror = events_.Mirror();
@@ -440,6 +464,40 @@ void ClientSystemImpl::OutputList(const QString& mode, const QString& scope,
     list.style = style;
     preparedList_ = list;
     emit ListPrepared();
+}
+
+void ClientSystemImpl::PrepareResultList() {
+    preparedResult_.reset();
+    const quint64 request = ++resultRequest_;
+    const QString notConnected =
+        ClientText("RES_CLIENT_LIST_NOT_CONNECTED", "No list can be prepared while not connected.");
+    if (!IsConnected()) {
+        SetMessage(notConnected);
+        emit ListPrepared();
+        return;
+    }
+    const quint64 connection = generation_;
+    const QDateTime prepared = QDateTime::currentDateTime();
+    using Made = std::optional<ResultList>;
+    link_.CallLater<Made>(
+        [prepared](EventWriter& writer, QString* jobError) {
+            return MakeResultList(writer, prepared, jobError);
+        },
+        this,
+        [this, request, connection, notConnected](bool ran, const Made& made,
+                                                  const QString& error) {
+            if (request != resultRequest_)
+                return; // a later request answers instead
+            if (!StillCurrent(connection))
+                SetMessage(notConnected);
+            else if (!ran || !made)
+                SetMessage(ClientText("RES_CLIENT_RESULT_LIST_FAILED",
+                                      "The result list could not be prepared: %1")
+                               .arg(error));
+            else
+                preparedResult_ = *made;
+            emit ListPrepared();
+        });
 }
 
 void ClientSystemImpl::SetMessage(const QString& message) {

@@ -10,6 +10,7 @@
 #include "ExtraDataSystemImpl.h"
 #include "FootCardChannel.h"
 #include "OperationLogImpl.h"
+#include "ResultList.h"
 #include "StartList.h"
 
 #include <QPointer>
@@ -76,6 +77,14 @@ public:
     QStringList RecentEvents() const override;
 
     const StartList* PreparedList() const override { return &preparedList_; }
+    // The result list is read and made on the writer's thread; ListPrepared
+    // follows in a later turn of the event loop. While it is being made, and
+    // when it could not be made (the reason is the message), there is none.
+    // A list asked for again before the first came replaces it: one
+    // ListPrepared, for the last.
+    const ResultList* PreparedResultList() const override {
+        return preparedResult_ ? &*preparedResult_ : nullptr;
+    }
     // The event of the current connection ("" while disconnected).
     QString EventLocation() const { return location_; }
     // Connects to events read-only from the next Connect on: the event is
@@ -128,6 +137,9 @@ private:
     void EndConnection(const QString& message);
     void PostDisconnected();
     void SetMessage(const QString& message);
+    void PrepareStartList(const QString& mode, const QString& scope, const QString& listName,
+                          const QString& option, const QString& style);
+    void PrepareResultList();
     bool StillCurrent(quint64 generation) const { return generation == generation_; }
 
     QPointer<QWidget> owner_;
@@ -154,6 +166,8 @@ private:
     LocalDataImpl localData_;
     CardReaderSystemImpl cardReaders_;
     StartList preparedList_;
+    std::optional<ResultList> preparedResult_;
+    quint64 resultRequest_ = 0; // the latest result list asked for
     std::optional<ScoreSide> scoreSide_;
 };
 

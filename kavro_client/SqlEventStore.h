@@ -56,6 +56,10 @@ public:
     // this store changed, as they are now: a client shows its own changes at
     // once, before the change record comes back.
     bool ReadCommitted(ChangeSet* out, QString* error);
+    // Every runner, by number, within the caller's read.
+    bool ReadAllRunners(QList<RunnerRow>* out, QString* error) {
+        return ReadRunners(0, out, error);
+    }
 
 private:
     explicit SqlEventStore(std::unique_ptr<SqlConnection> connection);

@@ -87,15 +87,17 @@ int SimulateCard(const QStringList& words) {
     return SendReadouts(lines, port);
 }
 
+const QString kDemoUsage = QStringLiteral("demo-cardpair FOOT_EVENT SCORE_EVENT [--with-readouts]");
+
 int DemoCardpair(const QStringList& words) {
-    const QString usage = QStringLiteral("demo-cardpair FOOT_EVENT SCORE_EVENT");
     Arguments args;
     QString error;
-    if (!ParseArguments(words, {}, {}, 2, 2, &args, &error))
-        return UsageFail(usage, error);
-    if (!CreateCardpairDemo(args.positional[0], args.positional[1], &error))
+    if (!ParseArguments(words, {}, {QStringLiteral("with-readouts")}, 2, 2, &args, &error))
+        return UsageFail(kDemoUsage, error);
+    const bool withReadouts = args.Has(QStringLiteral("with-readouts"));
+    if (!CreateCardpairDemo(args.positional[0], args.positional[1], withReadouts, &error))
         return Fail(kExitFailed, error);
-    PrintCardpairDemo(args.positional[0], args.positional[1]);
+    PrintCardpairDemo(args.positional[0], args.positional[1], withReadouts);
     return kExitOk;
 }
 
@@ -115,11 +117,18 @@ QList<Command> CardCommands() {
              "lines starting with # are skipped); the file is checked whole before anything "
              "is sent, and sending stops at the first readout the reader refuses."),
          SimulateCard},
-        {QStringLiteral("demo-cardpair"), QStringLiteral("demo-cardpair FOOT_EVENT SCORE_EVENT"),
+        {QStringLiteral("demo-cardpair"), kDemoUsage,
          QStringLiteral("create the Foot-O and Score-O demo events of the twin card reader"),
-         QStringLiteral("Creates two new events: Foot-O runners with courses and cards, and "
-                        "Score-O runners with cards on a score course (points per control, a "
-                        "45-minute limit, 5 points per started minute over it)."),
+         QStringLiteral(
+             "Creates two new events: Foot-O runners with courses and cards, and Score-O "
+             "runners with cards on a score course (points per control, a 45-minute limit, 5 "
+             "points per started minute over it).\n"
+             "--with-readouts: ten more runners join each event, and the readouts of a finished "
+             "race (started today at 10:00) are stored with their results, as the station "
+             "stores them, so that \"results\" gives full lists. Foot-O: runners 3 and 5 tie on "
+             "course A, 4 and 6 on course B, 9 missed control 33, 11 has no finish, 15 did not "
+             "start. Score-O: 14 and 15 tie on points and time, as do 12 and 18; 11, 16 and 24 "
+             "are over the time limit, 20 has no finish, 25 did not start."),
          DemoCardpair},
     };
 }

@@ -1,5 +1,6 @@
 #include "CardDemo.h"
 
+#include "CardDemoRace.h"
 #include "CardStore.h"
 #include "ToolSupport.h"
 
@@ -8,12 +9,6 @@
 namespace kavro::tool {
 
 namespace {
-
-struct DemoRunner {
-    int number;
-    const char* name;
-    int card;
-};
 
 // The new event with its runners, opened for its card tables.
 std::unique_ptr<client::CardStore> CreateCardEvent(const QString& path, const QString& name,
@@ -28,6 +23,8 @@ std::unique_ptr<client::CardStore> CreateCardEvent(const QString& path, const QS
         client::RunnerRow row;
         row.number = person.number;
         row.name1 = QString::fromUtf8(person.name);
+        row.club1 = QString::fromUtf8(person.club);
+        row.country1 = QStringLiteral("JPN");
         row.cardNumber = person.card;
         runners.append(row);
     }
@@ -37,21 +34,21 @@ std::unique_ptr<client::CardStore> CreateCardEvent(const QString& path, const QS
     return client::CardStore::Open(path, error);
 }
 
-const QList<DemoRunner> kFootRunners = {{1, "Sato Taro", 1001},
-                                        {2, "Suzuki Ken", 1002},
-                                        {3, "Takahashi Yui", 1003},
-                                        {4, "Tanaka Mei", 3001},
-                                        {5, "Ito Sho", 3002}};
-const QList<DemoRunner> kScoreRunners = {{11, "Watanabe Rin", 2001},
-                                         {12, "Yamamoto Jun", 2002},
-                                         {13, "Nakamura Aoi", 2003},
-                                         {14, "Tanaka Mei", 3001},
-                                         {15, "Ito Sho", 3002}};
+const QList<DemoRunner> kFootRunners = {{1, "Sato Taro", "Tokyo OLC", 1001},
+                                        {2, "Suzuki Ken", "Osaka OK", 1002},
+                                        {3, "Takahashi Yui", "Kyoto OLC", 1003},
+                                        {4, "Tanaka Mei", "Sapporo OC", 3001},
+                                        {5, "Ito Sho", "Tokyo OLC", 3002}};
+const QList<DemoRunner> kScoreRunners = {{11, "Watanabe Rin", "Kyoto OLC", 2001},
+                                         {12, "Yamamoto Jun", "Tokyo OLC", 2002},
+                                         {13, "Nakamura Aoi", "Osaka OK", 2003},
+                                         {14, "Tanaka Mei", "Sapporo OC", 3001},
+                                         {15, "Ito Sho", "Tokyo OLC", 3002}};
 
-bool SetFootCourses(client::CardStore& cards, QString* error) {
+bool SetFootCourses(client::CardStore& cards, const QList<DemoRunner>& runners, QString* error) {
     bool ok = cards.SetCourse(QStringLiteral("A"), {31, 32, 33, 34}, error) &&
               cards.SetCourse(QStringLiteral("B"), {35, 33, 36}, error);
-    for (const DemoRunner& person : kFootRunners)
+    for (const DemoRunner& person : runners)
         ok = ok && cards.SetRunnerCourse(
                        person.number, person.number % 2 ? QStringLiteral("A") : QStringLiteral("B"),
                        error);
@@ -70,27 +67,40 @@ bool SetScoreCourse(client::CardStore& cards, QString* error) {
 
 } // namespace
 
-bool CreateCardpairDemo(const QString& footPath, const QString& scorePath, QString* error) {
+bool CreateCardpairDemo(const QString& footPath, const QString& scorePath, bool withReadouts,
+                        QString* error) {
     for (const QString& path : {footPath, scorePath}) {
         if (QFileInfo::exists(path)) {
             *error = QStringLiteral("%1 already exists; the demo writes only new files").arg(path);
             return false;
         }
     }
+    const QList<DemoRunner> footRunners =
+        withReadouts ? kFootRunners + DemoRaceFootRunners() : kFootRunners;
+    const QList<DemoRunner> scoreRunners =
+        withReadouts ? kScoreRunners + DemoRaceScoreRunners() : kScoreRunners;
     auto footCards = CreateCardEvent(footPath, QStringLiteral("Demo Foot-O"),
-                                     QStringLiteral("DEMOFOOT"), kFootRunners, error);
+                                     QStringLiteral("DEMOFOOT"), footRunners, error);
     auto scoreCards = footCards ? CreateCardEvent(scorePath, QStringLiteral("Demo Score-O"),
-                                                  QStringLiteral("DEMOSCORE"), kScoreRunners, error)
+                                                  QStringLiteral("DEMOSCORE"), scoreRunners, error)
                                 : nullptr;
-    return scoreCards && SetFootCourses(*footCards, error) && SetScoreCourse(*scoreCards, error);
+    if (!scoreCards || !SetFootCourses(*footCards, footRunners, error) ||
+        !SetScoreCourse(*scoreCards, error))
+        return false;
+    return !withReadouts ||
+           (StoreDemoFootRace(*footCards, error) && StoreDemoScoreRace(*scoreCards, error));
 }
 
-void PrintCardpairDemo(const QString& footPath, const QString& scorePath) {
+void PrintCardpairDemo(const QString& footPath, const QString& scorePath, bool withReadouts) {
     Print(QStringLiteral("Created %1 (Foot-O) and %2 (Score-O).").arg(footPath, scorePath));
     Print(QStringLiteral("Cards: 1001-1003 Foot-O only, 2001-2003 Score-O only, 3001-3002 both, "
                          "9001 neither. Foot-O courses: A 31-32-33-34 (odd runner numbers), "
                          "B 35-33-36 (even). Score-O: controls 31-37 worth 10 to 40 points, "
                          "45 min limit, 5 points per started minute over."));
+    if (withReadouts)
+        Print(QStringLiteral("With the readouts of a finished race: Foot-O runners 1-15 (cards "
+                             "1004-1013 added), Score-O runners 11-25 (cards 2004-2013 added); "
+                             "see \"kavro-event results EVENT\"."));
 }
 
 } // namespace kavro::tool

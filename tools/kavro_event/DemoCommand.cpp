@@ -96,14 +96,14 @@ int Demo(const QStringList& words) {
                          demo.errorEntryFile, &error) ||
         !WriteFile(entryFile, demo.entryFile, &error) ||
         !WriteFile(errorFile, demo.errorEntryFile, &error) ||
-        !CreateCardpairDemo(footEvent, scoreEvent, &error))
+        !CreateCardpairDemo(footEvent, scoreEvent, false, &error))
         return Fail(kExitFailed, error);
     PrintRelayDemo(event.filePath(), demo);
     Print(QStringLiteral("Created %1: the same event with an entry list holding errors.")
               .arg(errorEvent));
     Print(QStringLiteral("Wrote the two entry lists beside them: %1 and %2.")
               .arg(entryFile, errorFile));
-    PrintCardpairDemo(footEvent, scoreEvent);
+    PrintCardpairDemo(footEvent, scoreEvent, false);
     return kExitOk;
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ResultList.h"
+#include "ResultSource.h"
+
+#include <QDateTime>
+
+namespace kavro::client {
+
+// Makes the result list of a card event from what ReadResultSource read.
+//
+// Score-O (one part): each runner's latest stored result counts, as the
+// station evaluated it (manual values included); a readout of a runner's
+// card that was stored without a result is evaluated here with the score
+// course (EvaluateScore). The placed rows are ranked by result points, more
+// first, then by running time; equal points and time share a place (1, 2, 2,
+// 4). A runner without a finish time is DidNotFinish unless the officials set
+// the adjustment by hand; a result that cannot be evaluated (no start under
+// a time limit) is NotEvaluable.
+//
+// Foot-O (one part per course, by name): each runner's latest readout counts
+// (the runner the station stored its result for, else the runner of the
+// card), checked against the runner's course: without a finish time
+// DidNotFinish, with a control missed MissingPunch, without a start time
+// NotEvaluable; the others are ranked by running time. The splits are the
+// course's controls, each with the seconds since the start of its punch, or
+// marked as not punched.
+//
+// Both: times come from the readout, a start missing on the card from the
+// runner's start in the event, and a finish time set by hand replaces the
+// card's. A runner with a card number and no readout is listed as
+// DidNotStart. The rows not placed follow the placed ones, by status, then
+// by name. Left out: readouts of cards no runner uses (the `readouts` of the
+// event list them), and Foot-O runners without a course.
+ResultList BuildResultList(const ResultSource& source, const QDateTime& prepared);
+
+} // namespace kavro::client

@@ -1,0 +1,42 @@
+#include "ResultSource.h"
+
+#include "SqlEventStore.h"
+#include "SqlSchema.h"
+
+namespace kavro::client {
+
+bool ResultSource::IsScoreEvent() const {
+    return courses.isEmpty() && (!scoreSide.course.points.isEmpty() || !scoreResults.isEmpty());
+}
+
+namespace {
+
+bool ReadCardSide(CardStore& cards, int version, ResultSource* out, QString* error) {
+    if (version < kCardSchemaVersion)
+        return true;
+    return cards.ReadReadouts(0, &out->readouts, error) &&
+           cards.ReadFootResults(&out->footResults, error) &&
+           cards.ReadScoreResults(&out->scoreResults, error) &&
+           cards.ReadCourses(&out->courses, error) &&
+           cards.ReadRunnerCourses(&out->runnerCourses, error) &&
+           cards.ReadScoreSide(version >= kRunnerStartsSchemaVersion, &out->scoreSide, error);
+}
+
+} // namespace
+
+bool ReadResultSource(SqlEventStore& events, CardStore& cards, ResultSource* out, QString* error) {
+    *out = ResultSource();
+    EventHeader header;
+    // The header read stands alone: it reads the schema version too.
+    if (!events.ReadHeader(&header, error))
+        return false;
+    out->eventName = header.name;
+    SqlConnection& connection = events.Connection();
+    if (!connection.BeginRead(error))
+        return false;
+    const bool ok = events.ReadAllRunners(&out->runners, error) &&
+                    ReadCardSide(cards, header.schemaVersion, out, error);
+    return connection.Finish(ok, error) && ok;
+}
+
+} // namespace kavro::client

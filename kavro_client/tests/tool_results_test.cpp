@@ -1,0 +1,316 @@
+// kavro-event results and demo-cardpair --with-readouts, run as the built
+// tool: the ranks of the demo race, the four forms, whole-file writes and
+// a file kept current with --watch.
+
+#include "CardStore.h"
+#include "ScoreRules.h"
+#include "ToolTestSupport.h"
+
+#include <QDir>
+#include <QXmlStreamReader>
+
+namespace kavro::client::test {
+namespace {
+
+class ToolResultsTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        foot_ = Path(QStringLiteral("foot.kavro"));
+        score_ = Path(QStringLiteral("score.kavro"));
+        const ToolRun demo = Tool(
+            {QStringLiteral("demo-cardpair"), foot_, score_, QStringLiteral("--with-readouts")});
+        ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+    }
+
+    // The CSV lines of `results`, split into fields (the demo needs no quoting).
+    QList<QStringList> CsvRows(const QString& event) {
+        const ToolRun run = Tool(
+            {QStringLiteral("results"), event, QStringLiteral("--format"), QStringLiteral("csv")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QList<QStringList> rows;
+        for (const QString& line : run.out.split(u'\n', Qt::SkipEmptyParts))
+            rows.append(line.split(u','));
+        return rows;
+    }
+
+    QString foot_;
+    QString score_;
+};
+
+TEST_F(ToolResultsTest, DemoRaceGivesTheExpectedRanks) {
+    const QList<QStringList> score = CsvRows(score_);
+    ASSERT_FALSE(score.isEmpty());
+    EXPECT_EQ(score[0].join(u','),
+              QStringLiteral("place,name,club,country,card,status,points,raw,adjust,time,seconds"));
+    // place, name, status, points, adjust, seconds
+    const QList<QStringList> expectedScore = {
+        {"1", "Shimizu Yuto", "OK", "140", "-20", "2900"},
+        {"2", "Yamazaki Emi", "OK", "120", "0", "2700"},
+        {"3", "Ishikawa Yui", "OK", "100", "0", "2500"},
+        {"4", "Ito Sho", "OK", "100", "0", "2640"},
+        {"4", "Tanaka Mei", "OK", "100", "0", "2640"},
+        {"6", "Mori Daiki", "OK", "90", "0", "2580"},
+        {"6", "Yamamoto Jun", "OK", "90", "0", "2580"},
+        {"8", "Nakamura Aoi", "OK", "85", "15", "2600"},
+        {"9", "Nakajima Ryo", "OK", "85", "-75", "3600"},
+        {"10", "Yamashita Kota", "OK", "70", "0", "2400"},
+        {"11", "Watanabe Rin", "OK", "65", "-15", "2850"},
+        {"12", "Hashimoto Nana", "OK", "60", "0", "2500"},
+        {"13", "Abe Koharu", "OK", "40", "0", "1800"},
+        {"", "Ikeda Sota", "DidNotFinish", "", "", ""},
+        {"", "Maeda Akari", "DidNotStart", "", "", ""},
+    };
+    ASSERT_EQ(score.size(), expectedScore.size() + 1);
+    for (qsizetype i = 0; i < expectedScore.size(); ++i) {
+        const QStringList& row = score[i + 1];
+        const QStringList& want = expectedScore[i];
+        EXPECT_EQ(QStringList({row[0], row[1], row[5], row[6], row[8], row[10]}), want)
+            << row.join(u',').toStdString();
+    }
+
+    const QList<QStringList> foot = CsvRows(foot_);
+    // course, place, name, status, seconds
+    const QList<QStringList> expectedFoot = {
+        {"A", "1", "Ito Sho", "OK", "2400"},
+        {"A", "1", "Takahashi Yui", "OK", "2400"},
+        {"A", "3", "Sato Taro", "OK", "2472"},
+        {"A", "4", "Kato Ren", "OK", "2650"},
+        {"A", "5", "Inoue Haruto", "OK", "2880"},
+        {"A", "", "Yamada Kaito", "MissingPunch", "2300"},
+        {"A", "", "Yamaguchi Sora", "DidNotFinish", ""},
+        {"A", "", "Hayashi Riku", "DidNotStart", ""},
+        {"B", "1", "Matsumoto Yuna", "OK", "1750"},
+        {"B", "2", "Suzuki Ken", "OK", "1800"},
+        {"B", "3", "Kobayashi Hana", "OK", "2000"},
+        {"B", "3", "Tanaka Mei", "OK", "2000"},
+        {"B", "5", "Yoshida Saki", "OK", "2100"},
+        {"B", "6", "Sasaki Mio", "OK", "2250"},
+        {"B", "7", "Kimura Rio", "OK", "2400"},
+    };
+    ASSERT_EQ(foot.size(), expectedFoot.size() + 1);
+    for (qsizetype i = 0; i < expectedFoot.size(); ++i) {
+        const QStringList& row = foot[i + 1];
+        EXPECT_EQ(QStringList({row[0], row[1], row[2], row[6], row[8]}), expectedFoot[i])
+            << row.join(u',').toStdString();
+    }
+}
+
+// What a PersonResult of an IOF ResultList says.
+struct IofPerson {
+    QString family;
+    QString position;
+    QString status;
+    QHash<QString, QString> scores;        // type -> value
+    QList<QPair<QString, QString>> splits; // control code, status ("" or "Missing")
+};
+
+QList<IofPerson> ReadIofPeople(const QByteArray& xml, QXmlStreamAttributes* root, int* classes) {
+    QXmlStreamReader reader(xml);
+    QList<IofPerson> people;
+    QString splitStatus;
+    *classes = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == u"ResultList") {
+            *root = reader.attributes();
+            EXPECT_EQ(reader.namespaceUri(),
+                      QStringLiteral("http://www.orienteering.org/datastandard/3.0"));
+        } else if (name == u"ClassResult") {
+            ++*classes;
+        } else if (name == u"PersonResult") {
+            people.append(IofPerson());
+        } else if (name == u"Family") {
+            people.last().family = reader.readElementText();
+        } else if (name == u"Position") {
+            people.last().position = reader.readElementText();
+        } else if (name == u"Status") {
+            people.last().status = reader.readElementText();
+        } else if (name == u"Score") {
+            const QString type = reader.attributes().value(QStringLiteral("type")).toString();
+            people.last().scores.insert(type, reader.readElementText());
+        } else if (name == u"SplitTime") {
+            splitStatus = reader.attributes().value(QStringLiteral("status")).toString();
+        } else if (name == u"ControlCode") {
+            people.last().splits.append({reader.readElementText(), splitStatus});
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return people;
+}
+
+TEST_F(ToolResultsTest, IofResultListIsWellFormedWithScoresAndSplits) {
+    const ToolRun score = Tool(
+        {QStringLiteral("results"), score_, QStringLiteral("--format"), QStringLiteral("iof")});
+    ASSERT_EQ(score.exitCode, 0) << score.err.toStdString();
+    QXmlStreamAttributes root;
+    int classes = 0;
+    QList<IofPerson> people = ReadIofPeople(score.out.toUtf8(), &root, &classes);
+    EXPECT_EQ(root.value(QStringLiteral("iofVersion")).toString(), QStringLiteral("3.0"));
+    EXPECT_EQ(root.value(QStringLiteral("creator")).toString(), QStringLiteral("kavro-event"));
+    EXPECT_TRUE(
+        QDateTime::fromString(root.value(QStringLiteral("createTime")).toString(), Qt::ISODate)
+            .isValid());
+    EXPECT_EQ(classes, 1);
+    ASSERT_EQ(people.size(), 15);
+    EXPECT_EQ(people[0].family, QStringLiteral("Shimizu"));
+    EXPECT_EQ(people[0].position, QStringLiteral("1"));
+    EXPECT_EQ(people[0].status, QStringLiteral("OK"));
+    EXPECT_EQ(people[0].scores.value(QStringLiteral("Score")), QStringLiteral("140"));
+    EXPECT_EQ(people[0].scores.value(QStringLiteral("Penalty")), QStringLiteral("20"));
+    EXPECT_EQ(people[0].splits.size(), 7);
+    EXPECT_FALSE(people[1].scores.contains(QStringLiteral("Penalty"))); // in time
+    EXPECT_EQ(people[13].status, QStringLiteral("DidNotFinish"));
+    EXPECT_TRUE(people[14].scores.isEmpty()); // did not start
+    EXPECT_TRUE(people[14].position.isEmpty());
+
+    const ToolRun foot =
+        Tool({QStringLiteral("results"), foot_, QStringLiteral("--format"), QStringLiteral("iof")});
+    ASSERT_EQ(foot.exitCode, 0) << foot.err.toStdString();
+    people = ReadIofPeople(foot.out.toUtf8(), &root, &classes);
+    EXPECT_EQ(classes, 2);
+    ASSERT_EQ(people.size(), 15);
+    const IofPerson& missed = people[5]; // Yamada, course A without 33
+    EXPECT_EQ(missed.family, QStringLiteral("Yamada"));
+    EXPECT_EQ(missed.status, QStringLiteral("MissingPunch"));
+    const QList<QPair<QString, QString>> splits = {
+        {"31", ""}, {"32", ""}, {"33", "Missing"}, {"34", ""}};
+    EXPECT_EQ(missed.splits, splits);
+    EXPECT_TRUE(people[0].scores.isEmpty());
+}
+
+TEST_F(ToolResultsTest, TextAndHtmlFormsAreWholeAndSelfContained) {
+    const ToolRun text = Tool({QStringLiteral("results"), foot_});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QStringList lines = text.out.split(u'\n');
+    ASSERT_TRUE(lines.contains(QStringLiteral("Course A (31-32-33-34)")));
+    const qsizetype heading = lines.indexOf(QStringLiteral("Course A (31-32-33-34)"));
+    // Place right-aligned under its heading, the time at the end of the line.
+    // Columns as wide as their widest cell ("Yamaguchi Sora", "Sapporo OC",
+    // "did not finish"), two spaces apart.
+    EXPECT_EQ(lines[heading + 1],
+              QStringLiteral("Place  Name            Club                  Time"));
+    EXPECT_EQ(lines[heading + 2],
+              QStringLiteral("    1  Ito Sho         Tokyo OLC            40:00"));
+    EXPECT_EQ(lines[heading + 7],
+              QStringLiteral("       Yamada Kaito    Sapporo OC   missing punch"));
+
+    WriteText(QStringLiteral("page.html"), "old content");
+    const ToolRun html = Tool({QStringLiteral("results"), score_, QStringLiteral("--format=html"),
+                               QStringLiteral("--output"), QStringLiteral("page.html")});
+    ASSERT_EQ(html.exitCode, 0) << html.err.toStdString();
+    const QString page = QString::fromUtf8(ReadBytes(QStringLiteral("page.html")));
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE html>")));
+    EXPECT_TRUE(page.endsWith(QStringLiteral("</html>\n")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    EXPECT_TRUE(page.contains(QStringLiteral("name=\"viewport\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<style>")));
+    EXPECT_FALSE(page.contains(QStringLiteral("http-equiv=\"refresh\""))); // only with --watch
+    for (const char* outside : {"src=", "href=", "<script", "@import"})
+        EXPECT_FALSE(page.contains(QString::fromUtf8(outside))) << outside;
+    EXPECT_TRUE(page.contains(QStringLiteral("<td>Shimizu Yuto</td>")));
+    EXPECT_EQ(QDir(Path(QString())).entryList({QStringLiteral("page.html*")}, QDir::Files),
+              QStringList({QStringLiteral("page.html")}));
+}
+
+TEST_F(ToolResultsTest, WrongCommandLinesAndEventsAreRefused) {
+    WriteText(QStringLiteral("plain.txt"), "not an event");
+    const std::vector<std::tuple<QStringList, int, const char*>> cases = {
+        {{QStringLiteral("results")}, 2, "missing arguments"},
+        {{QStringLiteral("results"), score_, QStringLiteral("--format"), QStringLiteral("pdf")},
+         2,
+         "unknown format \"pdf\""},
+        {{QStringLiteral("results"), score_, QStringLiteral("--watch")},
+         2,
+         "--watch needs --output"},
+        {{QStringLiteral("results"), QStringLiteral("absent.kavro")}, 2, "does not exist"},
+        {{QStringLiteral("results"), Path(QStringLiteral("plain.txt"))}, 1, ""},
+        {{QStringLiteral("results"), score_, QStringLiteral("--output"),
+          Path(QStringLiteral("no-such-folder/list.txt"))},
+         1,
+         "cannot be written"},
+        {{QStringLiteral("demo-cardpair"), Path(QStringLiteral("f2.kavro")),
+          Path(QStringLiteral("s2.kavro")), QStringLiteral("--with-readout")},
+         2,
+         "unknown option --with-readout"},
+    };
+    for (const auto& [arguments, exitCode, message] : cases) {
+        const ToolRun run = Tool(arguments);
+        EXPECT_EQ(run.exitCode, exitCode) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(message))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+    }
+}
+
+// A new Score-O result of runner 25 (Maeda Akari, card 2013), finishing after
+// `seconds` with control 37 (40 points).
+void RegisterLateRunner(CardStore& cards, int seconds) {
+    const double start = 46000.0 + 10.0 / 24.0;
+    ScoreRegistration registration;
+    registration.values.cardNumber = 2013;
+    registration.values.startTime = start;
+    registration.values.finishTime = start + seconds / 86400.0;
+    registration.values.punches = {CardPunch{37, start + 600 / 86400.0}};
+    registration.terminal = QStringLiteral("TEST");
+    registration.result.runner = 25;
+    registration.result.finishTime = registration.values.finishTime;
+    registration.result.rawPoint = 40.0f;
+    registration.result.adjustPoint = 0.0f;
+    registration.result.resultText = QStringLiteral("40");
+    QString error;
+    ASSERT_EQ(cards.RegisterScore(registration, &error), ScoreSave::Stored) << error.toStdString();
+}
+
+TEST_F(ToolResultsTest, WatchRewritesTheWholePageOnEveryNewResult) {
+    const QString page = Path(QStringLiteral("live.html"));
+    QProcess watch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+    watch.setProcessEnvironment(env);
+    watch.start(QStringLiteral(KAVRO_EVENT_TOOL),
+                {QStringLiteral("results"), score_, QStringLiteral("--format"),
+                 QStringLiteral("html"), QStringLiteral("--output"), page,
+                 QStringLiteral("--watch")});
+    auto stop = qScopeGuard([&] {
+        watch.kill();
+        watch.waitForFinished();
+    });
+    auto content = [&] {
+        QFile file(page);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    ASSERT_TRUE(WaitFor([&] { return !content().isEmpty(); }, 20000))
+        << watch.readAllStandardError().toStdString();
+    EXPECT_TRUE(content().contains(QStringLiteral("http-equiv=\"refresh\"")));
+    EXPECT_TRUE(content().contains(QStringLiteral("did not start")));
+
+    // Every read while the results change finds a whole page.
+    QString error;
+    auto cards = CardStore::Open(score_, &error);
+    ASSERT_TRUE(cards) << error.toStdString();
+    for (int round = 0; round < 8; ++round) {
+        const int seconds = 1000 + round;
+        RegisterLateRunner(*cards, seconds);
+        const QString time = QStringLiteral(">16:%1<").arg(40 + round);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const QString now = content();
+                EXPECT_TRUE(now.startsWith(QStringLiteral("<!DOCTYPE html>")) &&
+                            now.endsWith(QStringLiteral("</html>\n")))
+                    << "a partial page of " << now.size() << " characters";
+                return now.contains(time);
+            },
+            20000))
+            << "round " << round;
+    }
+    EXPECT_FALSE(content().contains(QStringLiteral("did not start")));
+    // Nothing but the page is left beside it.
+    EXPECT_EQ(QDir(Path(QString())).entryList({QStringLiteral("live.html*")}, QDir::Files),
+              QStringList({QStringLiteral("live.html")}));
+    EXPECT_EQ(watch.state(), QProcess::Running);
+}
+
+} // namespace
+} // namespace kavro::client::test

@@ -1,0 +1,173 @@
+// kavro-event results: the result list of a card event as text, CSV, IOF
+// XML or HTML, written once or kept current while the readouts come in.
+
+#include "CardStore.h"
+#include "EventWatch.h"
+#include "ResultFormats.h"
+#include "ResultListBuilder.h"
+#include "ToolSupport.h"
+
+#include <QDateTime>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace kavro::tool {
+
+namespace {
+
+const QString kUsage =
+    QStringLiteral("results EVENT [--format text|csv|iof|html] [--output FILE] [--watch]");
+// How often a page written with --watch reloads itself.
+constexpr int kPageRefreshSeconds = 15;
+
+struct ResultsRequest {
+    QString event;
+    ResultFormat format = ResultFormat::Text;
+    QString output; // empty: standard output
+    bool watch = false;
+};
+
+bool ReadResults(client::SqlEventStore& store, ResultList* list, QString* error) {
+    client::CardStore cards(store.SharedConnection());
+    client::ResultSource source;
+    if (!client::ReadResultSource(store, cards, &source, error))
+        return false;
+    *list = client::BuildResultList(source, QDateTime::currentDateTime());
+    return true;
+}
+
+// The whole file or nothing: a reader sees the old content or the new one.
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+    return false;
+}
+
+qsizetype RowCount(const ResultList& list) {
+    qsizetype rows = 0;
+    for (const ResultListPart& part : list.parts)
+        rows += part.rows.size();
+    return rows;
+}
+
+int WriteOnce(const ResultsRequest& request) {
+    QString error;
+    auto location = client::EventLocation::Parse(request.event, &error);
+    if (!location)
+        return Fail(kExitUsage, error);
+    location->access = client::EventLocation::Access::ReadOnly;
+    std::unique_ptr<client::SqlEventStore> store = client::SqlEventStore::Open(*location, &error);
+    if (!store) {
+        Fail(kExitFailed, error);
+        return OpenEventExitCode(request.event);
+    }
+    ResultList list;
+    if (!ReadResults(*store, &list, &error))
+        return Fail(kExitFailed, error);
+    const QByteArray bytes = FormatResultList(list, request.format);
+    if (request.output.isEmpty()) {
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+        std::fflush(stdout);
+        return kExitOk;
+    }
+    if (!WriteWhole(request.output, bytes, &error))
+        return Fail(kExitFailed, error);
+    Print(QStringLiteral("Wrote %1: %2 runners.").arg(request.output).arg(RowCount(list)));
+    return kExitOk;
+}
+
+// Rewrites the file whenever the list changes; the first list that cannot
+// be written ends the command, a later one is reported and tried again with
+// the next change.
+int Watch(const ResultsRequest& request) {
+    // `written`: the list last written, in a form without time stamps.
+    return WatchEvent(request.event, [request, written = QByteArray(), first = true](
+                                         client::SqlEventStore& store, QString* error) mutable {
+        ResultList list;
+        if (!ReadResults(store, &list, error))
+            return false;
+        const QByteArray content = ResultListCsv(list);
+        if (!first && content == written)
+            return true;
+        ResultFormatOptions options;
+        options.refreshSeconds = kPageRefreshSeconds;
+        QString writeError;
+        if (!WriteWhole(request.output, FormatResultList(list, request.format, options),
+                        &writeError)) {
+            if (first) {
+                *error = writeError;
+                return false;
+            }
+            std::fprintf(stderr, "kavro-event: %s\n", writeError.toUtf8().constData());
+            std::fflush(stderr);
+            return true;
+        }
+        first = false;
+        written = content;
+        Print(QStringLiteral("%1 wrote %2: %3 runners.")
+                  .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), request.output)
+                  .arg(RowCount(list)));
+        return true;
+    });
+}
+
+int Results(const QStringList& words) {
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {QStringLiteral("format"), QStringLiteral("output")},
+                        {QStringLiteral("watch")}, 1, 1, &args, &error))
+        return UsageFail(kUsage, error);
+    ResultsRequest request;
+    request.event = args.positional[0];
+    if (args.Has(QStringLiteral("format"))) {
+        const auto format = ResultFormatNamed(args.Value(QStringLiteral("format")));
+        if (!format)
+            return UsageFail(
+                kUsage,
+                QStringLiteral("unknown format \"%1\"").arg(args.Value(QStringLiteral("format"))));
+        request.format = *format;
+    }
+    request.output = args.Value(QStringLiteral("output"));
+    if (args.Has(QStringLiteral("output")) && request.output.isEmpty())
+        return UsageFail(kUsage, QStringLiteral("--output needs a file name"));
+    request.watch = args.Has(QStringLiteral("watch"));
+    if (request.watch && request.output.isEmpty())
+        return UsageFail(kUsage, QStringLiteral("--watch needs --output"));
+    if (const auto unreadable = UnreadableEventFile(request.event))
+        return *unreadable;
+    return request.watch ? Watch(request) : WriteOnce(request);
+}
+
+} // namespace
+
+QList<Command> ResultCommands() {
+    return {
+        {QStringLiteral("results"), kUsage,
+         QStringLiteral("the result list of a Foot-O or Score-O event"),
+         QStringLiteral(
+             "Writes the result list of a card event (Score-O when the event has a score course "
+             "and no Foot-O course, else Foot-O) to standard output or FILE.\n"
+             "Score-O: place, name, club, result points, raw points, adjustment and running "
+             "time, ranked by points, then time; equal points and time share a place. Foot-O: "
+             "per course, place, name, club and time. Runners with a missing punch, without a "
+             "finish, not evaluable, or with a card and no readout (did not start) follow "
+             "under their status. Readouts of cards no runner uses and Foot-O runners without "
+             "a course are not listed (see readouts).\n"
+             "--format text (default): aligned columns per course; csv: one heading line and "
+             "one line per runner, UTF-8, the status as IOF XML names it; iof: an IOF XML 3.0 "
+             "ResultList with split times, and for Score-O the points as Score type=\"Score\" "
+             "and the adjustment as type=\"Penalty\"; html: one page with its style inside, "
+             "readable on a phone.\n"
+             "--output FILE replaces FILE as a whole (a reader sees the old list or the new "
+             "one, never part of one).\n"
+             "--watch (needs --output) keeps FILE current: it is rewritten whenever the list "
+             "changes (a readout, a result, a runner), until interrupted; a page written so "
+             "reloads itself every 15 seconds. Each rewrite prints one line."),
+         Results},
+    };
+}
+
+} // namespace kavro::tool

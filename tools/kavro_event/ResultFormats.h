@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ResultList.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kavro::tool {
+
+// The forms `kavro-event results` writes a result list in.
+enum class ResultFormat { Text, Csv, Iof, Html };
+
+// "text", "csv", "iof" or "html"; nothing for another name.
+std::optional<ResultFormat> ResultFormatNamed(const QString& name);
+
+struct ResultFormatOptions {
+    // HTML: the page reloads itself every so many seconds (0: never), for a
+    // result screen that follows a file rewritten on every readout.
+    int refreshSeconds = 0;
+};
+
+// The list in the form, as UTF-8 bytes of a whole file.
+QByteArray FormatResultList(const ResultList& list, ResultFormat format,
+                            const ResultFormatOptions& options = {});
+
+// One form each (ResultTextFormat.cpp, ResultCsvFormat.cpp, ...).
+QByteArray ResultListText(const ResultList& list);
+QByteArray ResultListCsv(const ResultList& list);
+QByteArray ResultListIof(const ResultList& list);
+QByteArray ResultListHtml(const ResultList& list, int refreshSeconds);
+
+// ---- shared by the forms ----------------------------------------------------------
+
+// A running time as "41:12" or "1:02:03"; empty when unknown.
+QString RunningTimeText(int seconds);
+// Points in their shortest form; empty when absent.
+QString PointsText(float points);
+// A status in words ("missing punch", "did not finish", ...); empty for OK.
+QString StatusWords(ResultStatus status);
+// The place, or empty for a row without one.
+QString PlaceText(const ResultListRow& row);
+// What the time column shows: the running time of a placed row, else the
+// status in words.
+QString TimeOrStatus(const ResultListRow& row);
+// The heading of a part: "Course A" (with its controls when `withControls`),
+// or "Score-O" for the one part of a Score-O list.
+QString PartTitle(const ResultList& list, const ResultListPart& part, bool withControls);
+// When the list was prepared, "yyyy-MM-dd hh:mm:ss".
+QString PreparedText(const ResultList& list);
+
+} // namespace kavro::tool
