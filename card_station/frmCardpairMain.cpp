@@ -92,7 +92,10 @@ void frmCardpairMain::BuildRow(int k, int top) {
     lblNetwork[k] = Controls().NewNetworkLabel(this);
     lblNetwork[k]->setGeometry(TwipsRect(1260, top - 60, 1500, 330));
     lblEventName[k] = new QLabel(QStringLiteral("---"), this);
-    lblEventName[k]->setGeometry(TwipsRect(2820, top, 5040, 315));
+    lblEventName[k]->setGeometry(TwipsRect(2820, top, 3915, 315));
+    cmdResults[k] = new QPushButton(ResourceText(QStringLiteral("RES_BUTTON_RESULTS")), this);
+    cmdResults[k]->setGeometry(TwipsRect(6780, top - 60, 1080, 375));
+    cmdResults[k]->setEnabled(false);
     // Another event for the row (a file or a server); not visible itself.
     cmdChooseEvent[k] =
         new QPushButton(ResourceText(QStringLiteral("RES_BUTTON_CHOOSE_EVENT")), this);
@@ -111,6 +114,7 @@ void frmCardpairMain::BuildRow(int k, int top) {
     connect(cmdConnect[k], &QPushButton::clicked, this, [this, k] { cmdConnect_Click(k); });
     connect(cmdDisconnect[k], &QPushButton::clicked, this, [this, k] { cmdDisconnect_Click(k); });
     connect(cmdChooseEvent[k], &QPushButton::clicked, this, [this, k] { cmdChooseEvent_Click(k); });
+    connect(cmdResults[k], &QPushButton::clicked, this, [this, k] { cmdResults_Click(k); });
 }
 
 void frmCardpairMain::BuildLayout() {
@@ -179,12 +183,14 @@ void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
     connect(client, &ClientSystem::Connecting, this, [this, k] {
         cmdConnect[k]->setEnabled(false);
         cmdChooseEvent[k]->setEnabled(false);
+        cmdResults[k]->setEnabled(false);
         lblEventName[k]->setText(QStringLiteral("---"));
         lblEventName[k]->setToolTip(QStringLiteral("---"));
     });
     connect(client, &ClientSystem::Connected, this, [this, k, client] {
         cmdDisconnect[k]->setEnabled(true);
         cmdChooseEvent[k]->setEnabled(true);
+        cmdResults[k]->setEnabled(true);
         const QString name = client->EventSystem()->EventInfo()->EventName();
         lblEventName[k]->setText(name);
         lblEventName[k]->setToolTip(name);
@@ -192,11 +198,13 @@ void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
     connect(client, &ClientSystem::ConnectFailed, this, [this, k] {
         cmdConnect[k]->setEnabled(true);
         cmdChooseEvent[k]->setEnabled(true);
+        cmdResults[k]->setEnabled(false);
     });
     connect(client, &ClientSystem::Disconnected, this, [this, k] {
         cmdConnect[k]->setEnabled(true);
         cmdChooseEvent[k]->setEnabled(true);
         cmdDisconnect[k]->setEnabled(false);
+        cmdResults[k]->setEnabled(false);
     });
 }
 
@@ -232,6 +240,13 @@ void frmCardpairMain::Init() {
 void frmCardpairMain::cmdChooseEvent_Click(int Index) {
     if (Index == 1 || Index == 2)
         dlgClient[static_cast<std::size_t>(Index)]->ChooseEvent();
+}
+
+// The result list window is not modal: cards are read on while it is open.
+void frmCardpairMain::cmdResults_Click(int Index) {
+    if (Index == 1 || Index == 2)
+        dlgClient[static_cast<std::size_t>(Index)]->ShowPrint(QString(),
+                                                              QStringLiteral("result-list"));
 }
 
 void frmCardpairMain::cmdConnect_Click(int Index) {

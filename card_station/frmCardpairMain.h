@@ -49,6 +49,8 @@ public:
     std::array<QPushButton*, 3> cmdConnect{};
     std::array<QPushButton*, 3> cmdDisconnect{};
     std::array<QPushButton*, 3> cmdChooseEvent{};
+    // The current result list of the row's event; usable while connected.
+    std::array<QPushButton*, 3> cmdResults{};
     std::array<ctlDialog*, 3> dlgClient{};
     std::array<ctlMessageLabel*, 3> lblMessage{};
     ctlSimpleCardReader* comReader = nullptr;
@@ -80,6 +82,7 @@ private:
     void cmdConnect_Click(int Index);
     void cmdDisconnect_Click(int Index);
     void cmdChooseEvent_Click(int Index);
+    void cmdResults_Click(int Index);
     void ConnectClientEvents(int k, ClientSystem* client);
     void ShowFootReader();
     void ShowScoreReader();

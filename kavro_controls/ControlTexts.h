@@ -50,6 +50,29 @@ inline const QString kExportFilter = QStringLiteral("RES_CTL_EXPORT_FILTER");
 inline const QString kExportDone = QStringLiteral("RES_CTL_EXPORT_DONE");
 inline const QString kExportFailed = QStringLiteral("RES_CTL_EXPORT_FAILED");
 
+// Result lists of the card events (grid, print and PDF).
+inline const QString kResultsTitle = QStringLiteral("RES_CTL_RESULTS_TITLE");
+inline const QString kResultsPreparing = QStringLiteral("RES_CTL_RESULTS_PREPARING");
+inline const QString kResultsPrepared = QStringLiteral("RES_CTL_RESULTS_PREPARED");
+inline const QString kResultsFailed = QStringLiteral("RES_CTL_RESULTS_FAILED");
+inline const QString kResultsEmpty = QStringLiteral("RES_CTL_RESULTS_EMPTY");
+inline const QString kResultsRefresh = QStringLiteral("RES_CTL_RESULTS_REFRESH");
+inline const QString kResultsPrint = QStringLiteral("RES_CTL_RESULTS_PRINT");
+inline const QString kResultsCourse = QStringLiteral("RES_CTL_RESULTS_COURSE");
+inline const QString kResultsCard = QStringLiteral("RES_CTL_RESULTS_CARD");
+inline const QString kColumnCourse = QStringLiteral("RES_CTL_COLUMN_COURSE");
+inline const QString kColumnPlace = QStringLiteral("RES_CTL_COLUMN_PLACE");
+inline const QString kColumnTime = QStringLiteral("RES_CTL_COLUMN_TIME");
+inline const QString kColumnRawPoints = QStringLiteral("RES_CTL_COLUMN_RAW_POINTS");
+inline const QString kColumnAdjustment = QStringLiteral("RES_CTL_COLUMN_ADJUSTMENT");
+inline const QString kColumnResultPoints = QStringLiteral("RES_CTL_COLUMN_RESULT_POINTS");
+inline const QString kStatusMissingPunch = QStringLiteral("RES_CTL_RESULT_STATUS_MISSING_PUNCH");
+inline const QString kStatusDidNotFinish = QStringLiteral("RES_CTL_RESULT_STATUS_DID_NOT_FINISH");
+inline const QString kStatusOverTime = QStringLiteral("RES_CTL_RESULT_STATUS_OVER_TIME");
+inline const QString kStatusNotEvaluable = QStringLiteral("RES_CTL_RESULT_STATUS_NOT_EVALUABLE");
+inline const QString kStatusDidNotStart = QStringLiteral("RES_CTL_RESULT_STATUS_DID_NOT_START");
+inline const QString kStatusNotCompeting = QStringLiteral("RES_CTL_RESULT_STATUS_NOT_COMPETING");
+
 // Dialogs without a connection.
 inline const QString kNotConnected = QStringLiteral("RES_CTL_NOT_CONNECTED");
 

@@ -25,6 +25,10 @@ QString TextWith(const QString& key, const QString& value) {
     return text.contains(QStringLiteral("%1")) ? text.arg(value) : text;
 }
 
+bool IsResultList(const QString& listName) {
+    return listName.compare(QStringLiteral("result-list"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 DialogLauncher::DialogLauncher(QWidget* parent) : kavro::ctlDialog(parent) {
@@ -83,7 +87,26 @@ void DialogLauncher::ShowExport() {
     AskMessage(window(), message, title, MessageButtons::Ok, MessageIcon::Warning);
 }
 
+void DialogLauncher::ShowResultList() {
+    if (resultWindow_) {
+        resultWindow_->show();
+        resultWindow_->raise();
+        resultWindow_->activateWindow();
+        return;
+    }
+    kavro::ClientSystem* client = ConnectedClient();
+    if (!client)
+        return;
+    resultWindow_ = new ResultListWindow(client, window());
+    resultWindow_->show();
+    resultWindow_->Refresh();
+}
+
 void DialogLauncher::ShowPrint(const QString& /*option*/, const QString& listName) {
+    if (IsResultList(listName)) {
+        ShowResultList();
+        return;
+    }
     kavro::ClientSystem* client = ConnectedClient();
     if (!client)
         return;

@@ -343,6 +343,7 @@ TEST(MainWindowTest, BeforeInitBothRowsAreDisabled) {
     for (int k : {1, 2}) {
         EXPECT_FALSE(window.cmdConnect[k]->isEnabled());
         EXPECT_FALSE(window.cmdDisconnect[k]->isEnabled());
+        EXPECT_FALSE(window.cmdResults[k]->isEnabled());
         EXPECT_EQ(window.lblEventName[k]->text(), QStringLiteral("---"));
     }
     EXPECT_EQ(window.windowTitle(), QStringLiteral("カード読み取り"));

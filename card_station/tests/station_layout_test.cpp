@@ -1,9 +1,10 @@
-// The station's window with the shipped settings, fonts and language texts:
-// no caption, button or reader box is cut off, in English and in Japanese.
-// With KAVRO_SCREENSHOT_DIR set, pictures are saved there
-// (station-<language>.png).
+// The station's window and its result list window with the shipped
+// settings, fonts and language texts: no caption, button or reader box is
+// cut off, in English and in Japanese. With KAVRO_SCREENSHOT_DIR set,
+// pictures are saved there (station-<language>.png, results-<language>.png).
 
 #include "CommonSettings.h"
+#include "ResultListWindow.h"
 #include "ShippedLayout.h"
 #include "TextResources.h"
 #include "frmCardpairMain.h"
@@ -19,6 +20,32 @@ using namespace kavro;
 using namespace kavro::test;
 
 namespace {
+
+ResultList SampleScoreList() {
+    ResultList list;
+    list.kind = ResultList::Kind::Score;
+    list.eventName = QStringLiteral("Score-O");
+    list.prepared = QDateTime::currentDateTime();
+    ResultListPart part;
+    const ResultStatus statuses[] = {ResultStatus::OK,           ResultStatus::OK,
+                                     ResultStatus::MissingPunch, ResultStatus::DidNotFinish,
+                                     ResultStatus::OverTime,     ResultStatus::NotEvaluable,
+                                     ResultStatus::DidNotStart,  ResultStatus::NotCompeting};
+    int place = 0;
+    for (ResultStatus status : statuses) {
+        ResultListRow row;
+        row.place = status == ResultStatus::OK ? ++place : 0;
+        row.name = QStringLiteral("Runner %1").arg(part.rows.size() + 1);
+        row.status = status;
+        row.runningSeconds = 2400 + 60 * static_cast<int>(part.rows.size());
+        row.rawPoint = 80;
+        row.adjustPoint = -5;
+        row.resultPoint = 75;
+        part.rows.append(row);
+    }
+    list.parts = {part};
+    return list;
+}
 
 QString RuntimeFolder() {
     return QFileInfo(QStringLiteral(KAVRO_EVENT_TOOL)).absolutePath();
@@ -61,6 +88,15 @@ TEST_P(StationLayout, EveryTextIsWhole) {
 
     ExpectNothingClipped(&window);
     SaveScreenshot(&window, "station-" + language + ".png");
+
+    // The result list window with a list of each status on show.
+    controls::ResultListWindow results(nullptr, &window);
+    results.ShowList(SampleScoreList());
+    results.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&results));
+    QApplication::processEvents();
+    ExpectNothingClipped(&results);
+    SaveScreenshot(&results, "results-" + language + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StationLayout, ::testing::Values("en", "ja"));

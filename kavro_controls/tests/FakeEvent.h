@@ -12,12 +12,14 @@
 #include "QtPrinters.h"
 #include "RelayTeam.h"
 #include "RelayTeams.h"
+#include "ResultList.h"
 #include "Runner.h"
 
 #include <QList>
 #include <QPair>
 
 #include <memory>
+#include <optional>
 
 namespace kavro::testing {
 
@@ -216,8 +218,14 @@ public:
     int State() const override { return state; }
     bool CanTerminate() const override { return true; }
     void PrepareTerminate() override {}
-    void OutputList(const QString&, const QString&, const QString&, const QString&,
-                    const QString&) override {}
+    // Records the call; the test answers it with resultList and ListPrepared.
+    void OutputList(const QString& mode, const QString& scope, const QString& listName,
+                    const QString& option, const QString& style) override {
+        outputLists.append({mode, scope, listName, option, style});
+    }
+    const kavro::ResultList* PreparedResultList() const override {
+        return resultList ? &*resultList : nullptr;
+    }
     QWidget* OwnerForm() const override { return nullptr; }
     kavro::ConfigData* ConfigData() override { return nullptr; }
     kavro::OperationLog* OperationLog() override { return &log; }
@@ -230,6 +238,8 @@ public:
 
     int state = kStateConnected;
     QString message;
+    QList<QStringList> outputLists;
+    std::optional<kavro::ResultList> resultList;
     FakeEventSystem events;
     FakeOperationLog log;
 

@@ -112,7 +112,7 @@ TEST_F(PrintExportTest, ShowPrintOpensAModalPreviewOfTheStartList) {
 
 TEST_F(PrintExportTest, ShowPrintOfAnUnknownListSaysSo) {
     kavro::ScopedModalAnswers answers;
-    launcher.ShowPrint(QString(), QStringLiteral("result-list"));
+    launcher.ShowPrint(QString(), QStringLiteral("split-list"));
     ASSERT_EQ(answers.Questions().size(), 1u);
     EXPECT_EQ(answers.Questions().front().kind, ModalQuestion::Kind::Message);
 }

@@ -1,0 +1,114 @@
+// The station's result list buttons: each row's button opens the result list
+// window of its own event (one window per event, raised when opened again),
+// and is usable only while its event is connected. Cards are read and routed
+// while the result list's print dialog is open.
+
+#include "DialogLauncher.h"
+#include "ReadoutLine.h"
+#include "ResultListWindow.h"
+#include "SimpleCardReader.h"
+#include "StationEmulator.h"
+#include "StationTestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace kavro::test {
+namespace {
+
+using ResultsStationTest = StationTest;
+
+controls::ResultListWindow* ResultWindowOf(frmCardpairMain& window, int row) {
+    auto* launcher = dynamic_cast<controls::DialogLauncher*>(window.dlgClient[row]);
+    return launcher ? launcher->ResultWindow() : nullptr;
+}
+
+TEST_F(ResultsStationTest, EachRowOpensTheResultListOfItsOwnEvent) {
+    ASSERT_TRUE(window_->cmdResults[1]->isEnabled());
+    window_->cmdResults[1]->click();
+    controls::ResultListWindow* foot = ResultWindowOf(*window_, 1);
+    ASSERT_NE(foot, nullptr);
+    EXPECT_EQ(foot->ClientSystem(), window_->Client1());
+    EXPECT_TRUE(foot->isVisible());
+    EXPECT_EQ(foot->windowModality(), Qt::NonModal);
+    EXPECT_EQ(ResultWindowOf(*window_, 2), nullptr);
+
+    ASSERT_TRUE(window_->cmdResults[2]->isEnabled());
+    window_->cmdResults[2]->click();
+    controls::ResultListWindow* score = ResultWindowOf(*window_, 2);
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->ClientSystem(), window_->Client2());
+    EXPECT_NE(score, foot);
+
+    window_->cmdResults[1]->click(); // raised, not opened twice
+    EXPECT_EQ(ResultWindowOf(*window_, 1), foot);
+    EXPECT_EQ(window_->findChildren<QWidget*>(QStringLiteral("resultListWindow")).size(), 2);
+}
+
+TEST_F(ResultsStationTest, ResultButtonsFollowTheConnectionOfTheirRow) {
+    // The row has seen Disconnected once its disconnect button is off.
+    window_->Client1()->Disconnect();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->cmdDisconnect[1]->isEnabled(); }));
+    EXPECT_FALSE(window_->cmdResults[1]->isEnabled());
+    EXPECT_TRUE(window_->cmdResults[2]->isEnabled());
+
+    window_->Client1()->Connect(footPath_);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window_->cmdDisconnect[1]->isEnabled(); }));
+    EXPECT_TRUE(window_->cmdResults[1]->isEnabled());
+}
+
+TEST_F(ResultsStationTest, CardsAreReadWhileTheResultListIsPrinted) {
+    auto* reader = dynamic_cast<controls::SimpleCardReader*>(window_->comReader);
+    ASSERT_TRUE(reader);
+    reader::StationEmulator emulator(0);
+    QString error;
+    ASSERT_TRUE(emulator.Start(&error)) << error.toStdString();
+    reader->SetReaderType(0);
+    reader->SetDevice(emulator.DevicePath());
+    QSignalSpy read(reader, &ctlSimpleCardReader::CardRead);
+    ASSERT_TRUE(reader->OpenPort()) << reader->StatusText().toStdString();
+
+    window_->cmdResults[2]->click();
+    controls::ResultListWindow* results = ResultWindowOf(*window_, 2);
+    ASSERT_NE(results, nullptr);
+    ResultList list;
+    list.kind = ResultList::Kind::Score;
+    list.prepared = QDateTime::currentDateTime();
+    results->ShowList(list);
+
+    // Once the print dialog is up, a Score-O card goes into the reader; the
+    // dialog is closed when the card has been read, or after 15 seconds.
+    const auto card = reader::ParseReadoutLine(QStringLiteral("0 200 - - 31@+300"), &error);
+    ASSERT_TRUE(card) << error.toStdString();
+    bool played = false;
+    bool readWhileOpen = false;
+    QElapsedTimer since;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        if (!played) {
+            played = emulator.Play(*card, &error);
+            since.start();
+        }
+        readWhileOpen = read.count() == 1;
+        if (readWhileOpen || !played || since.elapsed() > 15000) {
+            poll.stop();
+            dialog->close();
+        }
+    });
+    poll.start(10);
+    EXPECT_FALSE(results->Print()); // closed without printing
+    EXPECT_TRUE(played) << error.toStdString();
+    EXPECT_TRUE(readWhileOpen);
+    EXPECT_EQ(window_->pnlScoreReader->lblRunnerName->text(), QStringLiteral("Runner 2"));
+    reader->ClosePort();
+}
+
+} // namespace
+} // namespace kavro::test
