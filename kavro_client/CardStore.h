@@ -39,6 +39,15 @@ struct ScoreResultRow {
     QString resultText;
 };
 
+// The Foot-O result of one readout.
+struct FootResultRow {
+    qint64 readout = 0;
+    int cardNumber = 0; // read back with the readout's card number
+    int runner = 0;
+    QString status; // "OK", "MP", "NO_COURSE"
+    int runningSeconds = -1;
+};
+
 struct ManualScore {
     float rawPoint = kNoNumber;
     float adjustPoint = kNoNumber;
@@ -110,6 +119,12 @@ public:
     std::optional<QList<int>> CourseOfRunner(int runner, QString* error);
     bool SaveFootResult(qint64 readout, int runner, const QString& status, int runningSeconds,
                         QString* error);
+    // Stores the readout and, with a runner in `result`, its result (which
+    // replaces the result of the same readout) in one transaction: both or
+    // neither. Gives the readout's id, 0 on failure.
+    qint64 RegisterFoot(const ReadoutValues& values, const QString& terminal,
+                        const FootResultRow& result, QString* error);
+    bool ReadFootResults(QList<FootResultRow>* out, QString* error);
 
     // Score-O
     bool SetScoreCourse(const ScoreCourse& course, QString* error);
