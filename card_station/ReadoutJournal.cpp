@@ -22,7 +22,7 @@ constexpr int kRegistered = 1;
 
 const QString kColumns = QStringLiteral(
     "seq, event, card_kind, card_number, start_time, finish_time, punches, runner, overwrite,"
-    " register, state");
+    " register, state, side");
 
 // SQLite stores a null text as NULL; an event name is never null.
 QString NotNull(const QString& text) {
@@ -73,32 +73,50 @@ bool ReadoutJournal::Open(const QString& path, QString* error) {
     connection_ = name;
     path_ = path;
     // Every commit reaches the disk before the call returns.
-    const bool ok =
-        Exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, error) &&
-        Exec(QStringLiteral("PRAGMA synchronous=FULL"), {}, error) &&
-        Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS readouts ("
-                            " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-                            " event TEXT NOT NULL,"
-                            " content TEXT NOT NULL,"
-                            " card_kind INTEGER NOT NULL,"
-                            " card_number INTEGER NOT NULL,"
-                            " start_time REAL NOT NULL,"
-                            " finish_time REAL NOT NULL,"
-                            " punches TEXT NOT NULL,"
-                            " runner TEXT NOT NULL DEFAULT '',"
-                            " overwrite INTEGER NOT NULL DEFAULT 1,"
-                            " register INTEGER NOT NULL DEFAULT 0,"
-                            " state INTEGER NOT NULL DEFAULT 0,"
-                            " read_time TEXT NOT NULL)"),
-             {}, error) &&
-        Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS readouts_content ON readouts (content)"),
-             {}, error);
+    const bool ok = Exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, error) &&
+                    Exec(QStringLiteral("PRAGMA synchronous=FULL"), {}, error) &&
+                    CreateTables(error);
     if (!ok) {
         QSqlDatabase::database(name, false).close();
         connection_.clear();
         QSqlDatabase::removeDatabase(name);
     }
     return ok;
+}
+
+bool ReadoutJournal::CreateTables(QString* error) {
+    if (!Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS readouts ("
+                             " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                             " event TEXT NOT NULL,"
+                             " content TEXT NOT NULL,"
+                             " card_kind INTEGER NOT NULL,"
+                             " card_number INTEGER NOT NULL,"
+                             " start_time REAL NOT NULL,"
+                             " finish_time REAL NOT NULL,"
+                             " punches TEXT NOT NULL,"
+                             " runner TEXT NOT NULL DEFAULT '',"
+                             " overwrite INTEGER NOT NULL DEFAULT 1,"
+                             " register INTEGER NOT NULL DEFAULT 0,"
+                             " state INTEGER NOT NULL DEFAULT 0,"
+                             " read_time TEXT NOT NULL,"
+                             " side INTEGER NOT NULL DEFAULT 2)"),
+              {}, error) ||
+        !Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS readouts_content ON readouts (content)"),
+              {}, error))
+        return false;
+    // A journal from before the Foot-O readouts were kept holds Score-O
+    // entries only.
+    QSqlQuery columns(QSqlDatabase::database(connection_, false));
+    if (!columns.exec(QStringLiteral("SELECT count(*) FROM pragma_table_info('readouts')"
+                                     " WHERE name = 'side'")) ||
+        !columns.next()) {
+        *error = columns.lastError().text();
+        return false;
+    }
+    if (columns.value(0).toInt() > 0)
+        return true;
+    return Exec(QStringLiteral("ALTER TABLE readouts ADD COLUMN side INTEGER NOT NULL DEFAULT 2"),
+                {}, error);
 }
 
 bool ReadoutJournal::Exec(const QString& sql, const QVariantList& values, QString* error) {
@@ -138,25 +156,26 @@ QList<JournalEntry> ReadoutJournal::Select(const QString& where, const QVariantL
         entry.overwrite = query.value(8).toInt() != 0;
         entry.registerReadout = query.value(9).toInt() != 0;
         entry.pending = query.value(10).toInt() == kPending;
+        entry.side = static_cast<StationEvent>(query.value(11).toInt());
         entries.append(entry);
     }
     return entries;
 }
 
-qint64 ReadoutJournal::Find(const CardRecord& record, const QString& event) {
+qint64 ReadoutJournal::Find(const CardRecord& record, StationEvent side, const QString& event) {
     const QList<JournalEntry> found =
-        Select(QStringLiteral("content = ? AND (event = ? OR event = '')"),
-               {ContentOf(record), NotNull(event)});
+        Select(QStringLiteral("content = ? AND side = ? AND (event = ? OR event = '')"),
+               {ContentOf(record), static_cast<int>(side), NotNull(event)});
     return found.isEmpty() ? 0 : found.last().seq;
 }
 
-qint64 ReadoutJournal::Record(const CardRecord& record, const QString& event, bool registerReadout,
-                              QString* error) {
+qint64 ReadoutJournal::Record(const CardRecord& record, StationEvent side, const QString& event,
+                              bool registerReadout, QString* error) {
     if (connection_.isEmpty()) {
         *error = QStringLiteral("the journal is not open");
         return 0;
     }
-    if (const qint64 known = Find(record, event)) {
+    if (const qint64 known = Find(record, side, event)) {
         const bool ok =
             Exec(QStringLiteral("UPDATE readouts SET state = ?, register = register OR ?,"
                                 " event = CASE WHEN ? = '' THEN event ELSE ? END"
@@ -166,12 +185,13 @@ qint64 ReadoutJournal::Record(const CardRecord& record, const QString& event, bo
     }
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(QStringLiteral(
-        "INSERT INTO readouts (event, content, card_kind, card_number, start_time, finish_time,"
-        " punches, register, state, read_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "INSERT INTO readouts (side, event, content, card_kind, card_number, start_time,"
+        " finish_time, punches, register, state, read_time)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QVariant& value :
-         QVariantList{NotNull(event), ContentOf(record), record.CardKind(), record.CardNumber(),
-                      record.StartTime(), record.FinishTime(), PunchesToText(record.Punches()),
-                      registerReadout ? 1 : 0, kPending,
+         QVariantList{static_cast<int>(side), NotNull(event), ContentOf(record), record.CardKind(),
+                      record.CardNumber(), record.StartTime(), record.FinishTime(),
+                      PunchesToText(record.Punches()), registerReadout ? 1 : 0, kPending,
                       QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)})
         query.addBindValue(value);
     if (!query.exec()) {
@@ -198,9 +218,9 @@ bool ReadoutJournal::MarkRegistered(qint64 seq, QString* error) {
                 {kRegistered, seq}, error);
 }
 
-QList<JournalEntry> ReadoutJournal::Pending(const QString& event) {
-    return Select(QStringLiteral("state = ? AND (event = ? OR event = '')"),
-                  {kPending, NotNull(event)});
+QList<JournalEntry> ReadoutJournal::Pending(StationEvent side, const QString& event) {
+    return Select(QStringLiteral("state = ? AND side = ? AND (event = ? OR event = '')"),
+                  {kPending, static_cast<int>(side), NotNull(event)});
 }
 
 int ReadoutJournal::PendingCount() {

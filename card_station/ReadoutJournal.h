@@ -10,10 +10,17 @@
 
 namespace kavro {
 
+// The station's two events, numbered as the rows of its main window.
+enum class StationEvent {
+    Foot = 1,
+    Score = 2,
+};
+
 // One readout of the station's journal.
 struct JournalEntry {
     qint64 seq = 0;
-    QString event; // the Score-O event's name when it was read ("" when unknown)
+    StationEvent side = StationEvent::Score;
+    QString event; // the event's name when it was read ("" when unknown)
     int cardKind = 0;
     int cardNumber = 0;
     double startTime = -1.0;
@@ -25,8 +32,9 @@ struct JournalEntry {
     bool pending = true;          // not yet registered with the event
 };
 
-// The station's own record of every Score-O readout, in a small SQLite file
-// on the local disk, written before the readout is evaluated or registered.
+// The station's own record of every readout it hands to one of its events,
+// in a small SQLite file on the local disk, written before the readout is
+// evaluated or registered. The entries of the two events are kept apart.
 // A readout stays pending until the event has stored it; pending readouts
 // survive a crash or a kill of the station and are registered when the event
 // is back. Each write is committed to disk before the call returns.
@@ -45,22 +53,25 @@ public:
     QString Path() const { return path_; }
 
     // Records a readout as pending and gives its entry; a readout already in
-    // the journal (same kind, card, times and punches, same event) is taken
-    // up again as pending, keeping its runner. 0 on failure.
-    qint64 Record(const CardRecord& record, const QString& event, bool registerReadout,
-                  QString* error);
+    // the journal (same kind, card, times and punches, same side and event)
+    // is taken up again as pending, keeping its runner. 0 on failure.
+    qint64 Record(const CardRecord& record, StationEvent side, const QString& event,
+                  bool registerReadout, QString* error);
     // The entry of a readout recorded for the event, 0 when there is none.
-    qint64 Find(const CardRecord& record, const QString& event);
+    qint64 Find(const CardRecord& record, StationEvent side, const QString& event);
     std::optional<JournalEntry> Entry(qint64 seq);
     bool SetRunner(qint64 seq, const QString& runnerId, bool overwrite, QString* error);
     bool MarkRegistered(qint64 seq, QString* error);
-    // The pending entries that belong to the event (or to no event), oldest first.
-    QList<JournalEntry> Pending(const QString& event);
+    // The pending entries of the side that belong to the event (or to no
+    // event), oldest first.
+    QList<JournalEntry> Pending(StationEvent side, const QString& event);
+    // The pending entries of both events.
     int PendingCount();
     QList<JournalEntry> All();
 
 private:
     bool Exec(const QString& sql, const QVariantList& values, QString* error);
+    bool CreateTables(QString* error);
     QList<JournalEntry> Select(const QString& where, const QVariantList& values);
 
     QString connection_;

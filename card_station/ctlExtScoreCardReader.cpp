@@ -252,7 +252,8 @@ void ctlExtScoreCardReader::GotCardData(PhysicalCardDataPtr PhysicalCardData) {
     // On the station's disk before anything else happens to it.
     const CardRecordPtr record = RecordOf(*PhysicalCardData);
     QString error;
-    const qint64 seq = record ? journal_.Record(*record, EventName(), isNew, &error) : 0;
+    const qint64 seq =
+        record ? journal_.Record(*record, StationEvent::Score, EventName(), isNew, &error) : 0;
     if (record && seq == 0)
         qCWarning(lcKavroStore, "A readout of card %d is not in the journal: %s",
                   PhysicalCardData->CardNumber(), qUtf8Printable(error));
@@ -346,7 +347,7 @@ void ctlExtScoreCardReader::FlushPending() {
     UpdatePending();
     if (flushing_ || !EventConnected() || !mClientSystem->IsOnline())
         return;
-    for (const JournalEntry& entry : journal_.Pending(EventName())) {
+    for (const JournalEntry& entry : journal_.Pending(StationEvent::Score, EventName())) {
         if (inFlight_.contains(entry.seq))
             continue;
         const PhysicalCardDataPtr readout = Client().NewReadout(
@@ -361,6 +362,12 @@ void ctlExtScoreCardReader::FlushPending() {
     }
     if (inFlight_.isEmpty())
         retry_.stop();
+}
+
+void ctlExtScoreCardReader::ShowPendingCount(const QString& reason) {
+    if (!reason.isEmpty())
+        pendingReason_ = reason;
+    UpdatePending();
 }
 
 void ctlExtScoreCardReader::UpdatePending() {
@@ -381,9 +388,9 @@ void ctlExtScoreCardReader::pnlNumberInput_RunnerChosen(int /*reserved*/, const 
     if (!record)
         return;
     QString error;
-    qint64 seq = journal_.Find(*record, EventName());
+    qint64 seq = journal_.Find(*record, StationEvent::Score, EventName());
     if (seq == 0)
-        seq = journal_.Record(*record, EventName(), false, &error);
+        seq = journal_.Record(*record, StationEvent::Score, EventName(), false, &error);
     // Asks before a result of another readout of the runner is replaced.
     if (seq)
         journal_.SetRunner(seq, runner->ObjectId(), false, &error);

@@ -41,7 +41,11 @@ public:
     // Opens the journal; DataSet opens the user's default journal unless
     // one was opened before.
     bool OpenJournal(const QString& path, QString* error);
+    // The station's journal, of its Foot-O readouts too.
     ReadoutJournal& Journal() { return journal_; }
+    // The journal changed elsewhere: shows the station's pending count again,
+    // with the reason the latest readout was kept (unless empty).
+    void ShowPendingCount(const QString& reason);
     void DataSet(ScoreSystem* ScoreSystemObject);
     void GettingCardData(const int& aCardNumber);
     void GotCardData(PhysicalCardDataPtr PhysicalCardData);
@@ -62,7 +66,7 @@ public:
     QWidget* picResult = nullptr;
     QTableView* grdResult = nullptr;
     ctlCardUserInput* pnlNumberInput = nullptr;
-    QLabel* lblPending = nullptr; // how many readouts wait for the event
+    QLabel* lblPending = nullptr; // how many readouts of both events wait for them
     const ReadoutList& Readouts() const { return readouts_; }
     QStandardItemModel& PunchModel() { return punchModel_; }
 

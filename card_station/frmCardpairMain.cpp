@@ -234,6 +234,11 @@ void frmCardpairMain::Init() {
     pnlSIReader->hide();
     pnlScoreReader->DataSet(scoreSystem_.get());
     pnlScoreReader->show();
+    // The Foot-O readouts share the station's journal and its pending count.
+    footReadouts_ = new FootReadoutSender(pnlScoreReader->Journal(), this);
+    connect(footReadouts_, &FootReadoutSender::PendingChanged, pnlScoreReader,
+            &ctlExtScoreCardReader::ShowPendingCount);
+    footReadouts_->SetClientSystem(mClientSystem1.get());
     ShowFootReader();
 }
 
@@ -361,11 +366,13 @@ void frmCardpairMain::ManageCardData(PhysicalCardDataPtr PhysicalCardData, int a
     case 1:
         ShowFootReader();
         // The record of the card's own kind: a card of the other kind than the
-        // channel reads is reported by the channel, not lost on the way.
+        // channel reads is reported by the channel, not lost on the way. It is
+        // journalled first and kept until the event holds it.
         if (CardReaderChannel* channel = ChannelForReader())
-            channel->ProcessCardRecord(PhysicalCardData->CardKind() == 1
-                                           ? CardRecordPtr(PhysicalCardData->Kind1Record())
-                                           : CardRecordPtr(PhysicalCardData->Kind0Record()));
+            footReadouts_->Send(PhysicalCardData->CardKind() == 1
+                                    ? CardRecordPtr(PhysicalCardData->Kind1Record())
+                                    : CardRecordPtr(PhysicalCardData->Kind0Record()),
+                                channel);
         break;
     case 2:
         ShowScoreReader();

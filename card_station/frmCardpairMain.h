@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FootReadoutSender.h"
 #include "ctlExtScoreCardReader.h"
 
 #include <QPointer>
@@ -37,6 +38,8 @@ public:
     void ManageCardData(PhysicalCardDataPtr PhysicalCardData, int aCardNumberType);
 
     ReadoutList& Readouts() { return readouts_; }
+    // The Foot-O readouts on their way to the event (created by Init).
+    FootReadoutSender* FootReadouts() const { return footReadouts_; }
     ClientSystem* Client1() const { return mClientSystem1.get(); }
     ClientSystem* Client2() const { return mClientSystem2.get(); }
 
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<ClientSystem> mClientSystem1;
     std::unique_ptr<ClientSystem> mClientSystem2;
     std::unique_ptr<ScoreSystem> scoreSystem_;
+    FootReadoutSender* footReadouts_ = nullptr;
     ReadoutList readouts_;
 };
 

@@ -27,6 +27,13 @@ struct FootReadout {
 // Processed once a readout has been checked and stored, WrongKind for a card
 // of the other kind than the channel reads (channel A kind 0, channel B kind
 // 1), NotStored when the event did not store the readout.
+//
+// Every record handed to ProcessCardRecord or StoreCardRecord is answered
+// exactly once by Answered, with the very record object it was given: stored
+// (the event holds the readout and its result) or not, with the reason. A
+// program that keeps readouts of its own until the event holds them matches
+// the answers to its readouts by the record, which stays unambiguous when the
+// same card is read twice.
 class CardReaderChannel : public QObject {
     Q_OBJECT
 public:
@@ -43,12 +50,19 @@ public:
     virtual bool IsOpen() const = 0;
     virtual void ShowReadingCard(int cardNumber) = 0;
     virtual void ProcessCardRecord(const CardRecordPtr& record) = 0;
+    // Checks and stores a readout that was read and shown before (one kept
+    // while the event could not take it): raises no Reading, Processed,
+    // WrongKind or NotStored, so the panels do not show it again; only
+    // Answered. It does not need the channel to be open. A readout the event
+    // already holds is not stored twice: its result is replaced.
+    virtual void StoreCardRecord(const CardRecordPtr& record) = 0;
 
 signals:
     void Reading(int cardNumber);
     void Processed(const kavro::FootReadout& readout);
     void WrongKind(int cardNumber, int cardKind, int channelKind);
     void NotStored(int cardNumber, const QString& reason);
+    void Answered(const kavro::CardRecordPtr& record, bool stored, const QString& reason);
 };
 
 class CardReaderSystem {

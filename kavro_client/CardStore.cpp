@@ -226,26 +226,44 @@ bool CardStore::ReadRunnerCourses(QHash<int, QString>* out, QString* error) {
     return true;
 }
 
+namespace {
+const QString kSaveFootResult =
+    QStringLiteral("INSERT INTO foot_results (readout, runner, status, running_seconds)"
+                   " VALUES (?, ?, ?, ?) ON CONFLICT (readout) DO UPDATE SET"
+                   " runner = excluded.runner, status = excluded.status,"
+                   " running_seconds = excluded.running_seconds");
+} // namespace
+
+bool CardStore::SaveFootResult(qint64 readout, int runner, const QString& status,
+                               int runningSeconds, QString* error) {
+    return Write(kSaveFootResult, {readout, runner, Text(status), runningSeconds}, error);
+}
+
+qint64 CardStore::RegisterFoot(const ReadoutValues& values, const QString& terminal,
+                               const FootResultRow& result, QString* error) {
+    if (!Begin(error))
+        return 0;
+    const qint64 id = StoreReadoutIn(values, terminal, error);
+    bool ok = id != 0;
+    if (ok && result.runner > 0)
+        ok = Run(kSaveFootResult, {id, result.runner, Text(result.status), result.runningSeconds},
+                 error) != nullptr;
+    return Finish(ok, error) ? id : 0;
+}
+
 bool CardStore::ReadFootResults(QList<FootResultRow>* out, QString* error) {
-    QSqlQuery* q = Run(QStringLiteral("SELECT readout, runner, status, running_seconds"
-                                      " FROM foot_results ORDER BY readout"),
+    QSqlQuery* q = Run(QStringLiteral("SELECT f.readout, r.card_number, f.runner, f.status,"
+                                      " f.running_seconds FROM foot_results f"
+                                      " JOIN readouts r ON r.seq = f.readout ORDER BY f.readout"),
                        {}, error);
     if (!q)
         return false;
     while (q->next())
         out->append(FootResultRow{q->value(0).toLongLong(), q->value(1).toInt(),
-                                  q->value(2).toString(), q->value(3).toInt()});
+                                  q->value(2).toInt(), q->value(3).toString(),
+                                  q->value(4).toInt()});
     q->finish();
     return true;
-}
-
-bool CardStore::SaveFootResult(qint64 readout, int runner, const QString& status,
-                               int runningSeconds, QString* error) {
-    return Write(QStringLiteral("INSERT INTO foot_results (readout, runner, status,"
-                                " running_seconds) VALUES (?, ?, ?, ?) ON CONFLICT (readout) DO"
-                                " UPDATE SET runner = excluded.runner, status = excluded.status,"
-                                " running_seconds = excluded.running_seconds"),
-                 {readout, runner, Text(status), runningSeconds}, error);
 }
 
 bool CardStore::SetScoreCourse(const ScoreCourse& course, QString* error) {

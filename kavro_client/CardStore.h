@@ -39,11 +39,12 @@ struct ScoreResultRow {
     QString resultText;
 };
 
-// The stored Foot-O result of one readout.
+// The Foot-O result of one readout.
 struct FootResultRow {
     qint64 readout = 0;
+    int cardNumber = 0; // read back with the readout's card number
     int runner = 0;
-    QString status; // "OK", "MP" or "NO_COURSE"
+    QString status; // "OK", "MP", "NO_COURSE"
     int runningSeconds = -1;
 };
 
@@ -124,6 +125,11 @@ public:
     std::optional<QList<int>> CourseOfRunner(int runner, QString* error);
     bool SaveFootResult(qint64 readout, int runner, const QString& status, int runningSeconds,
                         QString* error);
+    // Stores the readout and, with a runner in `result`, its result (which
+    // replaces the result of the same readout) in one transaction: both or
+    // neither. Gives the readout's id, 0 on failure.
+    qint64 RegisterFoot(const ReadoutValues& values, const QString& terminal,
+                        const FootResultRow& result, QString* error);
     // Every course, by name.
     bool ReadCourses(QList<CourseRow>* out, QString* error);
     // The course of each runner that has one, by runner number.

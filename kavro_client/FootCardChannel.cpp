@@ -25,20 +25,18 @@ namespace {
 
 // The readout stored and checked against the runner's course, on the
 // writer's thread. `outcome` comes with the runner (if any) already found.
-struct FootCheck {
-    FootReadout readout;
-    QString resultError; // the result could not be stored
-};
-
-FootCheck StoreAndCheck(CardStore& store, const ReadoutValues& values, FootReadout outcome,
-                        const QString& terminal, QString* error) {
-    const qint64 id = store.StoreReadout(values, terminal, error);
-    if (id == 0)
-        return {};
-    FootCheck check;
+// The readout and its result are stored together or not at all.
+FootReadout StoreAndCheck(CardStore& store, const ReadoutValues& values, FootReadout outcome,
+                          const QString& terminal, QString* error) {
+    FootResultRow result;
     if (outcome.runnerNumber > 0) {
-        QString ignored;
-        const auto course = store.CourseOfRunner(outcome.runnerNumber, &ignored);
+        QString courseError;
+        const auto course = store.CourseOfRunner(outcome.runnerNumber, &courseError);
+        if (!courseError.isEmpty()) {
+            // Not "no course": the event could not be read now.
+            *error = courseError;
+            return {};
+        }
         if (!course) {
             outcome.status = QStringLiteral("NO_COURSE");
         } else {
@@ -50,66 +48,106 @@ FootCheck StoreAndCheck(CardStore& store, const ReadoutValues& values, FootReado
                                  ? QStringLiteral("OK")
                                  : QStringLiteral("MP");
         }
-        store.SaveFootResult(id, outcome.runnerNumber, outcome.status, outcome.runningSeconds,
-                             &check.resultError);
+        result = FootResultRow{0, values.cardNumber, outcome.runnerNumber, outcome.status,
+                               outcome.runningSeconds};
     }
-    check.readout = outcome;
-    return check;
+    if (store.RegisterFoot(values, terminal, result, error) == 0)
+        return {};
+    return outcome;
 }
 
 } // namespace
+
+QString FootCardChannel::Refusal(const CardRecord& record) const {
+    if (record.CardKind() != cardKind_)
+        return QStringLiteral("A card of kind %1 cannot be read by a channel of kind %2.")
+            .arg(record.CardKind())
+            .arg(cardKind_);
+    if (!context_->CardLink().IsOpen()) {
+        const QString reason = context_->CardLink().UnreachableReason();
+        return reason.isEmpty() ? QStringLiteral("The event is not connected.") : reason;
+    }
+    return {};
+}
 
 void FootCardChannel::ProcessCardRecord(const CardRecordPtr& record) {
     if (!record)
         return;
     if (!open_) {
-        context_->CardReport(QStringLiteral("The read-out channel is not open."));
+        const QString reason = QStringLiteral("The read-out channel is not open.");
+        context_->CardReport(reason);
+        emit Answered(record, false, reason);
         return;
     }
-    if (record->CardKind() != cardKind_) {
-        emit WrongKind(record->CardNumber(), record->CardKind(), cardKind_);
+    const QString refusal = Refusal(*record);
+    if (!refusal.isEmpty()) {
+        if (record->CardKind() != cardKind_) {
+            emit WrongKind(record->CardNumber(), record->CardKind(), cardKind_);
+        } else {
+            context_->CardReport(
+                QStringLiteral("The readout cannot be stored while not connected."));
+            emit NotStored(record->CardNumber(), refusal);
+        }
+        emit Answered(record, false, refusal);
         return;
     }
-    if (!context_->CardLink().IsOpen()) {
-        context_->CardReport(QStringLiteral("The readout cannot be stored while not connected."));
-        emit NotStored(record->CardNumber(), context_->CardLink().UnreachableReason());
+    Store(record, true);
+}
+
+void FootCardChannel::StoreCardRecord(const CardRecordPtr& record) {
+    if (!record)
+        return;
+    const QString refusal = Refusal(*record);
+    if (!refusal.isEmpty()) {
+        emit Answered(record, false, refusal);
         return;
     }
-    const ReadoutValues values = ValuesOf(*record);
+    Store(record, false);
+}
+
+FootReadout FootCardChannel::OutcomeOf(const CardRecord& record) const {
     FootReadout outcome;
-    outcome.cardNumber = values.cardNumber;
-    outcome.startTime = values.startTime;
-    outcome.finishTime = values.finishTime;
-    outcome.runningSeconds = RunningSeconds(values.startTime, values.finishTime);
+    outcome.cardNumber = record.CardNumber();
+    outcome.startTime = record.StartTime();
+    outcome.finishTime = record.FinishTime();
+    outcome.runningSeconds = RunningSeconds(outcome.startTime, outcome.finishTime);
     outcome.status = QStringLiteral("NO_RUNNER");
-    outcome.punches = values.punches;
-    const QList<RunnerPtr> runners = context_->CardMirror().RunnersByCardNumber(values.cardNumber);
+    outcome.punches = record.Punches();
+    const QList<RunnerPtr> runners = context_->CardMirror().RunnersByCardNumber(outcome.cardNumber);
     if (!runners.isEmpty()) {
         outcome.runnerNumber = runners.first()->RunnerNumber();
         outcome.runnerName = runners.first()->RunnerName();
     }
+    return outcome;
+}
 
+void FootCardChannel::Store(const CardRecordPtr& record, bool shown) {
+    const ReadoutValues values = ValuesOf(*record);
+    const FootReadout outcome = OutcomeOf(*record);
     // Stored on the writer's thread; the window goes on meanwhile.
     const QString terminal = context_->CardTerminal();
     CardContext* context = context_;
-    context_->CardLink().CallLater<FootCheck>(
+    context_->CardLink().CallLater<FootReadout>(
         [values, outcome, terminal](EventWriter& writer, QString* jobError) {
             CardStore* store = writer.Cards(jobError);
-            return store ? StoreAndCheck(*store, values, outcome, terminal, jobError) : FootCheck();
+            return store ? StoreAndCheck(*store, values, outcome, terminal, jobError)
+                         : FootReadout();
         },
         this,
-        [this, context, values](bool ran, const FootCheck& check, const QString& error) {
-            if (!ran || check.readout.cardNumber == 0) {
+        [this, context, record, shown](bool ran, const FootReadout& stored, const QString& error) {
+            if (!ran || stored.cardNumber == 0) {
                 context->CardReport(QStringLiteral("The readout was not stored: %1").arg(error));
-                emit NotStored(values.cardNumber, error);
+                if (shown)
+                    emit NotStored(record->CardNumber(), error);
+                emit Answered(record, false, error);
                 return;
             }
-            if (!check.resultError.isEmpty())
-                context->CardReport(
-                    QStringLiteral("The result was not stored: %1").arg(check.resultError));
             context->CardLink().ReadNow();
-            last_ = check.readout;
-            emit Processed(check.readout);
+            if (shown) {
+                last_ = stored;
+                emit Processed(stored);
+            }
+            emit Answered(record, true, QString());
         });
 }
 

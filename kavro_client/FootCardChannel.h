@@ -34,10 +34,19 @@ public:
     bool IsOpen() const override { return open_; }
     void ShowReadingCard(int cardNumber) override { emit Reading(cardNumber); }
     void ProcessCardRecord(const CardRecordPtr& record) override;
+    void StoreCardRecord(const CardRecordPtr& record) override;
 
+    // The readout last shown through Processed.
     const FootReadout& LastReadout() const { return last_; }
 
 private:
+    // Why the readout cannot be stored now; empty when it can.
+    QString Refusal(const CardRecord& record) const;
+    // Checks and stores on the writer's thread; `shown`: raise Processed or
+    // NotStored too.
+    void Store(const CardRecordPtr& record, bool shown);
+    FootReadout OutcomeOf(const CardRecord& record) const;
+
     CardContext* context_;
     int cardKind_;
     int mode_ = 0;

@@ -222,7 +222,7 @@ protected:
             Readout(10, 210, 700, {{31, 300}}), // Jo has no course
             Readout(11, 998, 600, {{31, 300}}), // nobody's card
         };
-        source_.footResults = {FootResultRow{8, 8, QStringLiteral("OK"), 1150}};
+        source_.footResults = {FootResultRow{8, 0, 8, QStringLiteral("OK"), 1150}};
     }
 
     ResultList Build() const { return BuildResultList(source_, QDateTime::currentDateTime()); }

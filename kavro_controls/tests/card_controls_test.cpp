@@ -304,6 +304,18 @@ TEST_F(CardControlsTest, FootPanelShowsRunnerTimesStatusAndPunches) {
         << emitPanel.Text().toStdString();
     EXPECT_TRUE(emitPanel.Text().contains(QStringLiteral("Unknown card")));
     EXPECT_TRUE(emitPanel.Text().contains(QStringLiteral("10:00:00 --:--:-- -")));
+
+    // A readout stored again in the background is not shown as just read.
+    const QString shown = emitPanel.Text();
+    QSignalSpy answered(channelA, &CardReaderChannel::Answered);
+    channelA->StoreCardRecord(
+        Readout(QStringLiteral("0 1001 10:00:00 10:40:00 31@10:05:00 32@10:12:00 33@10:20:00 "
+                               "34@10:33:00"))
+            ->Kind0Record());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.count() == 1; }));
+    EXPECT_TRUE(answered[0][1].toBool());
+    EXPECT_EQ(processed.count(), 3);
+    EXPECT_EQ(emitPanel.Text(), shown);
 }
 
 TEST_F(CardControlsTest, UnknownCardIsAssignedByRunnerNumberOrName) {
