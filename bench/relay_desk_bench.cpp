@@ -22,6 +22,7 @@
 //                       three use counts are shown
 
 #include "BenchMain.h"
+#include "ChildFigures.h"
 #include "CommonSettings.h"
 #include "FakeClient.h"
 #include "LargeRelayEvent.h"
@@ -47,10 +48,9 @@
 
 using namespace kavro;
 using kavro::bench::LargeRelayEvent;
+using namespace kavro::bench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // ---- use-list windows ---------------------------------------------------------
 
@@ -121,50 +121,6 @@ void UseListUpdate(benchmark::State& state) {
 
 // ---- desk start on the large event ---------------------------------------------
 
-// Peak resident memory of this process, in KiB.
-long PeakKib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-// Keeps the longest time between two turns of the event loop.
-class LoopGapMeter {
-public:
-    LoopGapMeter() {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-    }
-    void Start() {
-        last_ = Clock::now();
-        timer_.start();
-    }
-    double LongestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
-
-private:
-    QTimer timer_;
-    Clock::time_point last_;
-    Clock::duration longest_{};
-};
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The child processes print one line: ready_ms gap_ms peak_kib.
-void PrintChildFigures(double readyMs, double gapMs) {
-    std::printf("figures %.1f %.1f %ld\n", readyMs, gapMs, PeakKib());
-    std::fflush(stdout);
-}
-
 int RunDeskChild(const QString& event, Clock::time_point processStart) {
     SetProgramArgumentsOverride(QStringLiteral("/server:") + event);
     frmICRelayOrder window;
@@ -185,42 +141,6 @@ int RunDeskChild(const QString& event, Clock::time_point processStart) {
         return 1;
     PrintChildFigures(MsSince(processStart), meter.LongestMs());
     return 0;
-}
-
-int RunBareChild(Clock::time_point processStart) {
-    QWidget window;
-    window.resize(640, 480);
-    window.show();
-    LoopGapMeter meter;
-    meter.Start();
-    QTimer::singleShot(0, [] { QApplication::exit(0); });
-    QApplication::exec();
-    PrintChildFigures(MsSince(processStart), meter.LongestMs());
-    return 0;
-}
-
-struct ChildFigures {
-    double readyMs = 0, gapMs = 0, peakMib = 0;
-};
-
-// Runs this program as a child in the given mode; nothing when it failed.
-std::optional<ChildFigures> RunChild(const QStringList& arguments, const QString& configHome) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), configHome);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(180000) || child.exitCode() != 0)
-        return std::nullopt;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> words = line.split(' ');
-        if (words.size() == 4 && words[0] == "figures")
-            return ChildFigures{words[1].toDouble(), words[2].toDouble(),
-                                words[3].toDouble() / 1024};
-    }
-    return std::nullopt;
 }
 
 QTemporaryDir& Folder() {

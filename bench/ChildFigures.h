@@ -1,0 +1,107 @@
+#pragma once
+
+// Start-up figures of a program run as a child process of a benchmark: the
+// time from process start to ready, the longest time its event loop did not
+// turn meanwhile, and its peak resident memory. The child prints one line
+// "figures READY_MS GAP_MS PEAK_KIB"; the benchmark reads it back.
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+namespace kavro::bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Peak resident memory of this process, in KiB.
+inline long PeakKib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Keeps the longest time between two turns of the event loop.
+class LoopGapMeter {
+public:
+    LoopGapMeter() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+    }
+    void Start() {
+        last_ = Clock::now();
+        timer_.start();
+    }
+    double LongestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+private:
+    QTimer timer_;
+    Clock::time_point last_;
+    Clock::duration longest_{};
+};
+
+inline double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline void PrintChildFigures(double readyMs, double gapMs) {
+    std::printf("figures %.1f %.1f %ld\n", readyMs, gapMs, PeakKib());
+    std::fflush(stdout);
+}
+
+struct ChildFigures {
+    double readyMs = 0, gapMs = 0, peakMib = 0;
+};
+
+// Runs this program as a child with the arguments, its settings and runtime
+// files in configHome; nothing when it failed.
+inline std::optional<ChildFigures> RunChild(const QStringList& arguments,
+                                            const QString& configHome) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), configHome);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), configHome);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(180000) || child.exitCode() != 0)
+        return std::nullopt;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 4 && words[0] == "figures")
+            return ChildFigures{words[1].toDouble(), words[2].toDouble(),
+                                words[3].toDouble() / 1024};
+    }
+    return std::nullopt;
+}
+
+// A bare Qt window started the same way: the baseline of the figures.
+inline int RunBareChild(Clock::time_point processStart) {
+    QWidget window;
+    window.resize(640, 480);
+    window.show();
+    LoopGapMeter meter;
+    meter.Start();
+    QTimer::singleShot(0, [] { QApplication::exit(0); });
+    QApplication::exec();
+    PrintChildFigures(MsSince(processStart), meter.LongestMs());
+    return 0;
+}
+
+} // namespace kavro::bench

@@ -1,0 +1,128 @@
+// The twin card reader on a large event.
+//
+//   StationStart   the station window started in a process of its own and
+//                  connected twice to the large event of LargeRelayEvent
+//                  (20,000 runners, 5,000 teams, 50,000 records), as its
+//                  Foot-O and its Score-O event, until both connections have
+//                  delivered their data; against a bare Qt window started the
+//                  same way. Counters: station_s and bare_s (process start to
+//                  ready), gap_ms (the longest time the station's event loop
+//                  did not turn meanwhile; target under 100 ms), peak_mib and
+//                  bare_peak_mib (peak resident memory).
+
+#include "BenchMain.h"
+#include "ChildFigures.h"
+#include "ClientSystem.h"
+#include "CommonSettings.h"
+#include "LargeRelayEvent.h"
+#include "TextResources.h"
+#include "frmCardpairMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace kavro;
+using namespace kavro::bench;
+
+namespace {
+
+bool BothConnected(const frmCardpairMain& window) {
+    return window.Client1()->State() == ClientSystem::kStateConnected &&
+           window.Client2()->State() == ClientSystem::kStateConnected;
+}
+
+int RunStationChild(const QString& event, Clock::time_point processStart) {
+    frmCardpairMain window;
+    window.show();
+    QApplication::processEvents();
+    LoopGapMeter meter;
+    meter.Start();
+    window.Init();
+    window.Client1()->Connect(event);
+    window.Client2()->Connect(event);
+    // The data of a connection follow its Connected in a later turn of the
+    // event loop: a call queued once both are connected runs after them.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!BothConnected(window))
+            return;
+        poll.stop();
+        QMetaObject::invokeMethod(
+            &window, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    poll.start();
+    QTimer::singleShot(120000, [] { QApplication::exit(1); });
+    if (QApplication::exec() != 0)
+        return 1;
+    PrintChildFigures(MsSince(processStart), meter.LongestMs());
+    return 0;
+}
+
+QTemporaryDir& Folder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+const QString& LargeEvent() {
+    static const QString path = [] {
+        const QString event = Folder().filePath(QStringLiteral("large.kavro"));
+        QString error;
+        if (!LargeRelayEvent::Create(event, &error)) {
+            std::fprintf(stderr, "large event: %s\n", qPrintable(error));
+            return QString();
+        }
+        return event;
+    }();
+    return path;
+}
+
+void StationStart(benchmark::State& state) {
+    if (LargeEvent().isEmpty()) {
+        state.SkipWithError("the large event could not be made");
+        return;
+    }
+    const QString configHome = Folder().filePath(QStringLiteral("config"));
+    QDir().mkpath(configHome);
+    QFile::setPermissions(configHome,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ChildFigures station, bare;
+    for (auto _ : state) {
+        const auto s = RunChild({QStringLiteral("--station-child"), LargeEvent()}, configHome);
+        const auto b = RunChild({QStringLiteral("--bare-child")}, configHome);
+        if (!s || !b) {
+            state.SkipWithError("a child process failed");
+            return;
+        }
+        station = *s;
+        bare = *b;
+    }
+    state.counters["station_s"] = station.readyMs / 1000;
+    state.counters["bare_s"] = bare.readyMs / 1000;
+    state.counters["gap_ms"] = station.gapMs;
+    state.counters["peak_mib"] = station.peakMib;
+    state.counters["bare_peak_mib"] = bare.peakMib;
+}
+
+BENCHMARK(StationStart)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto processStart = Clock::now();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The shipped settings and texts beside the benchmark.
+    LoadCommonSettings();
+    LoadTextResources();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--station-child"))
+        return RunStationChild(arguments[2], processStart);
+    if (arguments.size() == 2 && arguments[1] == QLatin1String("--bare-child"))
+        return RunBareChild(processStart);
+    return kavro::bench::RunBenchmarks(argc, argv);
+}
