@@ -99,10 +99,6 @@ void ctlExtScoreCardReader::BuildLayout() {
     grdResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdResult->hide();
 
-    lblPending = new QLabel(this);
-    lblPending->setGeometry(TwipsRect(7980, 120, 3075, 315));
-    SetForeColor(lblPending, kManualColour);
-
     pnlNumberInput = Controls().NewCardUserInput(this);
     pnlNumberInput->setGeometry(TwipsRect(7980, 480, 3075, 2535));
     connect(pnlNumberInput, &ctlCardUserInput::RunnerChosen, this,
@@ -126,7 +122,7 @@ void ctlExtScoreCardReader::resizeEvent(QResizeEvent* event) {
 
 bool ctlExtScoreCardReader::OpenJournal(const QString& path, QString* error) {
     const bool ok = journal_.Open(path, error);
-    UpdatePending();
+    emit PendingChanged(QString());
     return ok;
 }
 
@@ -156,7 +152,6 @@ void ctlExtScoreCardReader::DataSet(ScoreSystem* ScoreSystemObject) {
     pnlNumberInput->hide();
     LoadKnownReadouts();
     ClearDisplay();
-    UpdatePending();
     FlushPending();
 }
 
@@ -267,7 +262,7 @@ void ctlExtScoreCardReader::GotCardData(PhysicalCardDataPtr PhysicalCardData) {
         // only not registered yet.
         PlatformBeep();
         ShowUnregistered(*result);
-        UpdatePending();
+        emit PendingChanged(QString());
         return;
     }
     if (!result->ScoreRunner()) {
@@ -310,19 +305,20 @@ void ctlExtScoreCardReader::SaveDone(qint64 seq, SaveResult saved, const QString
     if (flushed)
         flushing_ = 0;
     QString error;
+    QString keptBecause;
     if (saved == SaveResult::Stored) {
         if (seq && !journal_.MarkRegistered(seq, &error))
             qCWarning(lcKavroStore, "The journal could not mark a readout as registered: %s",
                       qUtf8Printable(error));
     } else if (saved == SaveResult::Pending) {
-        pendingReason_ = reason;
+        keptBecause = reason;
         qCInfo(lcKavroStore, "A readout is kept pending: %s", qUtf8Printable(reason));
         if (!retry_.isActive())
             retry_.start();
     } else if (seq) {
         AskReplace(seq, runner);
     }
-    UpdatePending();
+    emit PendingChanged(keptBecause);
     if (saved == SaveResult::Stored)
         FlushPending();
 }
@@ -344,7 +340,7 @@ void ctlExtScoreCardReader::AskReplace(qint64 seq, const QString& runner) {
 }
 
 void ctlExtScoreCardReader::FlushPending() {
-    UpdatePending();
+    emit PendingChanged(QString());
     if (flushing_ || !EventConnected() || !mClientSystem->IsOnline())
         return;
     for (const JournalEntry& entry : journal_.Pending(StationEvent::Score, EventName())) {
@@ -362,21 +358,6 @@ void ctlExtScoreCardReader::FlushPending() {
     }
     if (inFlight_.isEmpty())
         retry_.stop();
-}
-
-void ctlExtScoreCardReader::ShowPendingCount(const QString& reason) {
-    if (!reason.isEmpty())
-        pendingReason_ = reason;
-    UpdatePending();
-}
-
-void ctlExtScoreCardReader::UpdatePending() {
-    const int pending = journal_.IsOpen() ? journal_.PendingCount() : 0;
-    lblPending->setText(pending == 0
-                            ? QString()
-                            : ResourceText(QStringLiteral("RES_SCORE_PENDING_COUNT")).arg(pending));
-    lblPending->setToolTip(pending == 0 ? QString() : pendingReason_);
-    lblPending->setVisible(pending != 0);
 }
 
 void ctlExtScoreCardReader::pnlNumberInput_RunnerChosen(int /*reserved*/, const CardItemPtr& card,

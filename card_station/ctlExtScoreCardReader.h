@@ -43,9 +43,6 @@ public:
     bool OpenJournal(const QString& path, QString* error);
     // The station's journal, of its Foot-O readouts too.
     ReadoutJournal& Journal() { return journal_; }
-    // The journal changed elsewhere: shows the station's pending count again,
-    // with the reason the latest readout was kept (unless empty).
-    void ShowPendingCount(const QString& reason);
     void DataSet(ScoreSystem* ScoreSystemObject);
     void GettingCardData(const int& aCardNumber);
     void GotCardData(PhysicalCardDataPtr PhysicalCardData);
@@ -66,11 +63,16 @@ public:
     QWidget* picResult = nullptr;
     QTableView* grdResult = nullptr;
     ctlCardUserInput* pnlNumberInput = nullptr;
-    QLabel* lblPending = nullptr; // how many readouts of both events wait for them
     const ReadoutList& Readouts() const { return readouts_; }
     QStandardItemModel& PunchModel() { return punchModel_; }
 
     void ShowResult(ScoreCardResult& result);
+
+signals:
+    // The journal's pending entries may have changed; `reason` tells why the
+    // latest Score-O readout was kept (empty when none was). The main window
+    // shows the station's pending count from it.
+    void PendingChanged(const QString& reason);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -91,7 +93,6 @@ private:
     void SaveDone(qint64 seq, SaveResult saved, const QString& reason, const QString& runner);
     void AskReplace(qint64 seq, const QString& runner);
     void FlushPending();
-    void UpdatePending();
 
     void mClientSystem_Connected();
     void mClientSystem_OnlineChanged(bool online);
@@ -109,7 +110,6 @@ private:
     ReadoutJournal journal_;
     QSet<qint64> inFlight_; // entries whose store call has not answered
     qint64 flushing_ = 0;   // the pending entry being stored again
-    QString pendingReason_;
     QTimer retry_;
 };
 

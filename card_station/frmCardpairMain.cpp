@@ -29,6 +29,7 @@ namespace kavro {
 
 namespace {
 constexpr quint32 kFrameGrey = 0x00E0E0E0;
+constexpr quint32 kPendingColour = 0x00000080;
 
 QFrame* FilledFrame(QWidget* parent, const QRect& rect, quint32 bgr) {
     auto* frame = new QFrame(parent);
@@ -172,6 +173,16 @@ void frmCardpairMain::BuildLayout() {
     picScoreReader = FilledFrame(this, TwipsRect(60, 3240, 11235, 3225), kFrameGrey);
     picScoreReader->hide();
     pnlScoreReader = new ctlExtScoreCardReader(picScoreReader);
+    // In the strip between the reader row and the pages, right of the page
+    // buttons.
+    lblPending = new QLabel(this);
+    lblPending->setObjectName(QStringLiteral("lblPending"));
+    lblPending->setGeometry(TwipsRect(7620, 2970, 3555, 270));
+    lblPending->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SetForeColor(lblPending, kPendingColour);
+    lblPending->hide();
+    connect(pnlScoreReader, &ctlExtScoreCardReader::PendingChanged, this,
+            &frmCardpairMain::ShowPendingCount);
 }
 
 void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
@@ -236,8 +247,8 @@ void frmCardpairMain::Init() {
     pnlScoreReader->show();
     // The Foot-O readouts share the station's journal and its pending count.
     footReadouts_ = new FootReadoutSender(pnlScoreReader->Journal(), this);
-    connect(footReadouts_, &FootReadoutSender::PendingChanged, pnlScoreReader,
-            &ctlExtScoreCardReader::ShowPendingCount);
+    connect(footReadouts_, &FootReadoutSender::PendingChanged, this,
+            &frmCardpairMain::ShowPendingCount);
     footReadouts_->SetClientSystem(mClientSystem1.get());
     ShowFootReader();
 }
@@ -280,6 +291,21 @@ void frmCardpairMain::ShowScoreReader() {
     ActiveLook(CmdScore);
     picFootReader->hide();
     InactiveLook(cmdFoot);
+}
+
+// The pending readouts of both events, with the reason the latest one was
+// kept as the tool tip. `reason` is empty when the journal changed without a
+// readout being kept.
+void frmCardpairMain::ShowPendingCount(const QString& reason) {
+    if (!reason.isEmpty())
+        pendingReason_ = reason;
+    ReadoutJournal& journal = pnlScoreReader->Journal();
+    const int pending = journal.IsOpen() ? journal.PendingCount() : 0;
+    lblPending->setText(pending == 0
+                            ? QString()
+                            : ResourceText(QStringLiteral("RES_SCORE_PENDING_COUNT")).arg(pending));
+    lblPending->setToolTip(pending == 0 ? QString() : pendingReason_);
+    lblPending->setVisible(pending != 0);
 }
 
 CardReaderChannel* frmCardpairMain::ChannelForReader() const {

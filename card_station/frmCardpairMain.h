@@ -67,6 +67,9 @@ public:
     ctlCardReader* pnlSIReader = nullptr;
     ctlCardReader* pnlEmitReader = nullptr;
     ctlExtScoreCardReader* pnlScoreReader = nullptr;
+    // How many readouts of both events wait for their event; beside the page
+    // buttons, so it shows whichever page is on show. Hidden when none wait.
+    QLabel* lblPending = nullptr;
 
     // Reader events (public so that tests can drive them).
     void comReader_PortOpened();
@@ -89,6 +92,7 @@ private:
     void ConnectClientEvents(int k, ClientSystem* client);
     void ShowFootReader();
     void ShowScoreReader();
+    void ShowPendingCount(const QString& reason);
     CardReaderChannel* ChannelForReader() const;
 
     std::unique_ptr<ClientSystem> mClientSystem1;
@@ -96,6 +100,7 @@ private:
     std::unique_ptr<ScoreSystem> scoreSystem_;
     FootReadoutSender* footReadouts_ = nullptr;
     ReadoutList readouts_;
+    QString pendingReason_; // why the latest readout was kept pending
 };
 
 } // namespace kavro

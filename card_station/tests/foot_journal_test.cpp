@@ -80,7 +80,7 @@ protected:
     }
 
     ReadoutJournal& Journal() { return window_->pnlScoreReader->Journal(); }
-    QLabel* PendingLabel() { return window_->pnlScoreReader->lblPending; }
+    QLabel* PendingLabel() { return window_->lblPending; }
     int FootPending() { return FootPendingIn(Journal()); }
     QString FootPanelText() {
         auto* panel = dynamic_cast<controls::CardReaderPanel*>(window_->pnlEmitReader);
@@ -92,7 +92,7 @@ protected:
     }
     void ExpectPendingShown(int count) {
         EXPECT_EQ(Journal().PendingCount(), count);
-        EXPECT_EQ(PendingLabel()->isVisibleTo(window_->pnlScoreReader), count > 0);
+        EXPECT_EQ(PendingLabel()->isVisibleTo(window_.get()), count > 0);
         if (count > 0) {
             EXPECT_EQ(PendingLabel()->text(),
                       ResourceText(QStringLiteral("RES_SCORE_PENDING_COUNT")).arg(count));
@@ -131,6 +131,35 @@ TEST_F(FootJournalTest, AReadoutWhileTheRowIsDisconnectedIsStoredOnceAndNotShown
     held = EventHolds(footPath_);
     EXPECT_EQ(held.readouts, 1);
     EXPECT_EQ(held.footResults, QStringList{QStringLiteral("100:1:OK")});
+}
+
+// The count belongs to the main window, not to a page: the official sees it
+// on the Foot-O page, where a Foot-O readout that was not stored is shown,
+// and on the Score-O page alike.
+TEST_F(FootJournalTest, ThePendingCountShowsWhicheverPageIsOnShow) {
+    Disconnect(window_->Client1());
+    QSignalSpy answered(window_->Client1()->CardReaderSystem()->ChannelA(),
+                        &CardReaderChannel::Answered);
+    ReadFootCard(*window_, 100);
+    ASSERT_TRUE(window_->picFootReader->isVisibleTo(window_.get()));
+    ASSERT_FALSE(window_->picScoreReader->isVisibleTo(window_.get()));
+    ExpectPendingShown(1);
+    // Why the readout was kept, as the channel said.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.count() == 1; }, kWaitMs));
+    EXPECT_FALSE(answered[0][1].toBool());
+    EXPECT_FALSE(answered[0][2].toString().isEmpty());
+    EXPECT_EQ(PendingLabel()->toolTip(), answered[0][2].toString());
+
+    emit window_->CmdScore->Click();
+    ASSERT_TRUE(window_->picScoreReader->isVisibleTo(window_.get()));
+    ASSERT_FALSE(window_->picFootReader->isVisibleTo(window_.get()));
+    ExpectPendingShown(1);
+
+    // Stored while the Score-O page is on show: the count goes away there.
+    window_->Client1()->Connect(footPath_);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Journal().PendingCount() == 0; }, kWaitMs));
+    ExpectPendingShown(0);
+    EXPECT_TRUE(PendingLabel()->toolTip().isEmpty());
 }
 
 TEST_F(FootJournalTest, AReadoutWhileTheEventIsLockedIsStoredOnceWhenTheLockEnds) {

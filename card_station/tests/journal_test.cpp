@@ -93,8 +93,8 @@ TEST_F(JournalTest, AReadoutWhileTheRowIsDisconnectedIsRegisteredOnceOnReconnect
               ResourceText(QStringLiteral("RES_CARD_MANAGER_UNKNOWN_CARD")));
     EXPECT_FALSE(Panel()->pnlNumberInput->isVisibleTo(Panel()));
     EXPECT_EQ(Panel()->Journal().PendingCount(), 1);
-    EXPECT_TRUE(Panel()->lblPending->isVisibleTo(Panel()));
-    EXPECT_EQ(Panel()->lblPending->text(),
+    EXPECT_TRUE(window_->lblPending->isVisibleTo(window_.get()));
+    EXPECT_EQ(window_->lblPending->text(),
               ResourceText(QStringLiteral("RES_SCORE_PENDING_COUNT")).arg(1));
     int readouts = 0, results = 0, reads = 0;
     EventHolds(&readouts, &results, &reads);
@@ -103,7 +103,7 @@ TEST_F(JournalTest, AReadoutWhileTheRowIsDisconnectedIsRegisteredOnceOnReconnect
     window_->Client2()->Connect(scorePath_);
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return Panel()->Journal().PendingCount() == 0; }, kWaitMs));
-    EXPECT_FALSE(Panel()->lblPending->isVisibleTo(Panel()));
+    EXPECT_FALSE(window_->lblPending->isVisibleTo(window_.get()));
     ExpectRegisteredOnce(2);
 
     // Read again, connected: still one readout with one result.
@@ -130,7 +130,7 @@ TEST_F(JournalTest, AReadoutWhileTheEventIsLockedIsRegisteredOnceWhenTheLockEnds
         EXPECT_EQ(Panel()->Journal().PendingCount(), 1);
         // The event's answer: kept pending, with the reason on the count.
         ASSERT_TRUE(
-            QTest::qWaitFor([this] { return !Panel()->lblPending->toolTip().isEmpty(); }, kWaitMs));
+            QTest::qWaitFor([this] { return !window_->lblPending->toolTip().isEmpty(); }, kWaitMs));
         EXPECT_EQ(Panel()->Journal().PendingCount(), 1);
         int readouts = 0, results = 0, reads = 0;
         EventHolds(&readouts, &results, &reads);

@@ -1,16 +1,22 @@
 // The station's window and its result list window with the shipped
 // settings, fonts and language texts: no caption, button or reader box is
-// cut off, in English and in Japanese. With KAVRO_SCREENSHOT_DIR set,
-// pictures are saved there (station-<language>.png, results-<language>.png).
+// cut off, in English and in Japanese, and the count of pending readouts
+// lies clear of every other control on either page. With KAVRO_SCREENSHOT_DIR
+// set, pictures are saved there (station-<language>.png with the Foot-O page,
+// station-score-<language>.png, results-<language>.png).
 
 #include "CommonSettings.h"
+#include "Controls.h"
+#include "ReadoutJournal.h"
 #include "ResultListWindow.h"
 #include "ShippedLayout.h"
+#include "StationTestSupport.h"
 #include "TextResources.h"
 #include "frmCardpairMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +53,31 @@ ResultList SampleScoreList() {
     return list;
 }
 
+// Readouts of both events in the station's journal that no event holds yet,
+// so that the window opens with its pending count on show.
+void JournalPendingReadouts() {
+    ReadoutJournal journal;
+    QString error;
+    ASSERT_TRUE(journal.Open(ReadoutJournal::DefaultPath(), &error)) << error.toStdString();
+    for (int card = 1000; card < 1012; ++card) {
+        const StationEvent side = card % 2 == 0 ? StationEvent::Foot : StationEvent::Score;
+        const CardRecordPtr record = StationTest::Readout(0, card)->Kind0Record();
+        ASSERT_NE(journal.Record(*record, side, QString(), false, &error), 0)
+            << error.toStdString();
+    }
+}
+
+// No visible control of the window shares any of the widget's place.
+void ExpectClearOfSiblings(QWidget* widget) {
+    for (QObject* child : widget->parentWidget()->children()) {
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (sibling == nullptr || sibling == widget || sibling->isWindow() || !sibling->isVisible())
+            continue;
+        EXPECT_FALSE(sibling->geometry().intersects(widget->geometry()))
+            << Describe(widget) << " overlaps " << Describe(sibling);
+    }
+}
+
 QString RuntimeFolder() {
     return QFileInfo(QStringLiteral(KAVRO_EVENT_TOOL)).absolutePath();
 }
@@ -80,14 +111,27 @@ TEST_P(StationLayout, EveryTextIsWhole) {
     ShippedInstallation installation(RuntimeFolder(), language);
     ASSERT_EQ(CurrentLanguage(), language);
 
+    JournalPendingReadouts();
     frmCardpairMain window;
     window.Init();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
 
-    ExpectNothingClipped(&window);
-    SaveScreenshot(&window, "station-" + language + ".png");
+    // Each page on show in turn (the station opens on the Foot-O page).
+    const std::pair<ctlFloatButton*, QString> pages[] = {
+        {window.cmdFoot, QString()}, {window.CmdScore, QStringLiteral("score-")}};
+    for (const auto& [button, picture] : pages) {
+        SCOPED_TRACE(picture.toStdString());
+        emit button->Click();
+        QApplication::processEvents();
+        ASSERT_TRUE(window.lblPending->isVisible());
+        EXPECT_EQ(window.lblPending->text(),
+                  ResourceText(QStringLiteral("RES_SCORE_PENDING_COUNT")).arg(12));
+        ExpectNothingClipped(&window);
+        ExpectClearOfSiblings(window.lblPending);
+        SaveScreenshot(&window, "station-" + picture + language + ".png");
+    }
 
     // The result list window with a list of each status on show.
     controls::ResultListWindow results(nullptr, &window);
