@@ -4,8 +4,6 @@
 
 #include <QStringDecoder>
 
-#include <cstring>
-
 namespace kavro::client {
 
 namespace {
@@ -39,26 +37,6 @@ QStringList SplitLines(const QString& text) {
     return lines;
 }
 
-// SplitLines of the decoded text, from UTF-8 bytes: no line end byte is
-// part of another character in UTF-8.
-QStringList SplitUtf8Lines(QByteArrayView bytes) {
-    QStringList lines;
-    const char* const data = bytes.data();
-    const qsizetype size = bytes.size();
-    qsizetype begin = 0;
-    while (begin < size) {
-        const void* found = std::memchr(data + begin, '\n', static_cast<size_t>(size - begin));
-        const qsizetype end = found ? static_cast<const char*>(found) - data : size;
-        qsizetype length = end - begin;
-        if (length > 0 && data[end - 1] == '\r')
-            --length;
-        lines.append(QString::fromUtf8(data + begin, length));
-        begin = end + 1;
-    }
-    // A line end at the very end closes the last line and adds none.
-    return lines;
-}
-
 } // namespace
 
 bool DecodeFileText(const QByteArray& bytes, QString* text, QString* error) {
@@ -70,16 +48,6 @@ bool DecodeFileText(const QByteArray& bytes, QString* text, QString* error) {
 
 bool DecodeFileLines(const QByteArray& bytes, QStringList* lines, QString* error) {
     lines->clear();
-    // UTF-8 is split at its line ends and decoded a line at a time, so that
-    // a large file is never held as one decoded text beside its lines.
-    const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes);
-    if (!mark || mark->encoding == QStringConverter::Utf8) {
-        const QByteArrayView body = QByteArrayView(bytes).sliced(mark ? mark->length : 0);
-        if (SurelyReadAsUtf8(body)) {
-            *lines = SplitUtf8Lines(body);
-            return true;
-        }
-    }
     QString text;
     if (!DecodeFileText(bytes, &text, error))
         return false;

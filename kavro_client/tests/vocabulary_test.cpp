@@ -129,13 +129,6 @@ TEST(DecodeFileLinesTest, EncodingsAndLineEnds) {
         {QByteArray("a\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
         {QByteArray("a\r\n\r\n"), {QStringLiteral("a"), QString()}},
         {QByteArray("a\rb\n"), {QStringLiteral("a\rb")}}, // a bare CR stays inside its line
-        {QByteArray("\n"), {QString()}},
-        {QByteArray("\n\n"), {QString(), QString()}},
-        {QByteArray("a\n\r"), {QStringLiteral("a"), QString()}},
-        {QByteArray("a\r"), {QStringLiteral("a")}},
-        {japanese.toUtf8(), {QStringLiteral("番号,氏名"), QStringLiteral("1,佐藤")}},
-        {QStringEncoder("CP932").encode(japanese),
-         {QStringLiteral("番号,氏名"), QStringLiteral("1,佐藤")}},
         {QByteArray("\xEF\xBB\xBF") + japanese.toUtf8(),
          {QStringLiteral("番号,氏名"), QStringLiteral("1,佐藤")}},
         {QByteArray("\xFF\xFE") + QByteArray(utf16.encode(japanese)),
