@@ -31,6 +31,9 @@ inline constexpr InputFileKind kEntryListFile{"an entry list", 256 * kMebibyte};
 inline constexpr InputFileKind kAttachedFile{"an attached file", 256 * kMebibyte};
 // The CSV files of the runner and relay team imports.
 inline constexpr InputFileKind kCsvImportFile{"a CSV import", 128 * kMebibyte};
+// An IOF XML entry or start list: XML is verbose, so it may be as large as
+// an entry list.
+inline constexpr InputFileKind kIofImportFile{"an IOF XML import", 256 * kMebibyte};
 // A file of entry commands for kavro-event send --file, one a line: a
 // million commands still fit.
 inline constexpr InputFileKind kCommandFile{"a command file", 128 * kMebibyte};

@@ -50,9 +50,13 @@ public:
     virtual bool Commit(const QList<StoreChange>& changes, const QString& terminal,
                         const QDateTime& timeUtc, QString* error) = 0;
     virtual bool AppendLog(const QList<LogRow>& lines, QString* error) = 0;
-    // Adds new teams and runners; a number already in the event fails the call.
+    // Adds new teams and runners and sets start times of runners, in one
+    // transaction; a number already in the event fails the call.
     virtual bool Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,
-                        QString* error) = 0;
+                        const QList<RunnerStartRow>& starts, QString* error) = 0;
+    bool Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners, QString* error) {
+        return Import(teams, runners, {}, error);
+    }
     // Stores a file under a class, replacing a file of the same class and name.
     virtual bool AttachFile(const QString& className, const QString& fileName,
                             const QByteArray& content, QString* error) = 0;

@@ -47,8 +47,9 @@ public:
     }
     // Also gives the lines as stored, with their sequence numbers.
     bool AppendLog(const QList<LogRow>& lines, QList<LogRow>* stored, QString* error);
+    using EventStore::Import;
     bool Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,
-                QString* error) override;
+                const QList<RunnerStartRow>& starts, QString* error) override;
     bool AttachFile(const QString& className, const QString& fileName, const QByteArray& content,
                     QString* error) override;
 
@@ -97,6 +98,7 @@ private:
     bool WriteTeamFlags(int team, char set, const QList<TeamFlagValue>& values, QString* error);
     bool ImportTeam(const TeamRow& team, qint64 revision, QString* error);
     bool ImportRunner(const RunnerRow& runner, qint64 revision, QString* error);
+    bool ImportStart(const RunnerStartRow& start, QString* error);
     bool ExpectAbsent(const QString& sql, std::initializer_list<QVariant> values,
                       const QString& refusal, QString* error);
 

@@ -222,14 +222,23 @@ bool SqlEventStore::ImportRunner(const RunnerRow& r, qint64 revision, QString* e
                error) != nullptr;
 }
 
+bool SqlEventStore::ImportStart(const RunnerStartRow& start, QString* error) {
+    return Run(QStringLiteral("INSERT INTO runner_starts (runner, start_time) VALUES (?, ?)"
+                              " ON CONFLICT (runner) DO UPDATE SET"
+                              " start_time = excluded.start_time"),
+               {start.runner, start.startTime}, error) != nullptr;
+}
+
 bool SqlEventStore::Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,
-                           QString* error) {
+                           const QList<RunnerStartRow>& starts, QString* error) {
     qint64 revision = 0;
     bool ok = connection_->BeginWrite(error) && NextRevision(&revision, error);
     for (qsizetype i = 0; ok && i < teams.size(); ++i)
         ok = ImportTeam(teams[i], revision, error);
     for (qsizetype i = 0; ok && i < runners.size(); ++i)
         ok = ImportRunner(runners[i], revision, error);
+    for (qsizetype i = 0; ok && i < starts.size(); ++i)
+        ok = ImportStart(starts[i], error);
     return connection_->Finish(ok, error);
 }
 

@@ -37,6 +37,13 @@ struct RunnerRow {
     double manualFinishTime = kNoFinishTime;
 };
 
+// A runner's start time in the event (a date-time value), for cards that keep
+// none.
+struct RunnerStartRow {
+    int runner = 0;
+    double startTime = kNoFinishTime;
+};
+
 struct TeamFlagValue {
     QString fieldName;
     bool value = false;

@@ -1,6 +1,7 @@
 // The CSV files of the runner and relay team imports of kavro-event: the
-// decoding (byte-order marks and the code pages tried) and the splitting
-// into quoted, comma-separated fields.
+// decoding (byte-order marks and the code pages tried), the separator found
+// in the heading line and the splitting into quoted fields, which may run
+// over several lines.
 
 #include "CsvFile.h"
 #include "FuzzSupport.h"
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(!error.isEmpty() && !error.contains(u'\n'), "a refusal is one line");
         return 0;
     }
+    fuzz::Require(file.separator == u',' || file.separator == u';' || file.separator == u'\t',
+                  "the separator is a comma, semicolon or tab");
     int previous = 0;
     for (const tool::CsvLine& line : file.lines) {
         fuzz::Require(line.lineNumber > previous, "line numbers grow");

@@ -1,6 +1,7 @@
 // The event store on both backends: creation, schema, settings of the file,
 // imports, changes since marks, and writers that commit at the same time.
 
+#include "CardStore.h"
 #include "ClientTestSupport.h"
 #include "SqlSchema.h"
 
@@ -91,13 +92,24 @@ TEST_P(EventStoreTest, AnImportIsAllOrNothing) {
     fresh.number = 7000;
     RunnerRow taken;
     taken.number = 1001;
-    EXPECT_FALSE(
-        store->Import({TeamRow{9, QStringLiteral("Nine"), 3, {}, {}}}, {fresh, taken}, &error));
+    const QList<RunnerStartRow> starts = {{7000, 45424.5}};
+    EXPECT_FALSE(store->Import({TeamRow{9, QStringLiteral("Nine"), 3, {}, {}}}, {fresh, taken},
+                               starts, &error));
     EXPECT_EQ(error, QStringLiteral("Runner 1001 is already in the event."));
     StoreCounts counts;
     ASSERT_TRUE(store->ReadCounts(&counts, &error));
     EXPECT_EQ(counts.teams, 5);
     EXPECT_EQ(counts.runners, 4 * 4 + 3 - 1 + 10);
+    auto cards = CardStore::Open(path, &error);
+    ASSERT_TRUE(cards) << error.toStdString();
+    ScoreSide side;
+    ASSERT_TRUE(cards->ReadScoreSide(true, &side, &error)) << error.toStdString();
+    EXPECT_TRUE(side.starts.isEmpty());
+
+    // The start time comes in with its runner.
+    ASSERT_TRUE(store->Import({}, {fresh}, starts, &error)) << error.toStdString();
+    ASSERT_TRUE(cards->ReadScoreSide(true, &side, &error)) << error.toStdString();
+    EXPECT_EQ(side.starts, (QHash<int, double>{{7000, 45424.5}}));
 }
 
 TEST_P(EventStoreTest, ChangesSinceMarksHoldOnlyWhatIsNew) {

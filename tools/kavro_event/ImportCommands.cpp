@@ -3,10 +3,13 @@
 // its line number.
 
 #include "CsvFile.h"
+#include "ImportBatch.h"
+#include "ImportColumns.h"
+#include "StartTimeValue.h"
 #include "ToolSupport.h"
 
+#include <QDate>
 #include <QHash>
-#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -16,35 +19,8 @@ namespace kavro::tool {
 
 namespace {
 
-const QStringList kRunnerColumns = {
-    QStringLiteral("number"),   QStringLiteral("name1"),     QStringLiteral("name2"),
-    QStringLiteral("club1"),    QStringLiteral("club2"),     QStringLiteral("country1"),
-    QStringLiteral("country2"), QStringLiteral("age"),       QStringLiteral("sex"),
-    QStringLiteral("card"),     QStringLiteral("card_memo"), QStringLiteral("phone"),
-    QStringLiteral("memo"),     QStringLiteral("team"),      QStringLiteral("leg")};
-
 constexpr int kMaxLegs = 99;
-
-// What the event already holds, for checking a file before anything is written.
-struct EventIndex {
-    QSet<int> runners;
-    QHash<int, int> teamLegs;     // team number -> legs
-    QSet<QPair<int, int>> places; // (team, leg) holding a runner
-};
-
-bool ReadIndex(client::EventStore& store, EventIndex* index, QString* error) {
-    client::ChangeSet all;
-    if (!store.ReadChanges(client::StoreMarks(), &all, error))
-        return false;
-    for (const client::TeamRow& team : all.teams)
-        index->teamLegs.insert(team.number, team.legs);
-    for (const client::RunnerRow& runner : all.runners) {
-        index->runners.insert(runner.number);
-        if (runner.teamNumber > 0)
-            index->places.insert({runner.teamNumber, runner.leg});
-    }
-    return true;
-}
+constexpr int kHighestNumber = 2147483647;
 
 // One data line with the file's headings.
 class Row {
@@ -77,6 +53,7 @@ public:
     QString Where(const QString& message) const {
         return QStringLiteral("%1:%2: %3").arg(path_).arg(line_.lineNumber).arg(message);
     }
+    int LineNumber() const { return line_.lineNumber; }
 
 private:
     const QString& path_;
@@ -84,42 +61,38 @@ private:
     const QHash<QString, int>& columns_;
 };
 
+// How a command reads the heading line: the column a heading names, and
+// whether the command knows that column.
+struct Headings {
+    std::function<QString(const QString&)> column;
+    std::function<bool(const QString&)> known;
+    QStringList required;
+};
+
 // Checks the heading line, which it takes off the file's lines; every column
 // must be known and the required ones present.
-bool ReadHeadings(const QString& path, const std::function<bool(const QString&)>& known,
-                  const QStringList& required, QList<CsvLine>* lines, QHash<QString, int>* columns,
-                  QString* error) {
+bool ReadHeadings(const QString& path, const Headings& headings, QList<CsvLine>* lines,
+                  QHash<QString, int>* columns, QString* error) {
     if (lines->isEmpty()) {
         *error = QStringLiteral("%1: the file is empty; it needs a heading line").arg(path);
         return false;
     }
     const CsvLine heading = lines->takeFirst();
+    const auto fail = [&](const QString& message) {
+        *error = QStringLiteral("%1:%2: %3").arg(path).arg(heading.lineNumber).arg(message);
+        return false;
+    };
     for (qsizetype i = 0; i < heading.fields.size(); ++i) {
-        const QString name = heading.fields[i].toLower();
-        if (!known(name)) {
-            *error = QStringLiteral("%1:%2: unknown column \"%3\"")
-                         .arg(path)
-                         .arg(heading.lineNumber)
-                         .arg(heading.fields[i]);
-            return false;
-        }
-        if (columns->contains(name)) {
-            *error = QStringLiteral("%1:%2: the column \"%3\" appears twice")
-                         .arg(path)
-                         .arg(heading.lineNumber)
-                         .arg(name);
-            return false;
-        }
+        const QString name = headings.column(heading.fields[i]);
+        if (!headings.known(name))
+            return fail(QStringLiteral("unknown column \"%1\"").arg(heading.fields[i]));
+        if (columns->contains(name))
+            return fail(QStringLiteral("the column \"%1\" appears twice").arg(name));
         columns->insert(name, static_cast<int>(i));
     }
-    for (const QString& name : required) {
-        if (!columns->contains(name)) {
-            *error = QStringLiteral("%1:%2: the column \"%3\" is missing")
-                         .arg(path)
-                         .arg(heading.lineNumber)
-                         .arg(name);
-            return false;
-        }
+    for (const QString& name : headings.required) {
+        if (!columns->contains(name))
+            return fail(QStringLiteral("the column \"%1\" is missing").arg(name));
     }
     for (const CsvLine& line : *lines) {
         if (line.fields.size() > heading.fields.size()) {
@@ -147,14 +120,37 @@ std::optional<int> SexCode(const Row& row, QString* error) {
     return std::nullopt;
 }
 
-bool RunnerFromRow(const Row& row, client::RunnerRow* runner, QString* error) {
-    const auto number = row.Number(QStringLiteral("number"), 1, 2147483647, std::nullopt, error);
+// One line of import-runners: a runner, or (number 0) only a leg place of a
+// relay team, as the start list export writes for a place without a runner.
+struct RunnerLine {
+    client::RunnerRow runner;
+    std::optional<double> start;
+};
+
+bool StartFromRow(const Row& row, const QDate& day, RunnerLine* line, QString* error) {
+    const QString text = row.Text(QStringLiteral("start"));
+    if (text.isEmpty())
+        return true;
+    if (line->runner.number == 0) {
+        *error = row.Where(QStringLiteral("a start time needs a runner number"));
+        return false;
+    }
+    line->start = ReadStartTimeValue(text, day);
+    if (!line->start)
+        *error = row.Where(QStringLiteral("start must be hh:mm:ss or a date and time "
+                                          "YYYY-MM-DDThh:mm:ss, not \"%1\"")
+                               .arg(text));
+    return line->start.has_value();
+}
+
+bool RunnerFromRow(const Row& row, const QDate& day, RunnerLine* line, QString* error) {
+    const auto number = row.Number(QStringLiteral("number"), 1, kHighestNumber, 0, error);
     const auto age = number ? row.Number(QStringLiteral("age"), 0, 999, 0, error) : std::nullopt;
     const auto sex = age ? SexCode(row, error) : std::nullopt;
     const auto card =
-        sex ? row.Number(QStringLiteral("card"), 0, 2147483647, 0, error) : std::nullopt;
+        sex ? row.Number(QStringLiteral("card"), 0, kHighestNumber, 0, error) : std::nullopt;
     const auto team =
-        card ? row.Number(QStringLiteral("team"), 1, 2147483647, 0, error) : std::nullopt;
+        card ? row.Number(QStringLiteral("team"), 1, kHighestNumber, 0, error) : std::nullopt;
     const auto leg = team ? row.Number(QStringLiteral("leg"), 1, kMaxLegs, 0, error) : std::nullopt;
     if (!leg)
         return false;
@@ -162,46 +158,52 @@ bool RunnerFromRow(const Row& row, client::RunnerRow* runner, QString* error) {
         *error = row.Where(QStringLiteral("team and leg go together: give both or neither"));
         return false;
     }
-    *runner = client::RunnerRow{*number,
-                                row.Text(QStringLiteral("name1")),
-                                row.Text(QStringLiteral("name2")),
-                                row.Text(QStringLiteral("club1")),
-                                row.Text(QStringLiteral("club2")),
-                                row.Text(QStringLiteral("country1")),
-                                row.Text(QStringLiteral("country2")),
-                                *age,
-                                *sex,
-                                *card,
-                                row.Text(QStringLiteral("card_memo")),
-                                row.Text(QStringLiteral("phone")),
-                                row.Text(QStringLiteral("memo")),
-                                *team,
-                                *leg,
-                                client::kNoFinishTime};
-    return true;
+    if (*number == 0 && *team == 0) {
+        *error = row.Where(QStringLiteral("number must be a whole number from 1 to %1, not \"\"")
+                               .arg(kHighestNumber));
+        return false;
+    }
+    line->runner = client::RunnerRow{*number,
+                                     row.Text(QStringLiteral("name1")),
+                                     row.Text(QStringLiteral("name2")),
+                                     row.Text(QStringLiteral("club1")),
+                                     row.Text(QStringLiteral("club2")),
+                                     row.Text(QStringLiteral("country1")),
+                                     row.Text(QStringLiteral("country2")),
+                                     *age,
+                                     *sex,
+                                     *card,
+                                     row.Text(QStringLiteral("card_memo")),
+                                     row.Text(QStringLiteral("phone")),
+                                     row.Text(QStringLiteral("memo")),
+                                     *team,
+                                     *leg,
+                                     client::kNoFinishTime};
+    line->start.reset();
+    return StartFromRow(row, day, line, error);
 }
 
-// An import's file (checked for its columns), its open event and what that
-// event already holds.
+// An import's file (checked for its columns), its open event and the batch
+// that holds what the event already has.
 struct ImportInput {
+    Arguments args;
     QString path;
     QString encoding;
     QList<CsvLine> lines;
     QHash<QString, int> columns;
     std::unique_ptr<client::EventStore> store;
-    EventIndex index;
+    ImportBatch batch;
 };
 
-// Reads "EVENT FILE.csv" from the words, the file and the event; the exit
-// code when any of it fails.
+// Reads "EVENT FILE.csv" and the options from the words, the file and the
+// event; the exit code when any of it fails.
 std::optional<int> PrepareImport(const QStringList& words, const QString& usage,
-                                 const std::function<bool(const QString&)>& known,
-                                 const QStringList& required, ImportInput* input) {
-    Arguments args;
+                                 const QStringList& valueOptions, const Headings& headings,
+                                 ImportInput* input) {
     QString error;
-    if (!ParseArguments(words, {}, {}, 2, 2, &args, &error))
+    if (!ParseArguments(words, valueOptions, {}, 2, 2, &input->args, &error))
         return UsageFail(usage, error);
-    input->path = args.positional[1];
+    input->path = input->args.positional[1];
     CsvFile file;
     switch (ReadCsvFile(input->path, &file, &error)) {
     case CsvRead::kUnreadable:
@@ -213,12 +215,12 @@ std::optional<int> PrepareImport(const QStringList& words, const QString& usage,
     }
     input->lines = std::move(file.lines);
     input->encoding = file.encoding;
-    if (!ReadHeadings(input->path, known, required, &input->lines, &input->columns, &error))
+    if (!ReadHeadings(input->path, headings, &input->lines, &input->columns, &error))
         return Fail(kExitFailed, error);
-    input->store = OpenEventOrFail(args.positional[0], EventAccess::Write);
+    input->store = OpenEventOrFail(input->args.positional[0], EventAccess::Write);
     if (!input->store)
-        return OpenEventExitCode(args.positional[0]);
-    if (!ReadIndex(*input->store, &input->index, &error))
+        return OpenEventExitCode(input->args.positional[0]);
+    if (!input->batch.ReadEvent(*input->store, &error))
         return Fail(kExitFailed, error);
     return std::nullopt;
 }
@@ -231,50 +233,104 @@ QString EncodingNote(const QString& encoding) {
     return QStringLiteral(" (the file was read as %1)").arg(encoding);
 }
 
-int ImportRunners(const QStringList& words) {
-    ImportInput input;
-    if (const auto failed = PrepareImport(
-            words, QStringLiteral("import-runners EVENT FILE.csv"),
-            [](const QString& name) { return kRunnerColumns.contains(name); },
-            {QStringLiteral("number")}, &input))
-        return *failed;
-    QString error;
+// A relay team that a file with a team_name column brings along.
+struct FileTeam {
+    int firstLine = 0;
+    QString name;
+    int legs = 0;
+};
 
-    QList<client::RunnerRow> runners;
+// With a team_name column (the start list export's "Team name"), the relay
+// teams that the file names and the event does not hold are created: the
+// name from the file, as many legs as the highest leg the file gives them.
+bool AddTeamsOfFile(ImportInput* input, QString* error) {
+    if (!input->columns.contains(QStringLiteral("team_name")))
+        return true;
+    QHash<int, FileTeam> teams;
+    QList<int> order;
+    for (const CsvLine& line : input->lines) {
+        const Row row(input->path, line, input->columns);
+        const auto team = row.Number(QStringLiteral("team"), 1, kHighestNumber, 0, error);
+        const auto leg =
+            team ? row.Number(QStringLiteral("leg"), 1, kMaxLegs, 0, error) : std::nullopt;
+        if (!leg)
+            return false;
+        if (*team == 0 || input->batch.HasTeam(*team))
+            continue;
+        const QString name = row.Text(QStringLiteral("team_name"));
+        if (!teams.contains(*team))
+            order.append(*team);
+        FileTeam& entry = teams[*team];
+        if (entry.firstLine == 0)
+            entry.firstLine = row.LineNumber();
+        if (!name.isEmpty() && !entry.name.isEmpty() && name != entry.name) {
+            *error = row.Where(QStringLiteral("relay team %1 is named \"%2\" here but \"%3\" on "
+                                              "line %4")
+                                   .arg(*team)
+                                   .arg(name, entry.name)
+                                   .arg(entry.firstLine));
+            return false;
+        }
+        if (entry.name.isEmpty())
+            entry.name = name;
+        entry.legs = std::max(entry.legs, *leg);
+    }
+    for (const int number : order) {
+        const FileTeam& team = teams.value(number);
+        if (team.legs > 0 &&
+            !input->batch.AddTeam(client::TeamRow{number, team.name, team.legs, {}, {}}, error))
+            return false;
+    }
+    return true;
+}
+
+int ImportRunners(const QStringList& words) {
+    const QString usage = QStringLiteral("import-runners EVENT FILE.csv [--date YYYY-MM-DD]");
+    ImportInput input;
+    const Headings headings{
+        RunnerImportColumn,
+        [](const QString& name) { return RunnerImportColumns().contains(name); },
+        {QStringLiteral("number")}};
+    if (const auto failed = PrepareImport(words, usage, {QStringLiteral("date")}, headings, &input))
+        return *failed;
+    QDate day = QDate::currentDate();
+    if (input.args.Has(QStringLiteral("date"))) {
+        day = QDate::fromString(input.args.Value(QStringLiteral("date")), Qt::ISODate);
+        if (!day.isValid())
+            return UsageFail(usage, QStringLiteral("--date must be a date YYYY-MM-DD"));
+    }
+    QString error;
+    if (!AddTeamsOfFile(&input, &error))
+        return Fail(kExitFailed, error);
+
     for (const CsvLine& line : input.lines) {
         const Row row(input.path, line, input.columns);
-        client::RunnerRow runner;
-        if (!RunnerFromRow(row, &runner, &error))
+        RunnerLine runner;
+        if (!RunnerFromRow(row, day, &runner, &error))
             return Fail(kExitFailed, error);
-        if (input.index.runners.contains(runner.number))
-            return Fail(kExitFailed, row.Where(QStringLiteral("runner %1 is already in the event "
-                                                              "or earlier in the file")
-                                                   .arg(runner.number)));
-        if (runner.teamNumber > 0) {
-            if (!input.index.teamLegs.contains(runner.teamNumber))
-                return Fail(kExitFailed,
-                            row.Where(QStringLiteral("relay team %1 is not in the event")
-                                          .arg(runner.teamNumber)));
-            if (runner.leg > input.index.teamLegs.value(runner.teamNumber))
-                return Fail(kExitFailed,
-                            row.Where(QStringLiteral("relay team %1 has only %2 legs")
-                                          .arg(runner.teamNumber)
-                                          .arg(input.index.teamLegs.value(runner.teamNumber))));
-            if (input.index.places.contains({runner.teamNumber, runner.leg}))
-                return Fail(kExitFailed, row.Where(QStringLiteral("leg %1 of relay team %2 already "
-                                                                  "has a runner")
-                                                       .arg(runner.leg)
-                                                       .arg(runner.teamNumber)));
-            input.index.places.insert({runner.teamNumber, runner.leg});
-        }
-        input.index.runners.insert(runner.number);
-        runners.append(runner);
+        QString reason;
+        const bool added =
+            runner.runner.number == 0
+                ? input.batch.CheckPlace(runner.runner.teamNumber, runner.runner.leg, &reason)
+                : input.batch.AddRunner(runner.runner, &reason);
+        if (!added)
+            return Fail(kExitFailed, row.Where(reason));
+        if (runner.start)
+            input.batch.AddStart(runner.runner.number, *runner.start);
     }
-    if (!input.store->Import({}, runners, &error))
+    if (!input.batch.Store(*input.store, &error))
         return Fail(kExitFailed, error);
-    Print(QStringLiteral("Imported %1 runners into %2%3")
-              .arg(runners.size())
-              .arg(input.store->Location(), EncodingNote(input.encoding)));
+    const QString teams =
+        input.batch.Teams().isEmpty()
+            ? QString()
+            : QStringLiteral(" and %1 relay teams").arg(input.batch.Teams().size());
+    const QString starts =
+        input.batch.Starts().isEmpty()
+            ? QString()
+            : QStringLiteral(" with %1 start times").arg(input.batch.Starts().size());
+    Print(QStringLiteral("Imported %1 runners%2%3 into %4%5")
+              .arg(input.batch.Runners().size())
+              .arg(teams, starts, input.store->Location(), EncodingNote(input.encoding)));
     return kExitOk;
 }
 
@@ -288,81 +344,100 @@ bool IsTeamColumn(const QString& name) {
     return ok && leg >= 1 && leg <= kMaxLegs && name == QStringLiteral("leg%1").arg(leg);
 }
 
+// The runners that a line of import-teams places on the team's legs.
+bool AddLegRunners(const Row& row, int team, int legs, ImportBatch* batch, QString* error) {
+    for (int leg = 1; leg <= kMaxLegs; ++leg) {
+        const QString column = QStringLiteral("leg%1").arg(leg);
+        const auto runner = row.Number(column, 1, kHighestNumber, 0, error);
+        if (!runner)
+            return false;
+        if (*runner == 0)
+            continue;
+        if (leg > legs) {
+            *error = row.Where(
+                QStringLiteral("%1 names a runner but the team has %2 legs").arg(column).arg(legs));
+            return false;
+        }
+        client::RunnerRow place;
+        place.number = *runner;
+        place.teamNumber = team;
+        place.leg = leg;
+        QString reason;
+        if (!batch->AddRunner(place, &reason)) {
+            *error = row.Where(reason);
+            return false;
+        }
+    }
+    return true;
+}
+
 int ImportTeams(const QStringList& words) {
     ImportInput input;
-    if (const auto failed =
-            PrepareImport(words, QStringLiteral("import-teams EVENT FILE.csv"), IsTeamColumn,
-                          {QStringLiteral("number"), QStringLiteral("legs")}, &input))
+    const Headings headings{[](const QString& heading) { return heading.trimmed().toLower(); },
+                            IsTeamColumn,
+                            {QStringLiteral("number"), QStringLiteral("legs")}};
+    if (const auto failed = PrepareImport(words, QStringLiteral("import-teams EVENT FILE.csv"), {},
+                                          headings, &input))
         return *failed;
     QString error;
-
-    QList<client::TeamRow> teams;
-    QList<client::RunnerRow> runners;
     for (const CsvLine& line : input.lines) {
         const Row row(input.path, line, input.columns);
         const auto number =
-            row.Number(QStringLiteral("number"), 1, 2147483647, std::nullopt, &error);
+            row.Number(QStringLiteral("number"), 1, kHighestNumber, std::nullopt, &error);
         const auto legs =
             number ? row.Number(QStringLiteral("legs"), 1, kMaxLegs, std::nullopt, &error)
                    : std::nullopt;
         if (!legs)
             return Fail(kExitFailed, error);
-        if (input.index.teamLegs.contains(*number))
-            return Fail(kExitFailed,
-                        row.Where(QStringLiteral("relay team %1 is already in the event "
-                                                 "or earlier in the file")
-                                      .arg(*number)));
-        input.index.teamLegs.insert(*number, *legs);
-        teams.append(client::TeamRow{*number, row.Text(QStringLiteral("name")), *legs, {}, {}});
-        for (int leg = 1; leg <= kMaxLegs; ++leg) {
-            const QString column = QStringLiteral("leg%1").arg(leg);
-            const auto runner = row.Number(column, 1, 2147483647, 0, &error);
-            if (!runner)
-                return Fail(kExitFailed, error);
-            if (*runner == 0)
-                continue;
-            if (leg > *legs)
-                return Fail(kExitFailed, row.Where(QStringLiteral("%1 names a runner but the team "
-                                                                  "has %2 legs")
-                                                       .arg(column)
-                                                       .arg(*legs)));
-            if (input.index.runners.contains(*runner))
-                return Fail(kExitFailed, row.Where(QStringLiteral("runner %1 is already in the "
-                                                                  "event or earlier in the file")
-                                                       .arg(*runner)));
-            input.index.runners.insert(*runner);
-            client::RunnerRow place;
-            place.number = *runner;
-            place.teamNumber = *number;
-            place.leg = leg;
-            runners.append(place);
-        }
+        QString reason;
+        if (!input.batch.AddTeam(
+                client::TeamRow{*number, row.Text(QStringLiteral("name")), *legs, {}, {}}, &reason))
+            return Fail(kExitFailed, row.Where(reason));
+        if (!AddLegRunners(row, *number, *legs, &input.batch, &error))
+            return Fail(kExitFailed, error);
     }
-    if (!input.store->Import(teams, runners, &error))
+    if (!input.batch.Store(*input.store, &error))
         return Fail(kExitFailed, error);
     Print(QStringLiteral("Imported %1 relay teams with %2 runners into %3%4")
-              .arg(teams.size())
-              .arg(runners.size())
+              .arg(input.batch.Teams().size())
+              .arg(input.batch.Runners().size())
               .arg(input.store->Location(), EncodingNote(input.encoding)));
     return kExitOk;
 }
+
+const char kEncodingHelp[] =
+    "The file is imported whole or not at all: the first bad line is reported as\n"
+    "FILE:LINE: reason. Without a byte-order mark the text must read cleanly as\n"
+    "KAVRO_ANSI_CODEPAGE, or else as UTF-8, CP932 or windows-1252 (the first that does).";
 
 } // namespace
 
 QList<Command> ImportCommands() {
     return {
-        {QStringLiteral("import-runners"), QStringLiteral("import-runners EVENT FILE.csv"),
+        {QStringLiteral("import-runners"),
+         QStringLiteral("import-runners EVENT FILE.csv [--date YYYY-MM-DD]"),
          QStringLiteral("add runners from a CSV file"),
          QStringLiteral(
              "The first line names the columns, in any order (letter case ignored):\n"
              "  number (required), name1, name2, club1, club2, country1, country2, age,\n"
-             "  sex (empty, 0, 1/M, 2/F/W), card, card_memo, phone, memo, team, leg\n"
+             "  sex (empty, 0, 1/M, 2/F/W), card, card_memo, phone, memo, team, leg, start\n"
              "team and leg place the runner on a leg of a relay team already in the event;\n"
              "without them the runner is a sprint (individual) runner. A runner number already\n"
-             "in the event is an error. Fields may be quoted (\"Smith, Jr.\").\n"
-             "The file is imported whole or not at all: the first bad line is reported as\n"
-             "FILE:LINE: reason. Without a byte-order mark the text must read cleanly as\n"
-             "KAVRO_ANSI_CODEPAGE, or else as UTF-8, CP932 or windows-1252 (the first that does)."),
+             "in the event is an error. start is the runner's start time (the Score-O start\n"
+             "of a card that keeps none): hh:mm:ss on the day of --date (default today), or\n"
+             "a date and time YYYY-MM-DDThh:mm:ss (an offset such as +09:00 or Z converts it\n"
+             "to this computer's local time).\n"
+             "The headings of the start list export (English or Japanese: Team No., Team\n"
+             "name, Leg, Runner No., Name, Club, Country, Card, Team flags) are read as team,\n"
+             "team_name, leg, number, name1, club1, country1, card and team_flags, so an\n"
+             "exported start list imports back. With a team_name column a relay team not yet\n"
+             "in the event is created, with as many legs as the highest leg the file gives\n"
+             "it; a line with a team and a leg but no number is a leg place without a runner.\n"
+             "team_flags is read but not imported (the desk sets the flags).\n"
+             "Fields are separated by commas, semicolons or tabs (the one the heading line\n"
+             "uses most) and may be quoted (\"Smith, Jr.\"); a quoted field may hold line\n"
+             "breaks.\n") +
+             QString::fromLatin1(kEncodingHelp),
          ImportRunners},
         {QStringLiteral("import-teams"), QStringLiteral("import-teams EVENT FILE.csv"),
          QStringLiteral("add relay teams (and their leg runners) from a CSV file"),
@@ -370,10 +445,9 @@ QList<Command> ImportCommands() {
              "Columns: number (required), name, legs (required, 1 to 99), leg1 ... leg99.\n"
              "A legN field holds the number of the runner placed on that leg; the runner is\n"
              "created with empty personal data and must not be in the event yet. An empty\n"
-             "legN field leaves the place without a runner.\n"
-             "The file is imported whole or not at all: the first bad line is reported as\n"
-             "FILE:LINE: reason. Without a byte-order mark the text must read cleanly as\n"
-             "KAVRO_ANSI_CODEPAGE, or else as UTF-8, CP932 or windows-1252 (the first that does)."),
+             "legN field leaves the place without a runner. Separators and quotes as for\n"
+             "import-runners.\n") +
+             QString::fromLatin1(kEncodingHelp),
          ImportTeams},
     };
 }

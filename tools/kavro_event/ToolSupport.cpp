@@ -9,7 +9,13 @@
 namespace kavro::tool {
 
 int Fail(int code, const QString& message) {
-    std::fprintf(stderr, "kavro-event: error: %s\n", message.toUtf8().constData());
+    // A message quotes what a file holds; a line break in it (a quoted CSV
+    // field) is shown as \n, so that the error stays one line.
+    QString line = message;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    line.replace(u'\n', QStringLiteral("\\n"));
+    line.replace(u'\r', QStringLiteral("\\r"));
+    std::fprintf(stderr, "kavro-event: error: %s\n", line.toUtf8().constData());
     return code;
 }
 

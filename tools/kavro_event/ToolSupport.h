@@ -13,7 +13,8 @@
 
 namespace kavro::tool {
 
-// Prints "kavro-event: error: MESSAGE" to standard error and gives `code`.
+// Prints "kavro-event: error: MESSAGE" to standard error, on one line (line
+// breaks in the message shown as \n), and gives `code`.
 int Fail(int code, const QString& message);
 // A usage error: the reason and the command's usage line, exit code 2.
 int UsageFail(const QString& usage, const QString& reason);

@@ -1,0 +1,218 @@
+// The IOF XML 3.0 reader of import-iof: what it takes from entry and start
+// lists, what it refuses as not IOF XML 3.0, and the errors it names by line.
+
+#include "IofEntryReader.h"
+
+#include <gtest/gtest.h>
+
+namespace kavro::tool {
+namespace {
+
+QByteArray IofDocument(const char* root, const QByteArray& body) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + root +
+           " xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"3.0\" "
+           "createTime=\"2024-04-01T12:00:00+09:00\" creator=\"Entry desk\">\n" +
+           body + "</" + root + ">\n";
+}
+
+const QByteArray kEntryList = IofDocument("EntryList", R"(  <Event>
+    <Name>Spring Relay</Name>
+    <StartTime><Date>2024-05-12</Date><Time>10:00:00+09:00</Time></StartTime>
+    <Class><Name>Relay</Name><Leg/><Leg/><Leg/></Class>
+    <Class><Name>H21</Name></Class>
+  </Event>
+  <TeamEntry>
+    <Name>Kita OK 1</Name>
+    <Organisation><Name>Kita OK</Name><Country code="JPN">Japan</Country></Organisation>
+    <Organisation><Name>Second club</Name></Organisation>
+    <TeamEntryPerson>
+      <Person sex="F"><Name><Family>山田</Family><Given>花子</Given></Name>
+        <BirthDate>2001-06-30</BirthDate></Person>
+      <Leg>1</Leg>
+      <ControlCard punchingSystem="SI">8001234</ControlCard>
+    </TeamEntryPerson>
+    <TeamEntryPerson>
+      <Organisation><Name>Guest Club</Name></Organisation>
+      <LegOrder>2</LegOrder>
+    </TeamEntryPerson>
+    <Class><Name>Relay</Name></Class>
+  </TeamEntry>
+  <PersonEntry>
+    <Person sex="M"><Id>4711</Id><Name><Family>Dubois</Family><Given>James</Given></Name>
+      <BirthDate>1980-01-15+01:00</BirthDate><Nationality code="FRA">France</Nationality></Person>
+    <Organisation><ShortName>OKN</ShortName></Organisation>
+    <ControlCard punchingSystem="SI">123456</ControlCard>
+    <ControlCard punchingSystem="Emit">77</ControlCard>
+    <Class><Name>H21</Name></Class>
+    <Extensions><Person><Name><Family>Not a runner</Family></Name></Person></Extensions>
+  </PersonEntry>
+)");
+
+const QByteArray kStartList = IofDocument("StartList", R"(  <Event><Name>Spring Relay</Name></Event>
+  <ClassStart>
+    <Class><Name>Relay</Name><Leg/><Leg/></Class>
+    <TeamStart>
+      <Name>Minami 1</Name>
+      <BibNumber>7</BibNumber>
+      <TeamMemberStart>
+        <Person><Name><Family>Sato</Family><Given>Ken</Given></Name></Person>
+        <Start><Leg>1</Leg><BibNumber>7-1</BibNumber><StartTime>2024-05-12T10:00:00</StartTime>
+          <ControlCard>501</ControlCard></Start>
+      </TeamMemberStart>
+      <TeamMemberStart>
+        <Start><Leg>2</Leg><LegOrder>2</LegOrder></Start>
+      </TeamMemberStart>
+    </TeamStart>
+  </ClassStart>
+  <ClassStart>
+    <Class><Name>Score</Name></Class>
+    <PersonStart>
+      <Person><Name><Family>Berg</Family><Given>Anna</Given></Name></Person>
+      <Organisation><Name>OK Nord</Name><Country code="SWE">Sweden</Country></Organisation>
+      <Start raceNumber="1"><BibNumber>1001</BibNumber>
+        <StartTime>2024-05-12T10:30:00.5+02:00</StartTime><ControlCard>601</ControlCard></Start>
+      <Start raceNumber="2"><BibNumber>2001</BibNumber><ControlCard>602</ControlCard></Start>
+    </PersonStart>
+  </ClassStart>
+)");
+
+TEST(IofReaderTest, AnEntryListGivesItsTeamsAndIndividuals) {
+    IofEntryReader reader;
+    ASSERT_EQ(reader.Read(kEntryList), IofRead::kOk) << reader.Error().toStdString();
+    const IofEntries& entries = reader.Entries();
+    EXPECT_EQ(entries.kind, IofEntries::Kind::EntryList);
+    EXPECT_EQ(entries.eventName, QStringLiteral("Spring Relay"));
+    EXPECT_EQ(entries.eventDate, QDate(2024, 5, 12));
+    EXPECT_EQ(entries.classLegs, (QHash<QString, int>{{QStringLiteral("Relay"), 3}}));
+
+    ASSERT_EQ(entries.teams.size(), 1);
+    const IofTeam& team = entries.teams[0];
+    EXPECT_EQ(team.line, 9);
+    EXPECT_EQ(team.name, QStringLiteral("Kita OK 1"));
+    EXPECT_EQ(team.className, QStringLiteral("Relay"));
+    EXPECT_EQ(team.club, QStringLiteral("Kita OK")); // the first Organisation
+    EXPECT_EQ(team.clubCountry, QStringLiteral("JPN"));
+    ASSERT_EQ(team.members.size(), 2);
+    const IofCompetitor& first = team.members[0];
+    EXPECT_TRUE(first.hasPerson);
+    EXPECT_EQ(first.family, QStringLiteral("山田"));
+    EXPECT_EQ(first.given, QStringLiteral("花子"));
+    EXPECT_EQ(first.sex, 2);
+    EXPECT_EQ(first.birthYear, 2001);
+    EXPECT_EQ(first.leg, 1);
+    EXPECT_EQ(first.card, QStringLiteral("8001234"));
+    const IofCompetitor& second = team.members[1];
+    EXPECT_FALSE(second.hasPerson); // a place without a runner
+    EXPECT_EQ(second.club, QStringLiteral("Guest Club"));
+    EXPECT_EQ(second.leg, 0);
+    EXPECT_EQ(second.legOrder, 2);
+
+    ASSERT_EQ(entries.individuals.size(), 1); // not the Person inside Extensions
+    const IofCompetitor& person = entries.individuals[0];
+    EXPECT_EQ(person.family, QStringLiteral("Dubois"));
+    EXPECT_EQ(person.given, QStringLiteral("James"));
+    EXPECT_EQ(person.sex, 1);
+    EXPECT_EQ(person.birthYear, 1980);
+    EXPECT_EQ(person.nationality, QStringLiteral("FRA"));
+    EXPECT_EQ(person.club, QStringLiteral("OKN"));    // ShortName when there is no Name
+    EXPECT_EQ(person.card, QStringLiteral("123456")); // the first ControlCard
+    EXPECT_FALSE(person.startTime.has_value());
+}
+
+TEST(IofReaderTest, AStartListGivesBibsStartTimesAndTheFirstRaceOnly) {
+    IofEntryReader reader;
+    ASSERT_EQ(reader.Read(kStartList), IofRead::kOk) << reader.Error().toStdString();
+    const IofEntries& entries = reader.Entries();
+    EXPECT_EQ(entries.kind, IofEntries::Kind::StartList);
+    EXPECT_FALSE(entries.eventDate.has_value());
+    EXPECT_EQ(entries.classLegs.value(QStringLiteral("Relay")), 2);
+
+    ASSERT_EQ(entries.teams.size(), 1);
+    const IofTeam& team = entries.teams[0];
+    EXPECT_EQ(team.bib, QStringLiteral("7"));
+    EXPECT_EQ(team.className, QStringLiteral("Relay")); // from the ClassStart
+    ASSERT_EQ(team.members.size(), 2);
+    EXPECT_EQ(team.members[0].bib, QStringLiteral("7-1"));
+    EXPECT_EQ(team.members[0].leg, 1);
+    EXPECT_EQ(team.members[0].card, QStringLiteral("501"));
+    ASSERT_TRUE(team.members[0].startTime.has_value());
+    EXPECT_EQ(*team.members[0].startTime, QDateTime(QDate(2024, 5, 12), QTime(10, 0)));
+    EXPECT_FALSE(team.members[1].hasPerson);
+    EXPECT_EQ(team.members[1].leg, 2);
+    EXPECT_EQ(team.members[1].legOrder, 2);
+
+    ASSERT_EQ(entries.individuals.size(), 1);
+    const IofCompetitor& person = entries.individuals[0];
+    EXPECT_EQ(person.bib, QStringLiteral("1001"));
+    EXPECT_EQ(person.card, QStringLiteral("601"));
+    EXPECT_EQ(person.clubCountry, QStringLiteral("SWE"));
+    ASSERT_TRUE(person.startTime.has_value());
+    EXPECT_EQ(person.startTime->toUTC(),
+              QDateTime(QDate(2024, 5, 12), QTime(8, 30, 0, 500), Qt::UTC));
+}
+
+struct RefusedCase {
+    const char* label;
+    QByteArray bytes;
+    IofRead result;
+    int line;
+    const char* reason;
+};
+
+TEST(IofReaderTest, FilesThatAreNotIofOrHoldErrorsAreRefusedWithTheirLine) {
+    const QByteArray person =
+        "<PersonEntry><Person><Name><Family>A</Family></Name></Person></PersonEntry>\n";
+    const QByteArray whole = IofDocument("EntryList", person);
+    const std::vector<RefusedCase> cases = {
+        {"CSV", "number,name1\n1,Taro\n", IofRead::kNotIof, 1, "not an XML file"},
+        {"empty", "", IofRead::kNotIof, 1, "not an XML file"},
+        {"HTML root", "<html><body/></html>", IofRead::kNotIof, 1,
+         "not an IOF XML 3.0 file: the root element <html> has no iofVersion"},
+        {"IOF 2.0.3",
+         "<?xml version=\"1.0\"?>\n<EntryList>\n<IOFVersion version=\"2.0.3\"/>\n</EntryList>",
+         IofRead::kNotIof, 2,
+         "not an IOF XML 3.0 file: the root element <EntryList> has no iofVersion"},
+        {"another version", "<EntryList iofVersion=\"3.1\"/>", IofRead::kNotIof, 1,
+         "not an IOF XML 3.0 file: the root element <EntryList> has iofVersion=\"3.1\""},
+        {"another namespace", "<EntryList xmlns=\"urn:other\" iofVersion=\"3.0\"/>",
+         IofRead::kNotIof, 1,
+         "not an IOF XML 3.0 file: the root element <EntryList> is in the namespace urn:other"},
+        {"a result list", IofDocument("ResultList", ""), IofRead::kNotIof, 2,
+         "the IOF XML 3.0 file is a ResultList, not an EntryList or a StartList"},
+        {"cut off", whole.left(whole.size() - 30), IofRead::kInvalid, 3, ""},
+        {"junk after the root", whole + "<more/>", IofRead::kInvalid, 5, ""},
+        {"bad birth date",
+         IofDocument("EntryList", "<PersonEntry>\n<Person><BirthDate>1980-13-01</BirthDate>"
+                                  "</Person></PersonEntry>\n"),
+         IofRead::kInvalid, 4, "BirthDate must be a date (YYYY-MM-DD), not \"1980-13-01\""},
+        {"bad sex", IofDocument("EntryList", "\n<PersonEntry><Person sex=\"X\"/></PersonEntry>\n"),
+         IofRead::kInvalid, 4, "sex must be M or F, not \"X\""},
+        {"bad start time",
+         IofDocument("StartList", "<ClassStart><PersonStart><Start>\n<StartTime>10:00:00"
+                                  "</StartTime></Start></PersonStart></ClassStart>\n"),
+         IofRead::kInvalid, 4,
+         "StartTime must be a date and time (YYYY-MM-DDThh:mm:ss), not \"10:00:00\""},
+        {"bad leg",
+         IofDocument("EntryList", "<TeamEntry><TeamEntryPerson>\n<Leg>first</Leg>"
+                                  "</TeamEntryPerson></TeamEntry>\n"),
+         IofRead::kInvalid, 4, "Leg must be a whole number from 1, not \"first\""},
+        {"an element inside a name",
+         IofDocument("EntryList", "<PersonEntry><Person><Name>\n<Family><b>A</b></Family>"
+                                  "</Name></Person></PersonEntry>\n"),
+         IofRead::kInvalid, 4, ""},
+    };
+    for (const RefusedCase& c : cases) {
+        IofEntryReader reader;
+        EXPECT_EQ(reader.Read(c.bytes), c.result) << c.label;
+        const QString error = reader.Error();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("%1: ").arg(c.line)))
+            << c.label << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason)))
+            << c.label << ": " << error.toStdString();
+        EXPECT_GT(error.size(), 4) << c.label;
+        EXPECT_FALSE(error.contains(u'\n')) << c.label;
+    }
+}
+
+} // namespace
+} // namespace kavro::tool
