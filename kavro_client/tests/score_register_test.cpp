@@ -236,7 +236,7 @@ TEST_P(ScoreRegisterTest, ALockedEventFileKeepsTheReadoutPendingWithoutHoldingTh
 
 KAVRO_ON_BOTH_BACKENDS(ScoreRegisterTest);
 
-TEST_F(ToolTest, ReadoutsListsReadoutsAndScoreResults) {
+TEST_F(ToolTest, ReadoutsListsReadoutsAndTheirResults) {
     const QString path = CreateEvent();
     QString error;
     auto cards = CardStore::Open(path, &error);
@@ -255,21 +255,31 @@ TEST_F(ToolTest, ReadoutsListsReadoutsAndScoreResults) {
     registration.result.adjustPoint = kNoNumber;
     registration.result.resultText.clear();
     ASSERT_EQ(cards->RegisterScore(registration, &error), ScoreSave::Stored);
+    FootResultRow foot;
+    foot.runner = 1001;
+    foot.status = QStringLiteral("MP");
+    foot.runningSeconds = 1900;
+    ASSERT_NE(cards->RegisterFoot(Values(1, 7001, {33}), QStringLiteral("STATION-1"), foot, &error),
+              0)
+        << error.toStdString();
     cards.reset();
 
     const ToolRun run = Tool({QStringLiteral("readouts"), path});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 5) << run.out.toStdString();
+    ASSERT_EQ(lines.size(), 7) << run.out.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("readout 1 kind 0 card 5001 start 10:00:00 finish 10:31:40 "
                                        "terminal STATION-1 punches 2 31@10:01:00 32@10:02:00"));
     EXPECT_EQ(lines[1], QStringLiteral("readout 2 kind 1 card 9999 start - finish 10:31:40 "
                                        "terminal STATION-1 punches 1 31@10:01:00"));
-    EXPECT_EQ(lines[2], QStringLiteral("result readout 1 card 5001 runner 1001 finish 10:31:40 "
+    EXPECT_EQ(lines[2], QStringLiteral("readout 3 kind 1 card 7001 start 10:00:00 finish 10:31:40 "
+                                       "terminal STATION-1 punches 1 33@10:01:00"));
+    EXPECT_EQ(lines[3], QStringLiteral("foot readout 3 card 7001 runner 1001 status MP time 1900"));
+    EXPECT_EQ(lines[4], QStringLiteral("result readout 1 card 5001 runner 1001 finish 10:31:40 "
                                        "raw 30 adjust -2 result 28"));
-    EXPECT_EQ(lines[3], QStringLiteral("result readout 2 card 9999 runner unknown finish 10:31:40 "
+    EXPECT_EQ(lines[5], QStringLiteral("result readout 2 card 9999 runner unknown finish 10:31:40 "
                                        "raw 30 adjust - result not-evaluable"));
-    EXPECT_EQ(lines[4], QStringLiteral("2 readouts, 2 Score-O results"));
+    EXPECT_EQ(lines[6], QStringLiteral("3 readouts, 1 Foot-O results, 2 Score-O results"));
 
     EXPECT_EQ(Tool({QStringLiteral("readouts")}).exitCode, 2);
     EXPECT_EQ(Tool({QStringLiteral("readouts"), Path(QStringLiteral("missing.kavro"))}).exitCode,

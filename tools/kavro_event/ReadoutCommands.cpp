@@ -1,5 +1,5 @@
-// kavro-event readouts: the readouts an event holds and its Score-O results,
-// for checking after a race.
+// kavro-event readouts: the readouts an event holds and its Foot-O and
+// Score-O results, for checking after a race.
 
 #include "CardStore.h"
 #include "NumberText.h"
@@ -39,6 +39,15 @@ QString ReadoutLine(const client::StoredReadout& readout) {
     return line;
 }
 
+QString FootLine(const client::FootResultRow& row) {
+    return QStringLiteral("foot readout %1 card %2 runner %3 status %4 time %5")
+        .arg(row.readout)
+        .arg(row.cardNumber)
+        .arg(row.runner)
+        .arg(row.status,
+             row.runningSeconds < 0 ? QStringLiteral("-") : QString::number(row.runningSeconds));
+}
+
 QString ResultLine(const client::ScoreResultRow& row) {
     return QStringLiteral("result readout %1 card %2 runner %3 finish %4 raw %5 adjust %6 "
                           "result %7")
@@ -60,16 +69,21 @@ int Readouts(const QStringList& words) {
     std::unique_ptr<client::CardStore> cards =
         client::CardStore::Open(event, &error, client::EventLocation::Access::ReadOnly);
     QList<client::StoredReadout> readouts;
+    QList<client::FootResultRow> footResults;
     QList<client::ScoreResultRow> results;
     if (!cards || !cards->ReadReadouts(0, &readouts, &error) ||
-        !cards->ReadScoreResults(&results, &error))
+        !cards->ReadFootResults(&footResults, &error) || !cards->ReadScoreResults(&results, &error))
         return Fail(kExitFailed, error);
     for (const client::StoredReadout& readout : readouts)
         Print(ReadoutLine(readout));
+    for (const client::FootResultRow& row : footResults)
+        Print(FootLine(row));
     for (const client::ScoreResultRow& row : results)
         Print(ResultLine(row));
-    Print(
-        QStringLiteral("%1 readouts, %2 Score-O results").arg(readouts.size()).arg(results.size()));
+    Print(QStringLiteral("%1 readouts, %2 Foot-O results, %3 Score-O results")
+              .arg(readouts.size())
+              .arg(footResults.size())
+              .arg(results.size()));
     return kExitOk;
 }
 
@@ -78,11 +92,13 @@ int Readouts(const QStringList& words) {
 QList<Command> ReadoutCommands() {
     return {
         {QStringLiteral("readouts"), kUsage,
-         QStringLiteral("list an event's readouts and Score-O results"),
+         QStringLiteral("list an event's readouts and their Foot-O and Score-O results"),
          QStringLiteral(
              "Prints every readout the event holds, oldest first, as\n"
              "  readout ID kind KIND card CARD start START finish FINISH terminal TERMINAL "
              "punches N CODE@TIME...\n"
+             "then every Foot-O result as\n"
+             "  foot readout ID card CARD runner RUNNER status STATUS time SECONDS\n"
              "then every Score-O result as\n"
              "  result readout ID card CARD runner RUNNER finish FINISH raw RAW adjust ADJUST "
              "result RESULT\n"

@@ -97,12 +97,23 @@ TEST(CsvParseTest, AQuoteLeftOpenNamesTheLineWhereItsRecordBegan) {
 // Every column heading of the start list export, in both languages, names a
 // column that import-runners reads, and each names a different one.
 TEST(ImportColumnsTest, TheExportHeadingsOfBothLanguagesAreRunnerColumns) {
+    // The headings the start list's CSV export writes (the result lists have
+    // column texts of their own, which are not imported).
+    const QStringList exportKeys = {QStringLiteral("RES_CTL_COLUMN_TEAM_NUMBER"),
+                                    QStringLiteral("RES_CTL_COLUMN_TEAM_NAME"),
+                                    QStringLiteral("RES_CTL_COLUMN_LEG"),
+                                    QStringLiteral("RES_CTL_COLUMN_RUNNER_NUMBER"),
+                                    QStringLiteral("RES_CTL_COLUMN_NAME"),
+                                    QStringLiteral("RES_CTL_COLUMN_CLUB"),
+                                    QStringLiteral("RES_CTL_COLUMN_COUNTRY"),
+                                    QStringLiteral("RES_CTL_COLUMN_CARD"),
+                                    QStringLiteral("RES_CTL_COLUMN_TEAM_FLAGS")};
     for (const char* language : {"en", "ja"}) {
         QFile file(QStringLiteral(KAVRO_LANGUAGE_SOURCES "/resource-%1.txt").arg(language));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
         QStringList seen;
         for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            if (!line.startsWith(QStringLiteral("RES_CTL_COLUMN_")))
+            if (!exportKeys.contains(line.section(u'\t', 0, 0)))
                 continue;
             const QString heading = line.section(u'\t', 1);
             const QString column = RunnerImportColumn(heading);
