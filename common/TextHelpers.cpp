@@ -1,5 +1,7 @@
 #include "TextHelpers.h"
 
+#include <algorithm>
+
 #include "NumberText.h"
 
 namespace kavro {
@@ -56,13 +58,32 @@ char16_t NormalizeChar(char16_t c, const WidthOptions& o) {
 } // namespace
 
 QString TrimSpaces(const QString& text) {
+    const QStringView trimmed = TrimSpaces(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+QStringView TrimSpaces(QStringView text) {
     qsizetype start = 0;
     qsizetype end = text.size();
     while (start < end && text[start] == u' ')
         ++start;
     while (end > start && text[end - 1] == u' ')
         --end;
-    return text.mid(start, end - start);
+    return text.sliced(start, end - start);
+}
+
+bool IsFamilyNameFirst(QStringView name) {
+    return std::any_of(name.begin(), name.end(), [](QChar c) {
+        switch (c.script()) {
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Hangul:
+            return true;
+        default:
+            return false;
+        }
+    });
 }
 
 void SplitPair(const QString& text, const QString& separator, QString& first, QString& second,

@@ -10,6 +10,11 @@ namespace kavro {
 
 // The text without spaces at either end.
 QString TrimSpaces(const QString& text);
+QStringView TrimSpaces(QStringView text);
+
+// True when the name holds a character of a script whose names are written
+// family name first: Han, Hiragana, Katakana (also half-width) and Hangul.
+bool IsFamilyNameFirst(QStringView name);
 
 // Splits at the first occurrence of the separator (exact, case-sensitive):
 // first := text before it, second := text after it, each without spaces at

@@ -1,6 +1,7 @@
 #include "StartListExport.h"
 
 #include "ControlTexts.h"
+#include "TextHelpers.h"
 #include "TextResources.h"
 
 #include <QFileInfo>
@@ -45,20 +46,6 @@ QStringList RunnerFields(const std::optional<StartListRunner>& runner) {
 
 bool IsNameSpace(QChar c) {
     return c == QLatin1Char(' ') || c == QChar(0x3000);
-}
-
-// Han, Hiragana, Katakana (also half-width) and Hangul: names written family
-// name first.
-bool IsFamilyFirstScript(QChar c) {
-    switch (c.script()) {
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Hangul:
-        return true;
-    default:
-        return false;
-    }
 }
 
 QString SexCode(int sex) {
@@ -179,8 +166,7 @@ PersonNameParts SplitPersonName(const QString& fullName) {
     const qsizetype comma = name.indexOf(QLatin1Char(','));
     if (comma >= 0)
         return {name.left(comma).trimmed(), name.mid(comma + 1).trimmed()};
-    const bool familyFirst = std::any_of(name.cbegin(), name.cend(), IsFamilyFirstScript);
-    if (familyFirst) {
+    if (IsFamilyNameFirst(name)) {
         const auto space = std::find_if(name.cbegin(), name.cend(), IsNameSpace);
         if (space == name.cend())
             return {name, QString()};

@@ -14,16 +14,6 @@ namespace {
 // The highest kind number a column can have and still be read.
 constexpr int kKindSlots = 32;
 
-QStringView TrimmedSpaces(QStringView field) {
-    qsizetype start = 0;
-    qsizetype end = field.size();
-    while (start < end && field[start] == u' ')
-        ++start;
-    while (end > start && field[end - 1] == u' ')
-        --end;
-    return field.sliced(start, end - start);
-}
-
 } // namespace
 
 bool EntryListLayout::IsEntryNumberHeading(const QString& heading) {
@@ -44,7 +34,7 @@ EntryListLayout::Reading EntryListLayout::Read(const QString& headingLine,
     KeyedList<int> seenOptions;
     for (int column = 0; column <= lastColumn; ++column) {
         Column spec;
-        const QString heading = TrimmedSpaces(headings[column]).toString();
+        const QString heading = TrimSpaces(headings[column]).toString();
         spec.kind = fieldTable ? fieldTable->FieldKind(heading) : EntryFieldTable::kUnknown;
         if (spec.kind == EntryFieldTable::kUnknown) {
             if (IsEntryNumberHeading(heading)) {
@@ -102,7 +92,7 @@ QStringView EntryListLayout::Field(QStringView line, int column) const {
     qsizetype end = line.indexOf(separator, start);
     if (end < 0)
         end = line.size();
-    return TrimmedSpaces(line.sliced(start, end - start));
+    return TrimSpaces(line.sliced(start, end - start));
 }
 
 std::int32_t EntryListLayout::EntryNumberOf(QStringView line) const {

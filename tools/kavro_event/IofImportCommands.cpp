@@ -6,6 +6,7 @@
 #include "InputFile.h"
 #include "IofEntryReader.h"
 #include "StartTimeValue.h"
+#include "TextHelpers.h"
 #include "ToolSupport.h"
 
 #include <QDate>
@@ -27,24 +28,11 @@ std::optional<int> WholeNumber(const QString& text) {
     return ok && value >= 1 ? std::optional<int>(value) : std::nullopt;
 }
 
-bool IsFamilyFirstScript(QChar c) {
-    switch (c.script()) {
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Hangul:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The event keeps one name per runner: a name in Japanese, Chinese or Korean
 // script family name first ("山田 花子"), any other given names first ("Anna
 // Berg"), as the start list export splits it again.
 QString RunnerName(const IofCompetitor& competitor) {
-    const QString both = competitor.family + competitor.given;
-    const bool familyFirst = std::any_of(both.cbegin(), both.cend(), IsFamilyFirstScript);
+    const bool familyFirst = IsFamilyNameFirst(QString(competitor.family + competitor.given));
     QStringList parts = familyFirst ? QStringList{competitor.family, competitor.given}
                                     : QStringList{competitor.given, competitor.family};
     parts.removeAll(QString());
