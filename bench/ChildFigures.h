@@ -6,16 +6,22 @@
 // "figures READY_MS GAP_MS PEAK_KIB"; the benchmark reads it back.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace kavro::bench {
 
@@ -102,6 +108,45 @@ inline int RunBareChild(Clock::time_point processStart) {
     QApplication::exec();
     PrintChildFigures(MsSince(processStart), meter.LongestMs());
     return 0;
+}
+
+// A folder of this benchmark process, removed at its end.
+inline QTemporaryDir& BenchFolder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// Runs the child and then the bare window, once per iteration, with their
+// settings, data and runtime files in a private folder. The figures of the
+// last iteration; nothing when a child failed (the state says so).
+inline std::optional<std::pair<ChildFigures, ChildFigures>>
+RunAgainstBare(benchmark::State& state, const QStringList& childArguments) {
+    const QString configHome = BenchFolder().filePath(QStringLiteral("config"));
+    QDir().mkpath(configHome);
+    QFile::setPermissions(configHome,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    std::optional<std::pair<ChildFigures, ChildFigures>> figures;
+    for (auto _ : state) {
+        const auto child = RunChild(childArguments, configHome);
+        const auto bare = RunChild({QStringLiteral("--bare-child")}, configHome);
+        if (!child || !bare) {
+            state.SkipWithError("a child process failed");
+            return std::nullopt;
+        }
+        figures = std::make_pair(*child, *bare);
+    }
+    return figures;
+}
+
+// The counters of a start against the bare window: NAME_s and bare_s
+// (process start to ready), gap_ms, peak_mib and bare_peak_mib.
+inline void SetStartCounters(benchmark::State& state, const std::string& name,
+                             const ChildFigures& child, const ChildFigures& bare) {
+    state.counters[name + "_s"] = child.readyMs / 1000;
+    state.counters["bare_s"] = bare.readyMs / 1000;
+    state.counters["gap_ms"] = child.gapMs;
+    state.counters["peak_mib"] = child.peakMib;
+    state.counters["bare_peak_mib"] = bare.peakMib;
 }
 
 } // namespace kavro::bench

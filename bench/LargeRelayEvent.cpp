@@ -3,8 +3,10 @@
 #include "EventStore.h"
 
 #include <QDateTime>
+#include <QDir>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace kavro::bench {
@@ -154,6 +156,19 @@ bool LargeRelayEvent::Create(const QString& path, QString* error) {
            store->Commit(records, QStringLiteral("bench"), now, error) &&
            store->AttachFile(QStringLiteral("ENTRY"), QStringLiteral("Entry.dat"), EntryFile(),
                              error);
+}
+
+const QString& LargeRelayEvent::CreateOnce(const QString& folder) {
+    static const QString path = [&folder] {
+        const QString event = QDir(folder).filePath(QStringLiteral("large.kavro"));
+        QString error;
+        if (!Create(event, &error)) {
+            std::fprintf(stderr, "large event: %s\n", qPrintable(error));
+            return QString();
+        }
+        return event;
+    }();
+    return path;
 }
 
 } // namespace kavro::bench

@@ -29,6 +29,9 @@ struct LargeRelayEvent {
 
     // Creates the event file at `path`; false and the reason when it fails.
     static bool Create(const QString& path, QString* error);
+    // The event created once per process as large.kavro in `folder`; empty
+    // when that failed (the reason goes to standard error).
+    static const QString& CreateOnce(const QString& folder);
 };
 
 } // namespace kavro::bench

@@ -62,49 +62,17 @@ int RunStationChild(const QString& event, Clock::time_point processStart) {
     return 0;
 }
 
-QTemporaryDir& Folder() {
-    static QTemporaryDir folder;
-    return folder;
-}
-
-const QString& LargeEvent() {
-    static const QString path = [] {
-        const QString event = Folder().filePath(QStringLiteral("large.kavro"));
-        QString error;
-        if (!LargeRelayEvent::Create(event, &error)) {
-            std::fprintf(stderr, "large event: %s\n", qPrintable(error));
-            return QString();
-        }
-        return event;
-    }();
-    return path;
-}
-
 void StationStart(benchmark::State& state) {
-    if (LargeEvent().isEmpty()) {
+    const QString& event = LargeRelayEvent::CreateOnce(BenchFolder().path());
+    if (event.isEmpty()) {
         state.SkipWithError("the large event could not be made");
         return;
     }
-    const QString configHome = Folder().filePath(QStringLiteral("config"));
-    QDir().mkpath(configHome);
-    QFile::setPermissions(configHome,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ChildFigures station, bare;
-    for (auto _ : state) {
-        const auto s = RunChild({QStringLiteral("--station-child"), LargeEvent()}, configHome);
-        const auto b = RunChild({QStringLiteral("--bare-child")}, configHome);
-        if (!s || !b) {
-            state.SkipWithError("a child process failed");
-            return;
-        }
-        station = *s;
-        bare = *b;
-    }
-    state.counters["station_s"] = station.readyMs / 1000;
-    state.counters["bare_s"] = bare.readyMs / 1000;
-    state.counters["gap_ms"] = station.gapMs;
-    state.counters["peak_mib"] = station.peakMib;
-    state.counters["bare_peak_mib"] = bare.peakMib;
+    const auto figures = RunAgainstBare(state, {QStringLiteral("--station-child"), event});
+    if (!figures)
+        return;
+    const auto& [child, bare] = *figures;
+    SetStartCounters(state, "station", child, bare);
 }
 
 BENCHMARK(StationStart)->Unit(benchmark::kMillisecond)->Iterations(1);

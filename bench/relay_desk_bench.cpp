@@ -143,50 +143,18 @@ int RunDeskChild(const QString& event, Clock::time_point processStart) {
     return 0;
 }
 
-QTemporaryDir& Folder() {
-    static QTemporaryDir folder;
-    return folder;
-}
-
-const QString& LargeEvent() {
-    static const QString path = [] {
-        const QString event = Folder().filePath(QStringLiteral("large.kavro"));
-        QString error;
-        if (!LargeRelayEvent::Create(event, &error)) {
-            std::fprintf(stderr, "large event: %s\n", qPrintable(error));
-            return QString();
-        }
-        return event;
-    }();
-    return path;
-}
-
 void DeskStart(benchmark::State& state) {
-    if (LargeEvent().isEmpty()) {
+    const QString& event = LargeRelayEvent::CreateOnce(BenchFolder().path());
+    if (event.isEmpty()) {
         state.SkipWithError("the large event could not be made");
         return;
     }
-    const QString configHome = Folder().filePath(QStringLiteral("config"));
-    QDir().mkpath(configHome);
-    QFile::setPermissions(configHome,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ChildFigures desk, bare;
-    for (auto _ : state) {
-        const auto d = RunChild({QStringLiteral("--desk-child"), LargeEvent()}, configHome);
-        const auto b = RunChild({QStringLiteral("--bare-child")}, configHome);
-        if (!d || !b) {
-            state.SkipWithError("a child process failed");
-            return;
-        }
-        desk = *d;
-        bare = *b;
-    }
-    state.counters["desk_s"] = desk.readyMs / 1000;
-    state.counters["bare_s"] = bare.readyMs / 1000;
-    state.counters["ratio"] = bare.readyMs > 0 ? desk.readyMs / bare.readyMs : 0;
-    state.counters["gap_ms"] = desk.gapMs;
-    state.counters["peak_mib"] = desk.peakMib;
-    state.counters["bare_peak_mib"] = bare.peakMib;
+    const auto figures = RunAgainstBare(state, {QStringLiteral("--desk-child"), event});
+    if (!figures)
+        return;
+    const auto& [child, bare] = *figures;
+    SetStartCounters(state, "desk", child, bare);
+    state.counters["ratio"] = bare.readyMs > 0 ? child.readyMs / bare.readyMs : 0;
 }
 
 // ---- the demo event ----------------------------------------------------------
@@ -194,7 +162,7 @@ void DeskStart(benchmark::State& state) {
 // The demo event of the event tool, created once.
 const QString& DemoEvent() {
     static const QString path = [] {
-        const QString event = Folder().filePath(QStringLiteral("relay.kavro"));
+        const QString event = BenchFolder().filePath(QStringLiteral("relay.kavro"));
         QProcess tool;
         tool.start(QStringLiteral(KAVRO_EVENT_TOOL), {QStringLiteral("demo"), event});
         tool.waitForFinished(60000);
