@@ -7,25 +7,17 @@
 #include "EventInfo.h"
 #include "Runner.h"
 #include "ScoreSystemImpl.h"
+#include "TestReadouts.h"
 
 #include <QSignalSpy>
 
 namespace kavro::client::test {
 namespace {
 
-constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kStart = 46000.0 + 10.0 / 24.0;
 
 PhysicalCardDataPtr Readout(int kind, int card, int seconds, QList<int> codes) {
-    ReadoutValues values;
-    values.cardKind = kind;
-    values.cardNumber = card;
-    values.startTime = kStart;
-    values.finishTime = kStart + seconds * kSecond;
-    int at = 0;
-    for (int code : codes)
-        values.punches.append(CardPunch{code, kStart + (at += 60) * kSecond});
-    return MakeReadout(values);
+    return MakeReadout(TestReadoutValues(kind, card, codes, kStart, seconds, 60));
 }
 
 class CardStoreTest : public BackendTest {

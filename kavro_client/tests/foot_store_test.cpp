@@ -6,6 +6,7 @@
 #include "CardReaderSystem.h"
 #include "ClientTestSupport.h"
 #include "FootCardChannel.h"
+#include "TestReadouts.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -14,19 +15,11 @@
 namespace kavro::client::test {
 namespace {
 
-constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kStart = 46000.0 + 10.0 / 24.0;
 
 CardRecordPtr Record(int kind, int card, QList<int> codes) {
-    ReadoutValues values;
-    values.cardKind = kind;
-    values.cardNumber = card;
-    values.startTime = kStart;
-    values.finishTime = kStart + 1500 * kSecond;
-    int at = 0;
-    for (int code : codes)
-        values.punches.append(CardPunch{code, kStart + (at += 60) * kSecond});
-    const PhysicalCardDataPtr readout = MakeReadout(values);
+    const PhysicalCardDataPtr readout =
+        MakeReadout(TestReadoutValues(kind, card, codes, kStart, 1500, 60));
     return kind == 1 ? CardRecordPtr(readout->Kind1Record())
                      : CardRecordPtr(readout->Kind0Record());
 }

@@ -3,24 +3,17 @@
 
 #include "CardStore.h"
 #include "ClientTestSupport.h"
+#include "TestReadouts.h"
 
 #include <QSignalSpy>
 
 namespace kavro::client::test {
 namespace {
 
-constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kStart = 46000.0 + 10.0 / 24.0;
 
 ReadoutValues Values(int card, int finish, const QList<int>& codes) {
-    ReadoutValues values;
-    values.cardNumber = card;
-    values.startTime = kStart;
-    values.finishTime = kStart + finish * kSecond;
-    int at = 0;
-    for (int code : codes)
-        values.punches.append(CardPunch{code, kStart + (at += 100) * kSecond});
-    return values;
+    return TestReadoutValues(0, card, codes, kStart, finish, 100);
 }
 
 class ResultListOutputTest : public BackendTest {

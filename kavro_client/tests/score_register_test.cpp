@@ -10,6 +10,7 @@
 #include "Runner.h"
 #include "ScoreSystemImpl.h"
 #include "SqlConnection.h"
+#include "TestReadouts.h"
 #include "ToolTestSupport.h"
 
 #include <QElapsedTimer>
@@ -23,15 +24,7 @@ constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kStart = 46000.0 + 10.0 / 24.0;
 
 ReadoutValues Values(int kind, int card, QList<int> codes, bool withStart = true) {
-    ReadoutValues values;
-    values.cardKind = kind;
-    values.cardNumber = card;
-    values.startTime = withStart ? kStart : kNoDateTime;
-    values.finishTime = kStart + 1900 * kSecond;
-    int at = 0;
-    for (int code : codes)
-        values.punches.append(CardPunch{code, kStart + (at += 60) * kSecond});
-    return values;
+    return TestReadoutValues(kind, card, codes, kStart, 1900, 60, withStart);
 }
 
 class ScoreRegisterTest : public BackendTest {
