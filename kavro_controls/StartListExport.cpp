@@ -1,6 +1,7 @@
 #include "StartListExport.h"
 
 #include "ControlTexts.h"
+#include "IofXml.h"
 #include "TextHelpers.h"
 #include "TextResources.h"
 
@@ -15,7 +16,6 @@ namespace kavro::controls {
 
 namespace {
 
-const QString kIofNamespace = QStringLiteral("http://www.orienteering.org/datastandard/3.0");
 const QString kFlagTextPrefix = QStringLiteral("RES_CTL_FLAG_");
 const QString kRelayClassKey = QStringLiteral("RES_CTL_CLASS_RELAY");
 const QString kSprintClassKey = QStringLiteral("RES_CTL_CLASS_SPRINT");
@@ -128,11 +128,6 @@ void WritePersonStart(QXmlStreamWriter& xml, const StartListRunner& runner) {
     xml.writeEndElement(); // PersonStart
 }
 
-QString IsoTimeWithOffset(const QDateTime& time) {
-    const QDateTime local = time.toOffsetFromUtc(time.offsetFromUtc());
-    return local.toString(Qt::ISODate);
-}
-
 } // namespace
 
 ExportFormat ExportFormatForPath(const QString& path) {
@@ -214,14 +209,7 @@ QByteArray StartListIofXml(const StartList& list, const QDateTime& createTime,
                            const QString& creator) {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    xml.writeStartDocument();
-    xml.writeDefaultNamespace(kIofNamespace);
-    xml.writeStartElement(kIofNamespace, QStringLiteral("StartList"));
-    xml.writeAttribute(QStringLiteral("iofVersion"), QStringLiteral("3.0"));
-    xml.writeAttribute(QStringLiteral("createTime"), IsoTimeWithOffset(createTime));
-    xml.writeAttribute(QStringLiteral("creator"), creator);
+    BeginIofDocument(xml, QStringLiteral("StartList"), createTime, creator);
 
     xml.writeStartElement(kIofNamespace, QStringLiteral("Event"));
     WriteTextElement(xml, QStringLiteral("Name"), list.eventName);

@@ -1,13 +1,13 @@
 #include "IofEntryReader.h"
 
+#include "IofXml.h"
+
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace kavro::tool {
 
 namespace {
-
-const QString kIofNamespace = QStringLiteral("http://www.orienteering.org/datastandard/3.0");
 
 // xs:date: a date, then maybe a time zone.
 std::optional<QDate> ReadXsDate(const QString& text) {

@@ -2,6 +2,7 @@
 // per course (or the one of a Score-O event), its elements in the order the
 // schema sets.
 
+#include "IofXml.h"
 #include "ResultFormats.h"
 
 #include <QDateTime>
@@ -14,18 +15,12 @@ namespace kavro::tool {
 
 namespace {
 
-const QString kNamespace = QStringLiteral("http://www.orienteering.org/datastandard/3.0");
-
 // A date-time value (days since 1899-12-30, local time) with its offset
 // from UTC, as xs:dateTime wants it.
 QString DateTimeText(double value) {
     const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
     const QDateTime local = base.addMSecs(std::llround(value * 86400000.0));
     return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
-}
-
-QString Stamp(const QDateTime& time) {
-    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
 }
 
 // Names are stored family name first: the first word is the family name.
@@ -137,14 +132,8 @@ void WriteClassResult(QXmlStreamWriter& xml, const ResultList& list, const Resul
 QByteArray ResultListIof(const ResultList& list) {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    xml.writeStartDocument();
-    xml.writeDefaultNamespace(kNamespace);
-    xml.writeStartElement(kNamespace, QStringLiteral("ResultList"));
-    xml.writeAttribute(QStringLiteral("iofVersion"), QStringLiteral("3.0"));
-    xml.writeAttribute(QStringLiteral("createTime"), Stamp(list.prepared));
-    xml.writeAttribute(QStringLiteral("creator"), QStringLiteral("kavro-event"));
+    BeginIofDocument(xml, QStringLiteral("ResultList"), list.prepared,
+                     QStringLiteral("kavro-event"));
     xml.writeStartElement(QStringLiteral("Event"));
     xml.writeTextElement(QStringLiteral("Name"), list.eventName);
     xml.writeEndElement();

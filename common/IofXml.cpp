@@ -1,0 +1,23 @@
+#include "IofXml.h"
+
+#include <QXmlStreamWriter>
+
+namespace kavro {
+
+QString IofDateTime(const QDateTime& time) {
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+void BeginIofDocument(QXmlStreamWriter& xml, const QString& root, const QDateTime& createTime,
+                      const QString& creator) {
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartDocument();
+    xml.writeDefaultNamespace(kIofNamespace);
+    xml.writeStartElement(kIofNamespace, root);
+    xml.writeAttribute(QStringLiteral("iofVersion"), QStringLiteral("3.0"));
+    xml.writeAttribute(QStringLiteral("createTime"), IofDateTime(createTime));
+    xml.writeAttribute(QStringLiteral("creator"), creator);
+}
+
+} // namespace kavro
