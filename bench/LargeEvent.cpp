@@ -16,7 +16,7 @@ namespace {
 using Shape = LargeEventShape;
 
 // Raised whenever what the large event holds changes.
-constexpr int kFixtureVersion = 1;
+constexpr int kFixtureVersion = 2;
 constexpr int kToolTimeoutMs = 20 * 60 * 1000;
 
 [[noreturn]] void Stop(const QString& message) {

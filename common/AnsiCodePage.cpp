@@ -25,11 +25,6 @@ std::optional<QString> DecodeValidUtf8(const QByteArray& bytes) {
     return text;
 }
 
-QString ConfiguredEncoding() {
-    const QString configured = qEnvironmentVariable("KAVRO_ANSI_CODEPAGE").trimmed();
-    return IsKnownEncoding(configured) ? configured : QString();
-}
-
 QString FallbackEncoding() {
     static const bool cp932Known = IsKnownEncoding(QStringLiteral("CP932"));
     return cp932Known ? QStringLiteral("CP932") : QStringLiteral("windows-1252");
@@ -143,7 +138,7 @@ std::optional<ByteOrderMark> DetectByteOrderMark(QByteArrayView bytes) {
 
 std::optional<QString> DecodeAnsiCleanly(const QByteArray& bytes, QString* encoding,
                                          QString* error) {
-    const QString configured = ConfiguredEncoding();
+    const QString configured = ConfiguredAnsiEncoding();
     const QStringList candidates =
         configured.isEmpty() ? QStringList{QStringLiteral("UTF-8"), QStringLiteral("CP932"),
                                            QStringLiteral("windows-1252")}
@@ -175,11 +170,11 @@ std::optional<QString> DecodeAnsiCleanly(const QByteArray& bytes, QString* encod
 }
 
 bool SurelyReadAsUtf8(QByteArrayView bytes) {
-    return ConfiguredEncoding().isEmpty() && IsStrictUtf8(bytes);
+    return ConfiguredAnsiEncoding().isEmpty() && IsStrictUtf8(bytes);
 }
 
 QString AnsiEncodingName(const QByteArray& bytes) {
-    if (const QString configured = ConfiguredEncoding(); !configured.isEmpty())
+    if (const QString configured = ConfiguredAnsiEncoding(); !configured.isEmpty())
         return configured;
     if (DecodeValidUtf8(bytes))
         return QStringLiteral("UTF-8");
@@ -189,12 +184,17 @@ QString AnsiEncodingName(const QByteArray& bytes) {
 QString DecodeAnsi(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return QString();
-    if (const QString configured = ConfiguredEncoding(); !configured.isEmpty())
+    if (const QString configured = ConfiguredAnsiEncoding(); !configured.isEmpty())
         return DecodeWith(configured, bytes);
     // Valid UTF-8 is decoded once, while it is checked.
     if (std::optional<QString> text = DecodeValidUtf8(bytes))
         return *std::move(text);
     return DecodeWith(FallbackEncoding(), bytes);
+}
+
+QString ConfiguredAnsiEncoding() {
+    const QString configured = qEnvironmentVariable("KAVRO_ANSI_CODEPAGE").trimmed();
+    return IsKnownEncoding(configured) ? configured : QString();
 }
 
 } // namespace kavro

@@ -24,6 +24,11 @@ namespace kavro {
 // decoding never fails.
 QString DecodeAnsi(const QByteArray& bytes);
 
+// The encoding KAVRO_ANSI_CODEPAGE names (rule 1), empty when it names none
+// the platform knows. DecodeAnsi reads the same bytes the same way for as
+// long as this stays the same.
+QString ConfiguredAnsiEncoding();
+
 // True when no KAVRO_ANSI_CODEPAGE is set and the bytes are well-formed
 // UTF-8 without noncharacters (plain ASCII included): DecodeAnsi then reads
 // them as UTF-8, so a part of them between line ends decodes by itself

@@ -33,6 +33,11 @@ public:
     // `content` stays empty when the event holds no such file.
     virtual bool ReadFile(const QString& className, const QString& fileName,
                           std::optional<QByteArray>* content, QString* error) = 0;
+    // The keys stored with the file that ReadFile would give; `keys` stays
+    // empty when that file was attached without keys (or the event is older
+    // than the keys), so that the reader reads the file itself.
+    virtual bool ReadFileKeys(const QString& className, const QString& fileName,
+                              std::optional<FileKeys>* keys, QString* error) = 0;
     virtual bool ReadCounts(StoreCounts* counts, QString* error) = 0;
     // Of the relay teams and runners named by number: the number of legs of
     // each team the event holds, and the runners it holds. Reads only those
@@ -57,9 +62,15 @@ public:
     bool Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners, QString* error) {
         return Import(teams, runners, {}, error);
     }
-    // Stores a file under a class, replacing a file of the same class and name.
+    // Stores a file under a class, replacing a file of the same class and name
+    // (in any letter case), with its keys or without any.
     virtual bool AttachFile(const QString& className, const QString& fileName,
-                            const QByteArray& content, QString* error) = 0;
+                            const QByteArray& content, const std::optional<FileKeys>& keys,
+                            QString* error) = 0;
+    bool AttachFile(const QString& className, const QString& fileName, const QByteArray& content,
+                    QString* error) {
+        return AttachFile(className, fileName, content, std::nullopt, error);
+    }
 };
 
 // Opens an existing event. `location` is a file path or a server URL

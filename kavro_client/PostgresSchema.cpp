@@ -134,6 +134,7 @@ const QList<SchemaMigration>& PostgresMigrations() {
     static const QList<SchemaMigration> migrations = {
         {2, Version2()},
         {3, ScoreStartsStep(QStringLiteral("DOUBLE PRECISION"))},
+        {4, FileKeysStep(QStringLiteral("BYTEA"))},
     };
     return migrations;
 }

@@ -3,6 +3,10 @@
 #include "SqlSchema.h"
 
 #include <QVariant>
+#include <QtEndian>
+
+#include <algorithm>
+#include <functional>
 
 namespace kavro::client {
 
@@ -238,17 +242,20 @@ bool SqlEventStore::ReadLog(qint64 afterSequence, QList<LogRow>* out, QString* e
     return true;
 }
 
+// File names compare without regard to ASCII letter case, as on the
+// workstations the files come from; of several such names the newest file
+// counts. The newest is chosen from the index of the names, without any
+// file's content.
+const QString SqlEventStore::kNewestFileName =
+    QStringLiteral("SELECT file_name%1 FROM extra_files WHERE class = ? AND "
+                   "lower(file_name) = lower(?) ORDER BY attached DESC, file_name DESC LIMIT 1");
+
 bool SqlEventStore::ReadFile(const QString& className, const QString& fileName,
                              std::optional<QByteArray>* content, QString* error) {
     content->reset();
-    // File names compare without regard to ASCII letter case, as on the
-    // workstations the files come from; of several such names the newest
-    // file counts. The newest is chosen without its content, which a sort
-    // would otherwise carry along (another copy of a large file).
     QSqlQuery* q = Run(QStringLiteral("SELECT content FROM extra_files WHERE class = ? AND "
-                                      "file_name = (SELECT file_name FROM extra_files WHERE "
-                                      "class = ? AND lower(file_name) = lower(?) "
-                                      "ORDER BY attached DESC LIMIT 1)"),
+                                      "file_name = (%1)")
+                           .arg(kNewestFileName.arg(QString())),
                        {Text(className), Text(className), Text(fileName)}, error);
     if (!q)
         return false;
@@ -256,6 +263,44 @@ bool SqlEventStore::ReadFile(const QString& className, const QString& fileName,
         *content = q->value(0).toByteArray();
     q->finish();
     return true;
+}
+
+bool SqlEventStore::ReadFileKeys(const QString& className, const QString& fileName,
+                                 std::optional<FileKeys>* keys, QString* error) {
+    keys->reset();
+    if (schemaVersion_ < kFileKeysSchemaVersion)
+        return true;
+    // The keys count only for the file as it was attached with them.
+    QSqlQuery* q = Run(QStringLiteral("SELECT basis, numbers FROM file_keys WHERE class = ? AND "
+                                      "(file_name, attached) = (%1)")
+                           .arg(kNewestFileName.arg(QStringLiteral(", attached"))),
+                       {Text(className), Text(className), Text(fileName)}, error);
+    if (!q)
+        return false;
+    if (q->next()) {
+        std::optional<QList<int>> numbers = NumbersOfBytes(q->value(1).toByteArray());
+        if (numbers)
+            *keys = FileKeys{q->value(0).toString(), std::move(*numbers)};
+    }
+    q->finish();
+    return true;
+}
+
+// Nothing for bytes that are not whole numbers in ascending order, which a
+// reader must not trust.
+std::optional<QList<int>> SqlEventStore::NumbersOfBytes(const QByteArray& bytes) {
+    if (bytes.size() % qsizetype(sizeof(qint32)) != 0)
+        return std::nullopt;
+    QList<int> numbers(bytes.size() / qsizetype(sizeof(qint32)));
+    const char* in = bytes.constData();
+    for (int& number : numbers) {
+        number = qFromLittleEndian<qint32>(in);
+        in += sizeof(qint32);
+    }
+    if (std::adjacent_find(numbers.begin(), numbers.end(), std::greater_equal<int>()) !=
+        numbers.end())
+        return std::nullopt;
+    return numbers;
 }
 
 bool SqlEventStore::ReadCounts(StoreCounts* counts, QString* error) {

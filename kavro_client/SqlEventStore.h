@@ -34,6 +34,8 @@ public:
                      QString* error) override;
     bool ReadFile(const QString& className, const QString& fileName,
                   std::optional<QByteArray>* content, QString* error) override;
+    bool ReadFileKeys(const QString& className, const QString& fileName,
+                      std::optional<FileKeys>* keys, QString* error) override;
     bool ReadCounts(StoreCounts* counts, QString* error) override;
     bool FindTeamsAndRunners(const QSet<int>& teams, const QSet<int>& runners,
                              QHash<int, int>* teamLegs, QSet<int>* runnersFound,
@@ -50,8 +52,9 @@ public:
     using EventStore::Import;
     bool Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,
                 const QList<RunnerStartRow>& starts, QString* error) override;
+    using EventStore::AttachFile;
     bool AttachFile(const QString& className, const QString& fileName, const QByteArray& content,
-                    QString* error) override;
+                    const std::optional<FileKeys>& keys, QString* error) override;
 
     // The runners and teams (and flag field lists) that the last Commit of
     // this store changed, as they are now: a client shows its own changes at
@@ -86,6 +89,13 @@ private:
     QSqlQuery* Run(const QString& sql, std::initializer_list<QVariant> values, QString* error) {
         return connection_->Run(sql, values, error);
     }
+
+    // The newest stored name of a file (and, with ", attached" for %1, when
+    // it was attached): bound to a class and a file name.
+    static const QString kNewestFileName;
+    // Key numbers as stored: 32-bit little-endian, one after the other.
+    static QByteArray NumberBytes(const QList<int>& numbers);
+    static std::optional<QList<int>> NumbersOfBytes(const QByteArray& bytes);
 
     // The stored name of a flag field list, 'A' or 'B'.
     static QString SetName(char set);

@@ -4,6 +4,7 @@
 #include "SqlEventStore.h"
 
 #include <QSqlQuery>
+#include <QtEndian>
 
 namespace kavro::client {
 
@@ -243,20 +244,42 @@ bool SqlEventStore::Import(const QList<TeamRow>& teams, const QList<RunnerRow>& 
 }
 
 bool SqlEventStore::AttachFile(const QString& className, const QString& fileName,
-                               const QByteArray& content, QString* error) {
+                               const QByteArray& content, const std::optional<FileKeys>& keys,
+                               QString* error) {
+    const QString attached = sql::TimeText(QDateTime::currentDateTimeUtc());
     bool ok = connection_->BeginWrite(error);
-    ok = ok && Run(QStringLiteral("DELETE FROM extra_files WHERE class = ? "
-                                  "AND lower(file_name) = lower(?)"),
-                   {Text(className), Text(fileName)}, error) != nullptr;
+    for (const QString& table : {QStringLiteral("extra_files"), QStringLiteral("file_keys")}) {
+        ok = ok && Run(QStringLiteral("DELETE FROM %1 WHERE class = ? "
+                                      "AND lower(file_name) = lower(?)")
+                           .arg(table),
+                       {Text(className), Text(fileName)}, error) != nullptr;
+    }
     ok = ok && Run(QStringLiteral("INSERT INTO extra_files (class, file_name, content, attached) "
                                   "VALUES (?, ?, ?, ?)"),
                    {Text(className), Text(fileName), content.isNull() ? QByteArray("") : content,
-                    sql::TimeText(QDateTime::currentDateTimeUtc())},
+                    attached},
                    error) != nullptr;
+    if (keys) {
+        ok = ok && Run(QStringLiteral("INSERT INTO file_keys (class, file_name, attached, basis, "
+                                      "numbers) VALUES (?, ?, ?, ?, ?)"),
+                       {Text(className), Text(fileName), attached, Text(keys->basis),
+                        NumberBytes(keys->numbers)},
+                       error) != nullptr;
+    }
     ok = ok &&
          Run(QStringLiteral("UPDATE event SET files_revision = files_revision + 1 WHERE id = 1"),
              {}, error) != nullptr;
     return connection_->Finish(ok, error);
+}
+
+QByteArray SqlEventStore::NumberBytes(const QList<int>& numbers) {
+    QByteArray bytes(numbers.size() * qsizetype(sizeof(qint32)), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const int number : numbers) {
+        qToLittleEndian<qint32>(number, out);
+        out += sizeof(qint32);
+    }
+    return bytes;
 }
 
 } // namespace kavro::client

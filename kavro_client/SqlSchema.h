@@ -25,9 +25,13 @@ const QList<SchemaMigration>& MigrationsFor(SqlConnection::Backend backend);
 inline constexpr int kCardSchemaVersion = 2;
 // The version that added the runners' start times (runner_starts).
 inline constexpr int kRunnerStartsSchemaVersion = 3;
+// The version that added the key numbers of attached files (file_keys).
+inline constexpr int kFileKeysSchemaVersion = 4;
 
 // The step to version 3 on either backend, with its type of date-time values.
 QStringList ScoreStartsStep(const QString& realType);
+// The step to version 4 on either backend, with its type of binary values.
+QStringList FileKeysStep(const QString& blobType);
 
 // The version the newest step leaves.
 int CurrentSchemaVersion();

@@ -152,11 +152,33 @@ QStringList ScoreStartsStep(const QString& realType) {
     };
 }
 
+// Version 4: the key numbers a program found in an attached file when it
+// attached it (the entry numbers of an entry list), so that a reader can look
+// numbers up without reading the file. A row holds for the file attached at
+// `attached` under `file_name`, and for the `basis` (the setting the file
+// was read under) it names. The index on the files lets a reader find the
+// newest of several names without reading any file's content.
+QStringList FileKeysStep(const QString& blobType) {
+    return {
+        QStringLiteral("CREATE TABLE file_keys ("
+                       " class TEXT NOT NULL,"
+                       " file_name TEXT NOT NULL,"
+                       " attached TEXT NOT NULL,"
+                       " basis TEXT NOT NULL,"
+                       " numbers %1 NOT NULL,"
+                       " PRIMARY KEY (class, file_name))")
+            .arg(blobType),
+        QStringLiteral("CREATE INDEX extra_files_names ON extra_files"
+                       " (class, lower(file_name), attached, file_name)"),
+    };
+}
+
 const QList<SchemaMigration>& SqliteMigrations() {
     static const QList<SchemaMigration> migrations = {
         {1, Version1()},
         {2, Version2()},
         {3, ScoreStartsStep(QStringLiteral("REAL"))},
+        {4, FileKeysStep(QStringLiteral("BLOB"))},
     };
     return migrations;
 }

@@ -83,6 +83,16 @@ struct StoredFile {
     qint64 size = 0;
 };
 
+// Key numbers that a program found in a file when it attached it (for an
+// entry list, the entry numbers the relay desk loads from it), kept beside
+// the file so that a reader can look a number up without reading the file.
+// `basis` names the setting the file was read under (its text encoding);
+// a reader under another setting must read the file itself.
+struct FileKeys {
+    QString basis;
+    QList<int> numbers; // ascending, each once
+};
+
 // How far a reader has seen the event: everything up to these marks.
 struct StoreMarks {
     qint64 revision = 0;      // runners, teams and flag field lists

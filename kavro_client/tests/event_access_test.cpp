@@ -152,8 +152,8 @@ TEST_F(EventAccessTest, AnUnknownSchemaVersionIsRefusedBeforeAnythingChanges) {
     }
 }
 
-// Every older version: before the card side (1) and before the runners'
-// start times (2).
+// Every older version: before the card side (1), before the runners' start
+// times (2) and before the keys of attached files (3).
 TEST_F(EventAccessTest, ReadingAnOlderEventLeavesItAsItIsAndWritingMigratesIt) {
     for (int version = 1; version < CurrentSchemaVersion(); ++version) {
         SCOPED_TRACE(version);

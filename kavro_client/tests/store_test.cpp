@@ -112,6 +112,40 @@ TEST_P(EventStoreTest, AnImportIsAllOrNothing) {
     EXPECT_EQ(side.starts, (QHash<int, double>{{7000, 45424.5}}));
 }
 
+// Keys are given only with the file they were attached with: a file attached
+// again under any letter case of its name, without keys, leaves none.
+TEST_P(EventStoreTest, KeysHoldOnlyForTheFileAttachedWithThem) {
+    const QString path = CreateEvent();
+    QString error;
+    auto store = OpenEventStore(path, &error);
+    ASSERT_TRUE(store) << error.toStdString();
+    const auto keysOf = [&](const QString& name) {
+        std::optional<FileKeys> keys;
+        EXPECT_TRUE(store->ReadFileKeys(QStringLiteral("ENTRY"), name, &keys, &error))
+            << error.toStdString();
+        return keys;
+    };
+    EXPECT_FALSE(keysOf(QStringLiteral("Entry.dat"))) << "attached without keys";
+
+    const FileKeys keys{QStringLiteral("CP932"), {-3, 7, 12, 2147483647}};
+    ASSERT_TRUE(store->AttachFile(QStringLiteral("ENTRY"), QStringLiteral("ENTRY.DAT"), "No\n",
+                                  keys, &error))
+        << error.toStdString();
+    const std::optional<FileKeys> read = keysOf(QStringLiteral("entry.dat"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->basis, keys.basis);
+    EXPECT_EQ(read->numbers, keys.numbers);
+    EXPECT_FALSE(keysOf(QStringLiteral("Other.dat")));
+
+    ASSERT_TRUE(
+        store->AttachFile(QStringLiteral("ENTRY"), QStringLiteral("Entry.Dat"), "No\n", &error));
+    EXPECT_FALSE(keysOf(QStringLiteral("Entry.dat"))) << "the keys of the file it replaced";
+    std::optional<QByteArray> content;
+    ASSERT_TRUE(
+        store->ReadFile(QStringLiteral("ENTRY"), QStringLiteral("entry.DAT"), &content, &error));
+    EXPECT_EQ(content, QByteArray("No\n"));
+}
+
 TEST_P(EventStoreTest, ChangesSinceMarksHoldOnlyWhatIsNew) {
     const QString path = CreateEvent();
     QString error;

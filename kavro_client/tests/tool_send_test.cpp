@@ -105,8 +105,6 @@ TEST_P(ToolSendTest, OneBadLineRefusesTheWholeFile) {
         EXPECT_EQ(Counts(event).records, 0);
     }
 }
-INSTANTIATE_TEST_SUITE_P(Backends, ToolSendTest, ::testing::Values(Backend::File, Backend::Server),
-                         BackendName);
 
 TEST_F(ToolTest, ACommandFileIsARegularFileOfBoundedSize) {
     const QString event = CreateEvent();
@@ -137,7 +135,9 @@ TEST_F(ToolTest, ACommandFileIsARegularFileOfBoundedSize) {
 }
 
 // send accepts an entry exactly when the desk's loader has it, however the
-// list writes its numbers and wherever its number column is.
+// list writes its numbers and wherever its number column is: both when it
+// reads the list (a list stored without keys) and when it looks the entries
+// up in the keys that attach stored with the list.
 TEST_F(ToolTest, SendAcceptsTheEntriesTheDeskLoads) {
     const struct {
         const char* label;
@@ -165,6 +165,7 @@ TEST_F(ToolTest, SendAcceptsTheEntriesTheDeskLoads) {
                                      .encode(QStringLiteral("No\tName\r\n12\tTaro\r\n"))),
          true},
         {"UTF-8 with a noncharacter", "No\tName\r\n12\tTa\xEF\xBF\xBEro\r\n7\tJiro\r\n", true},
+        {"a mark and nothing valid after it", "\xFF\xFE\x00\xD8"},
     };
     const QStringList ids{QStringLiteral("ENTRY_12"), QStringLiteral("entry_7"),
                           QStringLiteral("ENTRY_5"),  QStringLiteral("ENTRY_1"),
@@ -182,16 +183,69 @@ TEST_F(ToolTest, SendAcceptsTheEntriesTheDeskLoads) {
         if (l.loadsSome) {
             EXPECT_FALSE(loaded.isEmpty());
         }
-        for (const QString& id : ids) {
-            const ToolRun send = Tool({QStringLiteral("send"), event, QStringLiteral("ENTRY"),
-                                       QStringLiteral("ENTRY_CANCEL"), id});
-            const QString digits = id.mid(6);
-            const bool deskHasIt = !digits.startsWith(u'0') && loaded.contains(digits.toInt());
-            EXPECT_EQ(send.exitCode, deskHasIt ? 0 : 1)
-                << id.toStdString() << ": " << send.err.toStdString();
+        WriteText(QStringLiteral("list.dat"), l.list);
+        for (const char* path : {"read from the list", "looked up in the keys"}) {
+            SCOPED_TRACE(path);
+            for (const QString& id : ids) {
+                const ToolRun send = Tool({QStringLiteral("send"), event, QStringLiteral("ENTRY"),
+                                           QStringLiteral("ENTRY_CANCEL"), id});
+                const QString digits = id.mid(6);
+                const bool deskHasIt = !digits.startsWith(u'0') && loaded.contains(digits.toInt());
+                EXPECT_EQ(send.exitCode, deskHasIt ? 0 : 1)
+                    << id.toStdString() << ": " << send.err.toStdString();
+            }
+            const ToolRun attach = Tool({QStringLiteral("attach"), event, QStringLiteral("ENTRY"),
+                                         Path(QStringLiteral("list.dat")), QStringLiteral("--as"),
+                                         QStringLiteral("Entry.dat")});
+            ASSERT_EQ(attach.exitCode, 0) << attach.err.toStdString();
         }
     }
 }
+
+// The keys attach stores count only for the list they were worked out from
+// and under the encoding setting they were worked out under. The keys below
+// hold an entry the list does not, to show which of the two send went by.
+TEST_P(ToolSendTest, StoredKeysCountOnlyForTheirListAndEncoding) {
+    const QByteArray list = "No\tName\r\n12\tTaro\r\n";
+    const QString event = CreateEvent(QStringLiteral("keys.kavro"), list);
+    const auto cancel = [&](const QHash<QString, QString>& environment = {}) {
+        return Tool({QStringLiteral("send"), event, QStringLiteral("ENTRY"),
+                     QStringLiteral("ENTRY_CANCEL"), QStringLiteral("ENTRY_99")},
+                    environment)
+            .exitCode;
+    };
+    QString error;
+    {
+        auto store = OpenEventStore(event, &error);
+        ASSERT_TRUE(store) << error.toStdString();
+        ASSERT_TRUE(store->AttachFile(QStringLiteral("ENTRY"), QStringLiteral("Entry.dat"), list,
+                                      FileKeys{QString(), {12, 99}}, &error))
+            << error.toStdString();
+    }
+    EXPECT_EQ(cancel(), 0) << "the keys count";
+    EXPECT_EQ(cancel({{QStringLiteral("KAVRO_ANSI_CODEPAGE"), QStringLiteral("CP932")}}), 1)
+        << "another encoding setting reads the list";
+
+    WriteText(QStringLiteral("list.dat"), list);
+    const ToolRun attach = Tool({QStringLiteral("attach"), event, QStringLiteral("ENTRY"),
+                                 Path(QStringLiteral("list.dat")), QStringLiteral("--as"),
+                                 QStringLiteral("ENTRY.DAT")});
+    ASSERT_EQ(attach.exitCode, 0) << attach.err.toStdString();
+    EXPECT_EQ(cancel(), 1) << "the keys of the new list";
+    {
+        auto store = OpenEventStore(event, &error);
+        ASSERT_TRUE(store) << error.toStdString();
+        std::optional<FileKeys> keys;
+        ASSERT_TRUE(store->ReadFileKeys(QStringLiteral("ENTRY"), QStringLiteral("Entry.dat"), &keys,
+                                        &error));
+        ASSERT_TRUE(keys);
+        EXPECT_EQ(keys->numbers, QList<int>{12});
+    }
+    EXPECT_EQ(Counts(event).records, 1) << "only the send the keys let through";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ToolSendTest, ::testing::Values(Backend::File, Backend::Server),
+                         BackendName);
 
 } // namespace
 } // namespace kavro::client::test

@@ -2,7 +2,9 @@
 
 #include "CardDemo.h"
 #include "DemoData.h"
+#include "EntryListIndex.h"
 #include "ToolSupport.h"
+#include "clsEntryData.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +41,8 @@ bool CreateDemoEvent(const QString& path, const QString& name, const DemoEvent& 
     return store->Import(demo.teams, demo.runners, error) &&
            store->Commit(flagLists, QStringLiteral("kavro-event"), QDateTime::currentDateTimeUtc(),
                          error) &&
-           store->AttachFile(QStringLiteral("ENTRY"), QStringLiteral("Entry.dat"), entryFile,
-                             error);
+           store->AttachFile(clsEntryData::kDataClassName, clsEntryData::kEntryFileName, entryFile,
+                             EntryListKeys(entryFile), error);
 }
 
 void PrintRelayDemo(const QString& event, const DemoEvent& demo) {

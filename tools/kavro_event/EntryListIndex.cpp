@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace kavro::tool {
 
@@ -209,6 +210,49 @@ QSet<QString> EntriesInList(const std::optional<QByteArray>& file, const QString
     QSet<QString> found;
     for (const QString& id : ids) {
         if (loader.EntryItem(id))
+            found.insert(id);
+    }
+    return found;
+}
+
+std::optional<client::FileKeys> EntryListKeys(const QByteArray& file) {
+    try {
+        client::FileKeys keys{ConfiguredAnsiEncoding(), {}};
+        QStringList lines;
+        QString ignored;
+        if (!client::DecodeFileLines(file, &lines, &ignored))
+            return keys; // the desk loads nothing from it
+        clsEntryData loader;
+        loader.SetShowDataErrorWindow(false);
+        loader.ReloadEntryList(lines);
+        lines.clear();
+        keys.numbers.reserve(loader.EntryTable().Count());
+        for (const EntryItemPtr& entry : loader.EntryTable())
+            keys.numbers.append(entry->EntryNumber());
+        std::sort(keys.numbers.begin(), keys.numbers.end());
+        return keys;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<client::FileKeys> KeysToAttach(const QString& className, const QString& fileName,
+                                             const QByteArray& content) {
+    if (className != clsEntryData::kDataClassName ||
+        fileName.compare(clsEntryData::kEntryFileName, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return EntryListKeys(content);
+}
+
+bool KeysHoldHere(const client::FileKeys& keys) {
+    return keys.basis == ConfiguredAnsiEncoding();
+}
+
+QSet<QString> EntriesInKeys(const client::FileKeys& keys, const QStringList& ids) {
+    QSet<QString> found;
+    for (const QString& id : ids) {
+        const std::optional<int> number = EntryNumberOfId(id);
+        if (number && std::binary_search(keys.numbers.begin(), keys.numbers.end(), *number))
             found.insert(id);
     }
     return found;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreTypes.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -20,5 +22,25 @@ namespace kavro::tool {
 // `file` is the stored Entry.dat (nothing when the event holds none); a file
 // that cannot be decoded holds no entry, as for the desk.
 QSet<QString> EntriesInList(const std::optional<QByteArray>& file, const QStringList& ids);
+
+// The keys of an entry list file: the numbers of all entries the desk loads
+// from it, worked out once when the file is attached, so that a send looks
+// its entries up in them and never reads the list. The basis is the encoding
+// setting the text was read under. Nothing when the list does not fit in the
+// memory left; the file is then attached without keys.
+std::optional<client::FileKeys> EntryListKeys(const QByteArray& file);
+
+// The keys to attach a file with: those of the entry list when it is the
+// one the desk reads (class ENTRY, Entry.dat in any letter case), else none.
+std::optional<client::FileKeys> KeysToAttach(const QString& className, const QString& fileName,
+                                             const QByteArray& content);
+
+// Whether keys stored with a list hold for this process, which reads text
+// files under the same setting.
+bool KeysHoldHere(const client::FileKeys& keys);
+
+// Which of some entry ids name an entry of the keys, as the desk finds an
+// entry by its id.
+QSet<QString> EntriesInKeys(const client::FileKeys& keys, const QStringList& ids);
 
 } // namespace kavro::tool

@@ -1,6 +1,7 @@
 // Commands on a whole event: create, attach, info, records, use.
 
 #include "ClientSettings.h"
+#include "EntryListIndex.h"
 #include "EventLocation.h"
 #include "InputFile.h"
 #include "LineData.h"
@@ -91,7 +92,8 @@ int Attach(const QStringList& words) {
         return Fail(kExitFailed, error);
     if (const QString refusal = ClassCaseRefusal(className, classes); !refusal.isEmpty())
         return Fail(kExitUsage, refusal);
-    if (!store->AttachFile(className, fileName, content, &error))
+    if (!store->AttachFile(className, fileName, content, KeysToAttach(className, fileName, content),
+                           &error))
         return Fail(kExitFailed, error);
     Print(QStringLiteral("Attached %1 as %2 under %3 (%4 bytes)")
               .arg(source, fileName, className)

@@ -1,7 +1,8 @@
 // send: stores entry commands as a relay desk does. Only what the commands
-// name is read from the event (their relay teams, runners and entries), so a
-// command costs the same on a small and on a large event; a command file is
-// stored in one transaction.
+// name is read from the event (their relay teams, runners and entries, the
+// latter from the entry numbers stored with the list when it was attached),
+// so a command costs the same on a small and on a large event; a command
+// file is stored in one transaction.
 
 #include "ToolSupport.h"
 
@@ -93,12 +94,7 @@ public:
         }
         if (!store.FindTeamsAndRunners(teams, runners, &teamLegs_, &runners_, error))
             return false;
-        std::optional<QByteArray> file;
-        if (!store.ReadFile(clsEntryData::kDataClassName, clsEntryData::kEntryFileName, &file,
-                            error))
-            return false;
-        entries_ = EntriesInList(file, entries);
-        return true;
+        return ReadEntries(store, entries, error);
     }
 
     // Why the command names an object the event or its entry list does not
@@ -133,6 +129,25 @@ public:
     }
 
 private:
+    // The entries are looked up in the keys stored with the list, and only
+    // when there are none that hold here is the list itself read.
+    bool ReadEntries(client::EventStore& store, const QStringList& entries, QString* error) {
+        std::optional<client::FileKeys> keys;
+        if (!store.ReadFileKeys(clsEntryData::kDataClassName, clsEntryData::kEntryFileName, &keys,
+                                error))
+            return false;
+        if (keys && KeysHoldHere(*keys)) {
+            entries_ = EntriesInKeys(*keys, entries);
+            return true;
+        }
+        std::optional<QByteArray> file;
+        if (!store.ReadFile(clsEntryData::kDataClassName, clsEntryData::kEntryFileName, &file,
+                            error))
+            return false;
+        entries_ = EntriesInList(file, entries);
+        return true;
+    }
+
     QString NoEntry(const QString& id) const {
         return entries_.contains(id)
                    ? QString()
