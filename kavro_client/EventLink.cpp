@@ -12,11 +12,12 @@ class EventLink::Reports final : public FollowerReports {
 public:
     explicit Reports(EventLink* link) : link_(link) {}
 
-    // The files are decoded and the record lines made here, on the
-    // follower's thread.
+    // The record lines are made and the files decoded here, on the
+    // follower's thread; the lines first, so that the texts of the records
+    // are gone before a large file is decoded.
     void Opened(quint64 start, EventUpdate update) override {
-        DecodeFiles(&update);
         FormatRecordLines(&update);
+        DecodeFiles(&update);
         Deliver(start, [update = std::move(update)](EventLink& link) mutable {
             link.followerReachable_ = true;
             link.listener_->LinkOpened(std::move(update));
@@ -29,8 +30,8 @@ public:
         });
     }
     void Updated(quint64 start, EventUpdate update) override {
-        DecodeFiles(&update);
         FormatRecordLines(&update);
+        DecodeFiles(&update);
         Deliver(start, [update = std::move(update)](EventLink& link) mutable {
             link.listener_->LinkUpdated(std::move(update));
         });

@@ -4,10 +4,12 @@
 #include "EventUpdate.h"
 #include "TextDecoding.h"
 
+#include <utility>
+
 namespace kavro::client {
 
-// The bytes of a decoded file go once decoded (an empty content still says
-// that the event holds the file).
+// The bytes of a file go as soon as they are decoded, before its lines are
+// made (an empty content still says that the event holds the file).
 void DecodeFiles(EventUpdate* update) {
     if (!update->files)
         return;
@@ -16,10 +18,8 @@ void DecodeFiles(EventUpdate* update) {
         DecodedFile decoded;
         QStringList lines;
         if (file.content && file.error.isEmpty()) {
-            if (DecodeFileLines(*file.content, &lines, &decoded.error)) {
+            if (DecodeFileLines(std::exchange(*file.content, QByteArray()), &lines, &decoded.error))
                 decoded.lines = std::move(lines);
-                file.content = QByteArray();
-            }
         }
         update->decodedFiles.append(std::move(decoded));
     }

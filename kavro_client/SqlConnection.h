@@ -67,6 +67,10 @@ public:
     // same text; callers finish() it when they are done reading.
     QSqlQuery* Run(const QString& sql, std::initializer_list<QVariant> values, QString* error);
     QSqlQuery* Run(const QString& sql, const QList<QVariant>& values, QString* error);
+    // Drops the kept statement of this text, and with it the values it was
+    // bound to and the last row it read: for statements that carry a whole
+    // file, which a kept statement would otherwise hold until its next run.
+    void Release(const QString& sql) { statements_.remove(sql); }
     // Executes a statement without parameters and without keeping it.
     bool Exec(const QString& sql, QString* error);
     // The first column of the first row.

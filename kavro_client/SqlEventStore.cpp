@@ -253,15 +253,16 @@ const QString SqlEventStore::kNewestFileName =
 bool SqlEventStore::ReadFile(const QString& className, const QString& fileName,
                              std::optional<QByteArray>* content, QString* error) {
     content->reset();
-    QSqlQuery* q = Run(QStringLiteral("SELECT content FROM extra_files WHERE class = ? AND "
-                                      "file_name = (%1)")
-                           .arg(kNewestFileName.arg(QString())),
-                       {Text(className), Text(className), Text(fileName)}, error);
+    const QString sql = QStringLiteral("SELECT content FROM extra_files WHERE class = ? AND "
+                                       "file_name = (%1)")
+                            .arg(kNewestFileName.arg(QString()));
+    QSqlQuery* q = Run(sql, {Text(className), Text(className), Text(fileName)}, error);
     if (!q)
         return false;
     if (q->next())
         *content = q->value(0).toByteArray();
-    q->finish();
+    // The file goes with its last reader, not with the statement.
+    connection_->Release(sql);
     return true;
 }
 

@@ -254,11 +254,13 @@ bool SqlEventStore::AttachFile(const QString& className, const QString& fileName
                            .arg(table),
                        {Text(className), Text(fileName)}, error) != nullptr;
     }
-    ok = ok && Run(QStringLiteral("INSERT INTO extra_files (class, file_name, content, attached) "
-                                  "VALUES (?, ?, ?, ?)"),
+    const QString insert = QStringLiteral("INSERT INTO extra_files (class, file_name, content, "
+                                          "attached) VALUES (?, ?, ?, ?)");
+    ok = ok && Run(insert,
                    {Text(className), Text(fileName), content.isNull() ? QByteArray("") : content,
                     attached},
                    error) != nullptr;
+    connection_->Release(insert); // and the file bound to it
     if (keys) {
         ok = ok && Run(QStringLiteral("INSERT INTO file_keys (class, file_name, attached, basis, "
                                       "numbers) VALUES (?, ?, ?, ?, ?)"),

@@ -2,10 +2,34 @@
 
 #include <QCoreApplication>
 
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace kavro::client {
+
+namespace {
+
+// A store thread reads what a whole event holds and hands it over to the
+// thread that keeps it. glibc gives every thread a heap of its own, so what
+// the store thread read and then freed (rows, records, decoded text) would
+// stay in its heap, adding to the size of the process without being of use
+// to the thread that keeps the event (about 15 MB on a large event). With one
+// heap for the process, the freed memory is used again by every thread.
+void ShareOneHeap() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
+#endif
+}
+
+} // namespace
 
 StoreThread::StoreThread(std::unique_ptr<QObject> worker, const QString& name)
     : worker_(std::move(worker)) {
+    ShareOneHeap();
     thread_.setObjectName(name);
     worker_->moveToThread(&thread_);
     thread_.start();

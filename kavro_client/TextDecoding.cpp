@@ -47,9 +47,15 @@ bool DecodeFileText(const QByteArray& bytes, QString* text, QString* error) {
 }
 
 bool DecodeFileLines(const QByteArray& bytes, QStringList* lines, QString* error) {
+    return DecodeFileLines(QByteArray(bytes), lines, error);
+}
+
+bool DecodeFileLines(QByteArray&& bytes, QStringList* lines, QString* error) {
     lines->clear();
     QString text;
-    if (!DecodeFileText(bytes, &text, error))
+    const bool decoded = DecodeFileText(bytes, &text, error);
+    bytes = QByteArray();
+    if (!decoded)
         return false;
     *lines = SplitLines(text);
     return true;

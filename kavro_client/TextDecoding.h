@@ -15,6 +15,9 @@ namespace kavro::client {
 // empty file has no lines. False (and the reason) when bytes after a
 // byte-order mark are not valid in that encoding.
 bool DecodeFileLines(const QByteArray& bytes, QStringList* lines, QString* error);
+// The same for bytes handed over: they are let go once decoded, before the
+// lines are made, so that a large file is never held three times over.
+bool DecodeFileLines(QByteArray&& bytes, QStringList* lines, QString* error);
 // The same text in one piece, and its lines one at a time, as DecodeFileLines
 // splits them: for a large file of which only a few lines are wanted.
 bool DecodeFileText(const QByteArray& bytes, QString* text, QString* error);
