@@ -5,6 +5,9 @@
 // turn meanwhile, and its peak resident memory. The child prints one line
 // "figures READY_MS GAP_MS PEAK_KIB"; the benchmark reads it back.
 
+#include "LargeRelayEvent.h"
+#include "ServerTestDatabase.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -114,6 +117,21 @@ inline int RunBareChild(Clock::time_point processStart) {
 inline QTemporaryDir& BenchFolder() {
     static QTemporaryDir folder;
     return folder;
+}
+
+// The large event of LargeRelayEvent in a new database of the test server
+// (KAVRO_TEST_PG), made once per process and dropped by the benchmark's main
+// at its end; empty, and the reason, when there is no server.
+inline const QString& LargeServerEvent(QString* error) {
+    static QString reason;
+    static const QString url = [] {
+        const QString database = client::test::NewServerDatabase(&reason);
+        if (database.isEmpty() || !LargeRelayEvent::Create(database, &reason))
+            return QString();
+        return database;
+    }();
+    *error = reason;
+    return url;
 }
 
 // Runs the child and then the bare window, once per iteration, with their

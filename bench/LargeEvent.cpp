@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,7 @@ namespace {
 using Shape = LargeEventShape;
 
 // Raised whenever what the large event holds changes.
-constexpr int kFixtureVersion = 2;
+constexpr int kFixtureVersion = 3;
 constexpr int kToolTimeoutMs = 20 * 60 * 1000;
 
 [[noreturn]] void Stop(const QString& message) {
@@ -190,6 +191,13 @@ QString DemoEventPath() {
     return BuildOnce(QStringLiteral("demo-event.kavro"), [](const QString& event, const QString&) {
         RunEventTool({QStringLiteral("demo"), event});
     });
+}
+
+void BuildLargeEventAt(const QString& location) {
+    QTemporaryDir work;
+    if (!work.isValid())
+        Stop(QStringLiteral("cannot create a temporary folder"));
+    FillLargeEvent(location, work.path());
 }
 
 QString CopyOfEvent(const QString& event, const QString& folder, const QString& name) {

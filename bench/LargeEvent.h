@@ -35,6 +35,10 @@ QString LargeEventPath();
 // 1001-1200, 500 entries), built once beside the large event.
 QString DemoEventPath();
 
+// The large event built anew at a location, for example an empty database
+// on a server (postgresql://...); takes a while.
+void BuildLargeEventAt(const QString& location);
+
 // A fresh copy of an event file in `folder` under `name`; gives its path.
 QString CopyOfEvent(const QString& event, const QString& folder, const QString& name);
 

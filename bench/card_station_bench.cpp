@@ -9,6 +9,8 @@
 //                  ready), gap_ms (the longest time the station's event loop
 //                  did not turn meanwhile; target under 100 ms), peak_mib and
 //                  bare_peak_mib (peak resident memory).
+//   StationStartServer  the same with the large event in a database of the
+//                  test server (KAVRO_TEST_PG; skipped without one)
 
 #include "BenchMain.h"
 #include "ChildFigures.h"
@@ -62,12 +64,7 @@ int RunStationChild(const QString& event, Clock::time_point processStart) {
     return 0;
 }
 
-void StationStart(benchmark::State& state) {
-    const QString& event = LargeRelayEvent::CreateOnce(BenchFolder().path());
-    if (event.isEmpty()) {
-        state.SkipWithError("the large event could not be made");
-        return;
-    }
+void StartStationOn(benchmark::State& state, const QString& event) {
     const auto figures = RunAgainstBare(state, {QStringLiteral("--station-child"), event});
     if (!figures)
         return;
@@ -75,7 +72,30 @@ void StationStart(benchmark::State& state) {
     SetStartCounters(state, "station", child, bare);
 }
 
+void StationStart(benchmark::State& state) {
+    const QString& event = LargeRelayEvent::CreateOnce(BenchFolder().path());
+    if (event.isEmpty()) {
+        state.SkipWithError("the large event could not be made");
+        return;
+    }
+    StartStationOn(state, event);
+}
+
+void StationStartServer(benchmark::State& state) {
+    QString error;
+    const QString& event = LargeServerEvent(&error);
+    if (event.isEmpty()) {
+        state.SkipWithError(QStringLiteral("no server event (%1): set KAVRO_TEST_PG")
+                                .arg(error)
+                                .toStdString()
+                                .c_str());
+        return;
+    }
+    StartStationOn(state, event);
+}
+
 BENCHMARK(StationStart)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(StationStartServer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -92,5 +112,7 @@ int main(int argc, char** argv) {
         return RunStationChild(arguments[2], processStart);
     if (arguments.size() == 2 && arguments[1] == QLatin1String("--bare-child"))
         return RunBareChild(processStart);
-    return kavro::bench::RunBenchmarks(argc, argv);
+    const int status = kavro::bench::RunBenchmarks(argc, argv);
+    kavro::client::test::DropServerDatabases();
+    return status;
 }

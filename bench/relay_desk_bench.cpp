@@ -16,6 +16,8 @@
 //                       between its start and its inputs enabled; target
 //                       under 100 ms), peak_mib and bare_peak_mib (peak
 //                       resident memory; target under 150 MiB).
+//   DeskStartServer     the same with the large event in a database of the
+//                       test server (KAVRO_TEST_PG; skipped without one)
 //   WindowShown         the relay order window created, shown, painted
 //                       once and initialised against the demo event
 //   WindowConnected     the same until the demo event is connected and the
@@ -143,18 +145,35 @@ int RunDeskChild(const QString& event, Clock::time_point processStart) {
     return 0;
 }
 
-void DeskStart(benchmark::State& state) {
-    const QString& event = LargeRelayEvent::CreateOnce(BenchFolder().path());
-    if (event.isEmpty()) {
-        state.SkipWithError("the large event could not be made");
-        return;
-    }
+void StartDeskOn(benchmark::State& state, const QString& event) {
     const auto figures = RunAgainstBare(state, {QStringLiteral("--desk-child"), event});
     if (!figures)
         return;
     const auto& [child, bare] = *figures;
     SetStartCounters(state, "desk", child, bare);
     state.counters["ratio"] = bare.readyMs > 0 ? child.readyMs / bare.readyMs : 0;
+}
+
+void DeskStart(benchmark::State& state) {
+    const QString& event = LargeRelayEvent::CreateOnce(BenchFolder().path());
+    if (event.isEmpty()) {
+        state.SkipWithError("the large event could not be made");
+        return;
+    }
+    StartDeskOn(state, event);
+}
+
+void DeskStartServer(benchmark::State& state) {
+    QString error;
+    const QString& event = LargeServerEvent(&error);
+    if (event.isEmpty()) {
+        state.SkipWithError(QStringLiteral("no server event (%1): set KAVRO_TEST_PG")
+                                .arg(error)
+                                .toStdString()
+                                .c_str());
+        return;
+    }
+    StartDeskOn(state, event);
 }
 
 // ---- the demo event ----------------------------------------------------------
@@ -216,6 +235,7 @@ void WindowConnected(benchmark::State& state) {
 
 BENCHMARK(UseListUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeskStart)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DeskStartServer)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WindowShown)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(WindowConnected)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -234,5 +254,7 @@ int main(int argc, char** argv) {
         return RunDeskChild(arguments[2], processStart);
     if (arguments.size() == 2 && arguments[1] == QLatin1String("--bare-child"))
         return RunBareChild(processStart);
-    return kavro::bench::RunBenchmarks(argc, argv);
+    const int status = kavro::bench::RunBenchmarks(argc, argv);
+    kavro::client::test::DropServerDatabases();
+    return status;
 }

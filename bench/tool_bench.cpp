@@ -1,10 +1,12 @@
 // kavro-event on the large event (see LargeEvent.h): one send costs what the
-// command costs, not what the event holds, and a file of 50,000 commands is
-// stored in one transaction. Each figure is a whole run of the tool, process
-// start included, as an official sees it.
+// command costs, not what the event holds, on an event file and on a server
+// (KAVRO_TEST_PG, for example KAVRO_TEST_PG=$(scripts/pg-cluster start)),
+// and a file of 50,000 commands is stored in one transaction. Each figure is a whole run of the
+// tool, process start included, as an official sees it.
 
 #include "BenchMain.h"
 #include "LargeEvent.h"
+#include "ServerTestDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -42,19 +47,38 @@ double TimedSend(const QString& event, const QStringList& command) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// The demo event and the large event in new databases of the test server
+// (KAVRO_TEST_PG), made once per run and dropped at its end; nothing when
+// there is no server.
+const std::optional<std::pair<QString, QString>>& ServerEvents(QString* error) {
+    static QString reason;
+    static const std::optional<std::pair<QString, QString>> events =
+        []() -> std::optional<std::pair<QString, QString>> {
+        const QString small = kavro::client::test::NewServerDatabase(&reason);
+        const QString large =
+            small.isEmpty() ? QString() : kavro::client::test::NewServerDatabase(&reason);
+        if (large.isEmpty())
+            return std::nullopt;
+        RunEventTool({QStringLiteral("demo"), small});
+        BuildLargeEventAt(large);
+        return std::make_pair(small, large);
+    }();
+    *error = reason;
+    return events;
+}
+
 // One sprint entry sent to the demo event and one to the large event, in
 // turn; the counters give each one's mean time and their ratio.
-void SendLargeAgainstSmall(benchmark::State& state) {
-    Events& events = WorkingEvents();
+void SendInTurn(benchmark::State& state, const QString& smallEvent, const QString& largeEvent) {
     double small = 0;
     double large = 0;
     int i = 0;
     for (auto _ : state) {
         const QString entry = QStringLiteral("ENTRY_%1").arg(i % 500 + 1);
-        small += TimedSend(events.small, {QStringLiteral("ENTRY_INDIVIDUAL"),
-                                          QStringLiteral("RUNNER_%1").arg(1001 + i % 200), entry});
+        small += TimedSend(smallEvent, {QStringLiteral("ENTRY_INDIVIDUAL"),
+                                        QStringLiteral("RUNNER_%1").arg(1001 + i % 200), entry});
         large += TimedSend(
-            events.large,
+            largeEvent,
             {QStringLiteral("ENTRY_INDIVIDUAL"),
              QStringLiteral("RUNNER_%1").arg(LargeEventShape::kFirstSprintRunner + i % 2500),
              QStringLiteral("ENTRY_%1").arg(LargeEventShape::kEntries - i % 1000)});
@@ -64,7 +88,25 @@ void SendLargeAgainstSmall(benchmark::State& state) {
     state.counters["large_ms"] = large / i;
     state.counters["large_per_small"] = large / small;
 }
+
+void SendLargeAgainstSmall(benchmark::State& state) {
+    const Events& events = WorkingEvents();
+    SendInTurn(state, events.small, events.large);
+}
 BENCHMARK(SendLargeAgainstSmall)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same with both events on the test server.
+void SendLargeAgainstSmallServer(benchmark::State& state) {
+    QString error;
+    const auto& events = ServerEvents(&error);
+    if (!events) {
+        state.SkipWithError(
+            QStringLiteral("no server (%1): set KAVRO_TEST_PG").arg(error).toStdString().c_str());
+        return;
+    }
+    SendInTurn(state, events->first, events->second);
+}
+BENCHMARK(SendLargeAgainstSmallServer)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A relay order (four legs) on the large event.
 void SendRelayLarge(benchmark::State& state) {
@@ -106,5 +148,7 @@ BENCHMARK(SendFile50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return kavro::bench::RunBenchmarks(argc, argv);
+    const int status = kavro::bench::RunBenchmarks(argc, argv);
+    kavro::client::test::DropServerDatabases();
+    return status;
 }

@@ -164,11 +164,12 @@ void ClientSystemImpl::LinkOpened(EventUpdate update) {
     QMetaObject::invokeMethod(
         this,
         [this, attempt, records = std::move(update.allRecords),
-         lines = std::move(update.allRecordLines)] {
+         lines = std::move(update.allRecordLines)]() mutable {
             if (!StillCurrent(attempt))
                 return;
             initialPending_ = false;
             DeliverInitialData(records, lines);
+            link_.FreeElsewhere(std::make_pair(std::move(records), std::move(lines)));
             ReleaseHeldUpdates(attempt);
             // Lines logged while disconnected go now.
             if (StillCurrent(attempt))
@@ -216,6 +217,11 @@ QStringList ClientSystemImpl::RecentEvents() const {
 
 void ClientSystemImpl::ApplyUpdate(const EventUpdate& update, bool initial) {
     const ChangeSet& changes = update.changes;
+    // A first load comes with the whole event made into a mirror already.
+    if (update.mirror) {
+        events_.Mirror().Clear();
+        events_.Mirror().TakeOver(std::move(*update.mirror));
+    }
     events_.Mirror().Apply(changes);
     if (changes.header) {
         events_.Info().SetEventName(changes.header->name);

@@ -1,6 +1,7 @@
 #include "EventLink.h"
 
 #include "EventFollower.h"
+#include "EventMirror.h"
 
 #include <QDateTime>
 
@@ -12,10 +13,12 @@ class EventLink::Reports final : public FollowerReports {
 public:
     explicit Reports(EventLink* link) : link_(link) {}
 
-    // The record lines are made and the files decoded here, on the
-    // follower's thread; the lines first, so that the texts of the records
-    // are gone before a large file is decoded.
+    // The runners and teams are made into objects, the record lines made and
+    // the files decoded here, on the follower's thread; the files last, so
+    // that the rows and the texts of the records are gone before a large
+    // file is decoded.
     void Opened(quint64 start, EventUpdate update) override {
+        PrepareMirror(&update);
         FormatRecordLines(&update);
         DecodeFiles(&update);
         Deliver(start, [update = std::move(update)](EventLink& link) mutable {

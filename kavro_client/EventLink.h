@@ -58,6 +58,14 @@ public:
     // Registered files changed: they are read again, and every record replayed.
     void SetFiles(const QList<FileRequest>& files);
 
+    // Lets the follower's thread free what the window thread is done with
+    // (a whole event's records), so that freeing it never holds up the
+    // window; without that thread it goes here and now.
+    template <class T> void FreeElsewhere(T value) {
+        if (followerThread_)
+            followerThread_->Post([gone = std::move(value)] {});
+    }
+
     // Runs `job` on the writer's thread and waits for it. False (and the
     // reason) when it could not run: no event open, the event out of reach,
     // or no answer in time. True when it ran, with its result and the error

@@ -1,5 +1,6 @@
 #include "EventMirror.h"
 
+#include "EventUpdate.h"
 #include "ObjectKeys.h"
 #include "RelayTeamObject.h"
 #include "RunnerObject.h"
@@ -7,6 +8,15 @@
 #include <algorithm>
 
 namespace kavro::client {
+
+// The rows go once they are objects, so that they are not held twice.
+void PrepareMirror(EventUpdate* update) {
+    auto mirror = std::make_shared<EventMirror>();
+    mirror->Apply(update->changes);
+    update->changes.runners = {};
+    update->changes.teams = {};
+    update->mirror = std::move(mirror);
+}
 
 EventMirror::EventMirror() = default;
 EventMirror::~EventMirror() = default;
@@ -21,6 +31,14 @@ void EventMirror::Apply(const ChangeSet& changes) {
         flagFieldsA_ = *changes.flagFieldsA;
     if (changes.flagFieldsB)
         flagFieldsB_ = *changes.flagFieldsB;
+}
+
+void EventMirror::TakeOver(EventMirror&& built) {
+    runners_ = std::move(built.runners_);
+    teams_ = std::move(built.teams_);
+    runnersByCard_ = std::move(built.runnersByCard_);
+    flagFieldsA_ = std::move(built.flagFieldsA_);
+    flagFieldsB_ = std::move(built.flagFieldsB_);
 }
 
 void EventMirror::Clear() {

@@ -25,6 +25,11 @@ public:
 
     void Apply(const ChangeSet& changes);
     void Clear();
+    bool IsEmpty() const { return runners_.isEmpty() && teams_.isEmpty(); }
+    // Takes over the runners, teams and flag field lists of a mirror built
+    // elsewhere (on a store thread, from a whole event) into this empty one,
+    // without copying them.
+    void TakeOver(EventMirror&& built);
     // Where CalcParameter comes from (the card side of the event).
     void SetCalcParameterSource(std::function<CalcParameterPtr()> source) {
         calcSource_ = std::move(source);

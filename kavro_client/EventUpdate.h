@@ -8,9 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace kavro::client {
+
+class EventMirror;
 
 // A file that a client registered under a data class.
 struct FileRequest {
@@ -40,6 +43,10 @@ struct DecodedFile {
 // window thread.
 struct EventUpdate {
     ChangeSet changes;
+    // On the first load: the runners and teams of `changes` made into a
+    // mirror on the store thread (PrepareMirror), so that the window thread
+    // only takes it over; their rows are then gone from `changes`.
+    std::shared_ptr<EventMirror> mirror;
     QList<StoredReadout> readouts; // stored after the last one delivered
     QList<CardReadRow> cardReads;  // registered after the last one delivered
     // The score course, manual values and start times, on the first load and
@@ -61,5 +68,7 @@ struct EventUpdate {
 void DecodeFiles(EventUpdate* update);
 // Makes allRecordLines; each of allRecords keeps only its class.
 void FormatRecordLines(EventUpdate* update);
+// Makes the runners and teams of a first load into `mirror`.
+void PrepareMirror(EventUpdate* update);
 
 } // namespace kavro::client

@@ -134,7 +134,11 @@ const QList<SchemaMigration>& PostgresMigrations() {
     static const QList<SchemaMigration> migrations = {
         {2, Version2()},
         {3, ScoreStartsStep(QStringLiteral("DOUBLE PRECISION"))},
-        {4, FileKeysStep(QStringLiteral("BYTEA"))},
+        // Files are read in pieces, which a compressed file would have to be
+        // unpacked up to, piece after piece: new files are kept as they are.
+        {4, FileKeysStep(QStringLiteral("BYTEA")) +
+                QStringList{QStringLiteral(
+                    "ALTER TABLE extra_files ALTER COLUMN content SET STORAGE EXTERNAL")}},
     };
     return migrations;
 }

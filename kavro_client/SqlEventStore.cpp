@@ -1,12 +1,9 @@
 #include "SqlEventStore.h"
 
+#include "KeyNumbers.h"
 #include "SqlSchema.h"
 
 #include <QVariant>
-#include <QtEndian>
-
-#include <algorithm>
-#include <functional>
 
 namespace kavro::client {
 
@@ -253,6 +250,8 @@ const QString SqlEventStore::kNewestFileName =
 bool SqlEventStore::ReadFile(const QString& className, const QString& fileName,
                              std::optional<QByteArray>* content, QString* error) {
     content->reset();
+    if (connection_->Kind() == SqlConnection::Backend::Postgres)
+        return ReadFileInPieces(className, fileName, content, error);
     const QString sql = QStringLiteral("SELECT content FROM extra_files WHERE class = ? AND "
                                        "file_name = (%1)")
                             .arg(kNewestFileName.arg(QString()));
@@ -263,6 +262,45 @@ bool SqlEventStore::ReadFile(const QString& className, const QString& fileName,
         *content = q->value(0).toByteArray();
     // The file goes with its last reader, not with the statement.
     connection_->Release(sql);
+    return true;
+}
+
+// A server sends a value as one message, in hex (twice its size), and the
+// connection keeps a buffer as large as the largest message for as long as
+// it lasts. A file read whole would keep twice its size for good; read in
+// pieces of 256 KiB, in one snapshot, it keeps half a mebibyte.
+bool SqlEventStore::ReadFileInPieces(const QString& className, const QString& fileName,
+                                     std::optional<QByteArray>* content, QString* error) {
+    constexpr qint64 kPiece = 1 << 18;
+    bool ok = connection_->BeginRead(error);
+    QString storedName;
+    qint64 size = -1;
+    if (ok) {
+        QSqlQuery* q = Run(QStringLiteral("SELECT file_name, length(content) FROM extra_files "
+                                          "WHERE class = ? AND file_name = (%1)")
+                               .arg(kNewestFileName.arg(QString())),
+                           {Text(className), Text(className), Text(fileName)}, error);
+        ok = q != nullptr;
+        if (ok && q->next()) {
+            storedName = q->value(0).toString();
+            size = q->value(1).toLongLong();
+        }
+    }
+    QByteArray bytes;
+    if (ok && size >= 0)
+        bytes.reserve(size);
+    for (qint64 from = 0; ok && from < size; from += kPiece) {
+        QSqlQuery* q = Run(QStringLiteral("SELECT substr(content, ?, ?) FROM extra_files "
+                                          "WHERE class = ? AND file_name = ?"),
+                           {from + 1, kPiece, Text(className), Text(storedName)}, error);
+        ok = q != nullptr && q->next();
+        if (ok)
+            bytes.append(q->value(0).toByteArray());
+    }
+    if (!connection_->Finish(ok, error))
+        return false;
+    if (size >= 0)
+        *content = bytes.isNull() ? QByteArray("") : bytes;
     return true;
 }
 
@@ -279,29 +317,12 @@ bool SqlEventStore::ReadFileKeys(const QString& className, const QString& fileNa
     if (!q)
         return false;
     if (q->next()) {
-        std::optional<QList<int>> numbers = NumbersOfBytes(q->value(1).toByteArray());
+        std::optional<QList<int>> numbers = UnpackKeyNumbers(q->value(1).toByteArray());
         if (numbers)
             *keys = FileKeys{q->value(0).toString(), std::move(*numbers)};
     }
     q->finish();
     return true;
-}
-
-// Nothing for bytes that are not whole numbers in ascending order, which a
-// reader must not trust.
-std::optional<QList<int>> SqlEventStore::NumbersOfBytes(const QByteArray& bytes) {
-    if (bytes.size() % qsizetype(sizeof(qint32)) != 0)
-        return std::nullopt;
-    QList<int> numbers(bytes.size() / qsizetype(sizeof(qint32)));
-    const char* in = bytes.constData();
-    for (int& number : numbers) {
-        number = qFromLittleEndian<qint32>(in);
-        in += sizeof(qint32);
-    }
-    if (std::adjacent_find(numbers.begin(), numbers.end(), std::greater_equal<int>()) !=
-        numbers.end())
-        return std::nullopt;
-    return numbers;
 }
 
 bool SqlEventStore::ReadCounts(StoreCounts* counts, QString* error) {

@@ -93,9 +93,8 @@ private:
     // The newest stored name of a file (and, with ", attached" for %1, when
     // it was attached): bound to a class and a file name.
     static const QString kNewestFileName;
-    // Key numbers as stored: 32-bit little-endian, one after the other.
-    static QByteArray NumberBytes(const QList<int>& numbers);
-    static std::optional<QList<int>> NumbersOfBytes(const QByteArray& bytes);
+    bool ReadFileInPieces(const QString& className, const QString& fileName,
+                          std::optional<QByteArray>* content, QString* error);
 
     // The stored name of a flag field list, 'A' or 'B'.
     static QString SetName(char set);

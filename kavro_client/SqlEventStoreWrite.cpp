@@ -3,14 +3,20 @@
 
 #include "SqlEventStore.h"
 
+#include "KeyNumbers.h"
+
 #include <QSqlQuery>
-#include <QtEndian>
 
 namespace kavro::client {
 
 namespace {
 
 using sql::Text;
+
+// An empty value for an empty array, which would be bound as NULL.
+QByteArray NotNull(const QByteArray& bytes) {
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
@@ -256,32 +262,20 @@ bool SqlEventStore::AttachFile(const QString& className, const QString& fileName
     }
     const QString insert = QStringLiteral("INSERT INTO extra_files (class, file_name, content, "
                                           "attached) VALUES (?, ?, ?, ?)");
-    ok = ok && Run(insert,
-                   {Text(className), Text(fileName), content.isNull() ? QByteArray("") : content,
-                    attached},
-                   error) != nullptr;
+    ok = ok && Run(insert, {Text(className), Text(fileName), NotNull(content), attached}, error) !=
+                   nullptr;
     connection_->Release(insert); // and the file bound to it
     if (keys) {
         ok = ok && Run(QStringLiteral("INSERT INTO file_keys (class, file_name, attached, basis, "
                                       "numbers) VALUES (?, ?, ?, ?, ?)"),
                        {Text(className), Text(fileName), attached, Text(keys->basis),
-                        NumberBytes(keys->numbers)},
+                        NotNull(PackKeyNumbers(keys->numbers))},
                        error) != nullptr;
     }
     ok = ok &&
          Run(QStringLiteral("UPDATE event SET files_revision = files_revision + 1 WHERE id = 1"),
              {}, error) != nullptr;
     return connection_->Finish(ok, error);
-}
-
-QByteArray SqlEventStore::NumberBytes(const QList<int>& numbers) {
-    QByteArray bytes(numbers.size() * qsizetype(sizeof(qint32)), Qt::Uninitialized);
-    char* out = bytes.data();
-    for (const int number : numbers) {
-        qToLittleEndian<qint32>(number, out);
-        out += sizeof(qint32);
-    }
-    return bytes;
 }
 
 } // namespace kavro::client

@@ -112,6 +112,34 @@ TEST_P(EventStoreTest, AnImportIsAllOrNothing) {
     EXPECT_EQ(side.starts, (QHash<int, double>{{7000, 45424.5}}));
 }
 
+// A file comes back byte for byte, also one larger than a server sends in
+// one piece, and an empty file is there but empty.
+TEST_P(EventStoreTest, AFileComesBackAsItWasAttached) {
+    const QString path = CreateEvent();
+    QString error;
+    auto store = OpenEventStore(path, &error);
+    ASSERT_TRUE(store) << error.toStdString();
+    QByteArray large(700 * 1000 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>((i * 7 + i / 256) % 256);
+    for (const QByteArray& content : {large, QByteArray("")}) {
+        SCOPED_TRACE(content.size());
+        ASSERT_TRUE(
+            store->AttachFile(QStringLiteral("DATA"), QStringLiteral("list.bin"), content, &error))
+            << error.toStdString();
+        std::optional<QByteArray> read;
+        ASSERT_TRUE(
+            store->ReadFile(QStringLiteral("DATA"), QStringLiteral("LIST.bin"), &read, &error))
+            << error.toStdString();
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(*read == content);
+    }
+    std::optional<QByteArray> missing;
+    ASSERT_TRUE(
+        store->ReadFile(QStringLiteral("DATA"), QStringLiteral("other.bin"), &missing, &error));
+    EXPECT_FALSE(missing);
+}
+
 // Keys are given only with the file they were attached with: a file attached
 // again under any letter case of its name, without keys, leaves none.
 TEST_P(EventStoreTest, KeysHoldOnlyForTheFileAttachedWithThem) {
