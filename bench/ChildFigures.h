@@ -134,6 +134,23 @@ inline const QString& LargeServerEvent(QString* error) {
     return url;
 }
 
+enum class EventPlace { File, Server };
+
+// The large event in an event file or on the test server; nothing, and the
+// benchmark skipped with the reason, when it cannot be had.
+inline std::optional<QString> LargeEventIn(benchmark::State& state, EventPlace place) {
+    QString error = QStringLiteral("the large event could not be made");
+    const QString& event = place == EventPlace::File
+                               ? LargeRelayEvent::CreateOnce(BenchFolder().path())
+                               : LargeServerEvent(&error);
+    if (!event.isEmpty())
+        return event;
+    if (place == EventPlace::Server)
+        error = QStringLiteral("no server event: %1").arg(error);
+    state.SkipWithError(error.toStdString().c_str());
+    return std::nullopt;
+}
+
 // Runs the child and then the bare window, once per iteration, with their
 // settings, data and runtime files in a private folder. The figures of the
 // last iteration; nothing when a child failed (the state says so).

@@ -73,25 +73,13 @@ void StartStationOn(benchmark::State& state, const QString& event) {
 }
 
 void StationStart(benchmark::State& state) {
-    const QString& event = LargeRelayEvent::CreateOnce(BenchFolder().path());
-    if (event.isEmpty()) {
-        state.SkipWithError("the large event could not be made");
-        return;
-    }
-    StartStationOn(state, event);
+    if (const auto event = LargeEventIn(state, EventPlace::File))
+        StartStationOn(state, *event);
 }
 
 void StationStartServer(benchmark::State& state) {
-    QString error;
-    const QString& event = LargeServerEvent(&error);
-    if (event.isEmpty()) {
-        state.SkipWithError(QStringLiteral("no server event (%1): set KAVRO_TEST_PG")
-                                .arg(error)
-                                .toStdString()
-                                .c_str());
-        return;
-    }
-    StartStationOn(state, event);
+    if (const auto event = LargeEventIn(state, EventPlace::Server))
+        StartStationOn(state, *event);
 }
 
 BENCHMARK(StationStart)->Unit(benchmark::kMillisecond)->Iterations(1);

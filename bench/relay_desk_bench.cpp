@@ -155,25 +155,13 @@ void StartDeskOn(benchmark::State& state, const QString& event) {
 }
 
 void DeskStart(benchmark::State& state) {
-    const QString& event = LargeRelayEvent::CreateOnce(BenchFolder().path());
-    if (event.isEmpty()) {
-        state.SkipWithError("the large event could not be made");
-        return;
-    }
-    StartDeskOn(state, event);
+    if (const auto event = LargeEventIn(state, EventPlace::File))
+        StartDeskOn(state, *event);
 }
 
 void DeskStartServer(benchmark::State& state) {
-    QString error;
-    const QString& event = LargeServerEvent(&error);
-    if (event.isEmpty()) {
-        state.SkipWithError(QStringLiteral("no server event (%1): set KAVRO_TEST_PG")
-                                .arg(error)
-                                .toStdString()
-                                .c_str());
-        return;
-    }
-    StartDeskOn(state, event);
+    if (const auto event = LargeEventIn(state, EventPlace::Server))
+        StartDeskOn(state, *event);
 }
 
 // ---- the demo event ----------------------------------------------------------

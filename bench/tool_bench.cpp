@@ -100,8 +100,7 @@ void SendLargeAgainstSmallServer(benchmark::State& state) {
     QString error;
     const auto& events = ServerEvents(&error);
     if (!events) {
-        state.SkipWithError(
-            QStringLiteral("no server (%1): set KAVRO_TEST_PG").arg(error).toStdString().c_str());
+        state.SkipWithError(QStringLiteral("no server event: %1").arg(error).toStdString().c_str());
         return;
     }
     SendInTurn(state, events->first, events->second);
