@@ -292,5 +292,54 @@ TEST_F(StoreTest, AServerEventNeedsAnEmptyDatabase) {
     EXPECT_EQ(header.schemaVersion, CurrentSchemaVersion());
 }
 
+// A server event of the version before the keys of attached files is
+// brought up to date by opening it to write, and its entry list, read back
+// in pieces, is the one it held; it has no keys until it is attached again.
+TEST_F(StoreTest, AnOlderServerEventKeepsItsFilesWhenBroughtUpToDate) {
+    if (!UseBackend(Backend::Server))
+        GTEST_SKIP() << "no test server";
+    QString error;
+    const QString url = NewServerDatabase(&error);
+    ASSERT_FALSE(url.isEmpty()) << error.toStdString();
+    QByteArray list = "No\tName\r\n";
+    for (int entry = 1; list.size() < 600 * 1000; ++entry)
+        list += QByteArray::number(entry) + "\tRunner " + QByteArray::number(entry) + "\r\n";
+    {
+        auto connection = SqlConnection::Open(*EventLocation::Parse(url, &error), &error);
+        ASSERT_TRUE(connection) << error.toStdString();
+        for (const SchemaMigration& step : PostgresMigrations()) {
+            if (step.version >= kFileKeysSchemaVersion)
+                continue;
+            for (const QString& statement : step.statements) {
+                ASSERT_TRUE(connection->Exec(statement, &error)) << error.toStdString();
+            }
+        }
+        for (const QString& statement :
+             {QStringLiteral("INSERT INTO schema_version (version) VALUES (3)"),
+              QStringLiteral("INSERT INTO event (id, name, code) VALUES (1, 'Old', 'OLD')")})
+            ASSERT_TRUE(connection->Exec(statement, &error)) << error.toStdString();
+        ASSERT_TRUE(connection->Run(QStringLiteral("INSERT INTO extra_files (class, file_name, "
+                                                   "content, attached) VALUES (?, ?, ?, ?)"),
+                                    {QStringLiteral("ENTRY"), QStringLiteral("Entry.dat"), list,
+                                     QStringLiteral("2026-01-01T00:00:00.000Z")},
+                                    &error))
+            << error.toStdString();
+    }
+    auto store = OpenEventStore(url, &error);
+    ASSERT_TRUE(store) << error.toStdString();
+    EventHeader header;
+    ASSERT_TRUE(store->ReadHeader(&header, &error)) << error.toStdString();
+    EXPECT_EQ(header.schemaVersion, CurrentSchemaVersion());
+    std::optional<QByteArray> content;
+    ASSERT_TRUE(
+        store->ReadFile(QStringLiteral("ENTRY"), QStringLiteral("Entry.dat"), &content, &error))
+        << error.toStdString();
+    EXPECT_TRUE(content == list);
+    std::optional<FileKeys> keys;
+    ASSERT_TRUE(
+        store->ReadFileKeys(QStringLiteral("ENTRY"), QStringLiteral("Entry.dat"), &keys, &error));
+    EXPECT_FALSE(keys);
+}
+
 } // namespace
 } // namespace kavro::client::test
