@@ -5,6 +5,7 @@
 // turn meanwhile, and its peak resident memory. The child prints one line
 // "figures READY_MS GAP_MS PEAK_KIB"; the benchmark reads it back.
 
+#include "BenchMain.h"
 #include "LargeRelayEvent.h"
 #include "ServerTestDatabase.h"
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -171,6 +173,23 @@ RunAgainstBare(benchmark::State& state, const QStringList& childArguments) {
         figures = std::make_pair(*child, *bare);
     }
     return figures;
+}
+
+// The main of a benchmark that starts a child: the process started as the
+// child (`childOption` and an event) or as the bare window runs that and
+// ends; otherwise the benchmarks run, and the server databases they made
+// are dropped at the end.
+inline int RunChildOrBenchmarks(int argc, char** argv, const QString& childOption,
+                                const std::function<int(const QString&)>& runChild,
+                                Clock::time_point processStart) {
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == childOption)
+        return runChild(arguments[2]);
+    if (arguments.size() == 2 && arguments[1] == QLatin1String("--bare-child"))
+        return RunBareChild(processStart);
+    const int status = RunBenchmarks(argc, argv);
+    client::test::DropServerDatabases();
+    return status;
 }
 
 // The counters of a start against the bare window: NAME_s and bare_s

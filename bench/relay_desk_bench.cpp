@@ -237,12 +237,8 @@ int main(int argc, char** argv) {
     // The shipped settings and texts beside the benchmark.
     LoadCommonSettings();
     LoadTextResources();
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() == 3 && arguments[1] == QLatin1String("--desk-child"))
-        return RunDeskChild(arguments[2], processStart);
-    if (arguments.size() == 2 && arguments[1] == QLatin1String("--bare-child"))
-        return RunBareChild(processStart);
-    const int status = kavro::bench::RunBenchmarks(argc, argv);
-    kavro::client::test::DropServerDatabases();
-    return status;
+    return RunChildOrBenchmarks(
+        argc, argv, QStringLiteral("--desk-child"),
+        [processStart](const QString& event) { return RunDeskChild(event, processStart); },
+        processStart);
 }

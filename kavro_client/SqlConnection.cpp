@@ -41,6 +41,10 @@ QVariant Text(const QString& text) {
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
+QByteArray Bytes(const QByteArray& bytes) {
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
 QVariant NullInt() {
     return QVariant(QMetaType::fromType<int>());
 }

@@ -125,6 +125,8 @@ namespace sql {
 
 // Text columns are NOT NULL: a null QString must be bound as an empty text.
 QVariant Text(const QString& text);
+// So are binary columns: an empty array may be null and must not be.
+QByteArray Bytes(const QByteArray& bytes);
 // A NULL of the given type.
 QVariant NullInt();
 QVariant NullDouble();

@@ -300,7 +300,7 @@ bool SqlEventStore::ReadFileInPieces(const QString& className, const QString& fi
     if (!connection_->Finish(ok, error))
         return false;
     if (size >= 0)
-        *content = bytes.isNull() ? QByteArray("") : bytes;
+        *content = sql::Bytes(bytes);
     return true;
 }
 

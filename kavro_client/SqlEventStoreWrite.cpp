@@ -13,11 +13,6 @@ namespace {
 
 using sql::Text;
 
-// An empty value for an empty array, which would be bound as NULL.
-QByteArray NotNull(const QByteArray& bytes) {
-    return bytes.isNull() ? QByteArray("") : bytes;
-}
-
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
@@ -262,14 +257,14 @@ bool SqlEventStore::AttachFile(const QString& className, const QString& fileName
     }
     const QString insert = QStringLiteral("INSERT INTO extra_files (class, file_name, content, "
                                           "attached) VALUES (?, ?, ?, ?)");
-    ok = ok && Run(insert, {Text(className), Text(fileName), NotNull(content), attached}, error) !=
-                   nullptr;
+    ok = ok && Run(insert, {Text(className), Text(fileName), sql::Bytes(content), attached},
+                   error) != nullptr;
     connection_->Release(insert); // and the file bound to it
     if (keys) {
         ok = ok && Run(QStringLiteral("INSERT INTO file_keys (class, file_name, attached, basis, "
                                       "numbers) VALUES (?, ?, ?, ?, ?)"),
                        {Text(className), Text(fileName), attached, Text(keys->basis),
-                        NotNull(PackKeyNumbers(keys->numbers))},
+                        sql::Bytes(PackKeyNumbers(keys->numbers))},
                        error) != nullptr;
     }
     ok = ok &&

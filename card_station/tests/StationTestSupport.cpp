@@ -3,6 +3,9 @@
 #include "CardStore.h"
 #include "Controls.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 namespace kavro::test {
 
 namespace {
@@ -78,6 +81,21 @@ PhysicalCardDataPtr StationTest::Readout(int kind, int card, QList<int> codes) {
     for (int code : codes)
         values.punches.append(CardPunch{code, kStart + (at += 300) * kSecond});
     return client::MakeReadout(values);
+}
+
+void KillChildOnceRecorded(const char* childVariable, const QString& childTest, int waitMs) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(env); // the same XDG folders: the same journal
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + childTest});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child.readAllStandardOutput().contains("RECORDED"); },
+                                waitMs));
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(waitMs));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 }
 
 } // namespace kavro::test

@@ -38,4 +38,10 @@ protected:
     std::unique_ptr<frmCardpairMain> window_;
 };
 
+// Runs this test program again, with `childVariable` set and only the test
+// `childTest`, until it prints RECORDED, then kills it as a crash or a
+// pulled plug would end the station. It shares this test's folders, and so
+// its journal.
+void KillChildOnceRecorded(const char* childVariable, const QString& childTest, int waitMs);
+
 } // namespace kavro::test

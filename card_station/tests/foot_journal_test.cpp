@@ -11,10 +11,8 @@
 #include "TextResources.h"
 #include "ctlExtScoreCardReader.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -240,19 +238,9 @@ TEST(FootJournalChild, ReadsAFootCardAndWaitsToBeKilled) {
 }
 
 TEST_F(FootJournalTest, APendingReadoutSurvivesAKillOfTheStation) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(env); // the same XDG folders: the same journal
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=FootJournalChild.ReadsAFootCardAndWaitsToBeKilled")});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return child.readAllStandardOutput().contains("RECORDED"); },
-                                kWaitMs));
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished(kWaitMs));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    ASSERT_NO_FATAL_FAILURE(KillChildOnceRecorded(
+        kChildVariable, QStringLiteral("FootJournalChild.ReadsAFootCardAndWaitsToBeKilled"),
+        kWaitMs));
 
     // The next station on the same journal stores it once it connects.
     window_.reset();
