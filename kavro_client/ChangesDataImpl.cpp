@@ -5,6 +5,8 @@
 #include "LineData.h"
 #include "ObjectKeys.h"
 
+#include <algorithm>
+
 namespace kavro::client {
 
 namespace {
@@ -112,9 +114,16 @@ void ChangesDataImpl::ChangeTeamName(const QString& teamId, const QString& name)
     Enqueue(change::TeamName{team, name}, refusal);
 }
 
+void ChangesDataImpl::TakeLogLines() {
+    for (const LogRow& line : session_->TakeLogLines())
+        Enqueue(change::LogLine{line.kind, line.code, line.text});
+}
+
 bool ChangesDataImpl::CommitChanges() {
     if (queue_.isEmpty())
         return true;
+    // The log lines of the operation are stored with it, or not at all.
+    TakeLogLines();
     QString error;
     for (const Queued& queued : queue_) {
         if (!queued.refusal.isEmpty()) {
@@ -134,10 +143,14 @@ bool ChangesDataImpl::CommitChanges() {
     }
     // The queue stays for the caller to retry or discard (the desk discards
     // it), so the message says only what became of this commit.
+    const auto isLogLine = [](const Queued& queued) {
+        return std::holds_alternative<change::LogLine>(queued.change);
+    };
+    const auto dataChanges = queue_.size() - std::count_if(queue_.begin(), queue_.end(), isLogLine);
     session_->Report(ClientText("RES_CLIENT_COMMIT_REFUSED",
                                 "Nothing was saved (the %1 queued change(s) did not reach "
                                 "the event): %2")
-                         .arg(queue_.size())
+                         .arg(dataChanges)
                          .arg(error));
     return false;
 }

@@ -11,7 +11,10 @@ class ClientSession;
 // and queued in order; a call that cannot be stored (an id that is not a
 // runner or team id, a command word with a comma, name and value lists of
 // different lengths) is reported at once and makes the whole commit fail, so
-// that a registration never reaches the event in part.
+// that a registration never reaches the event in part. A commit also takes
+// the operation log lines added since the last one into its queue: they are
+// stored in the same transaction, kept with the queue when it is refused and
+// dropped with it by DiscardChanges.
 class ChangesDataImpl final : public ChangesData {
     Q_OBJECT
 public:
@@ -43,6 +46,7 @@ private:
     };
 
     void Enqueue(StoreChange change, const QString& refusal = QString());
+    void TakeLogLines();
     // The runner or team number of an id, or 0 with the refusal filled.
     int RunnerNumber(const QString& runnerId, QString* refusal) const;
     int TeamNumber(const QString& teamId, QString* refusal) const;

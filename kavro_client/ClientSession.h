@@ -22,6 +22,9 @@ public:
     // Commits the changes in one transaction; afterwards every client,
     // this one included, receives them. False and the message on failure.
     virtual bool CommitToStore(const QList<StoreChange>& changes, QString* error) = 0;
+    // The operation log lines added since the last commit or flush, taken
+    // out of the log: a commit stores them with its changes.
+    virtual QList<LogRow> TakeLogLines() = 0;
     // Stores operation log lines and gives them as stored (with their
     // sequence numbers); false and the message on failure.
     virtual bool AppendLogToStore(const QList<LogRow>& lines, QList<LogRow>* stored,

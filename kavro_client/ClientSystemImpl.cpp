@@ -171,9 +171,6 @@ void ClientSystemImpl::LinkOpened(EventUpdate update) {
             DeliverInitialData(records, lines);
             link_.FreeElsewhere(std::make_pair(std::move(records), std::move(lines)));
             ReleaseHeldUpdates(attempt);
-            // Lines logged while disconnected go now.
-            if (StillCurrent(attempt))
-                log_.Flush();
         },
         Qt::QueuedConnection);
 }
@@ -295,9 +292,6 @@ void ClientSystemImpl::LinkReachChanged(bool reachable, const QString& reason) {
                                "until it answers again.")
                         .arg(location_, reason));
     emit OnlineChanged(reachable);
-    // Lines logged while the event was out of reach go now.
-    if (reachable && IsConnected())
-        log_.Flush();
 }
 
 void ClientSystemImpl::LinkGone(const QString& reason) {
@@ -333,9 +327,10 @@ bool ClientSystemImpl::CommitToStore(const QList<StoreChange>& changes, QString*
             &committed, error) ||
         !committed)
         return false;
-    // This client shows its own changes at once; the change records come
-    // back from the event like everyone else's.
+    // This client shows its own changes and log lines at once; the change
+    // records come back from the event like everyone else's.
     events_.Mirror().Apply(*committed);
+    log_.AppendStored(committed->logLines);
     link_.ReadNow();
     return true;
 }

@@ -102,6 +102,7 @@ private:
     QString Terminal() const override;
     QWidget* Owner() const override { return owner_; }
     bool CommitToStore(const QList<StoreChange>& changes, QString* error) override;
+    QList<LogRow> TakeLogLines() override { return log_.TakePending(); }
     bool AppendLogToStore(const QList<LogRow>& lines, QList<LogRow>* stored,
                           QString* error) override;
     void Report(const QString& message) override { SetMessage(message); }

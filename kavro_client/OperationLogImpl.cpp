@@ -1,6 +1,7 @@
 #include "OperationLogImpl.h"
 
 #include "ClientSession.h"
+#include "ClientTexts.h"
 #include "Runner.h"
 
 #include <algorithm>
@@ -21,26 +22,30 @@ OperationLogImpl::OperationLogImpl(ClientSession* session, QObject* parent)
     : OperationLog(parent), session_(session) {}
 
 void OperationLogImpl::Add(int kind, const QString& code, const QString& text) {
+    // Listed once stored; LinesChanged comes then.
     pending_.append(
         LogRow{0, session_->Terminal(), QDateTime::currentDateTimeUtc(), kind, code, text});
-    emit LinesChanged();
 }
 
 void OperationLogImpl::AddRunner(const RunnerPtr& runner, const QString& text) {
     Add(kRunnerLine, runner ? runner->ObjectId() : QString(), text);
 }
 
+QList<LogRow> OperationLogImpl::TakePending() {
+    return std::exchange(pending_, {});
+}
+
 void OperationLogImpl::Flush() {
-    if (pending_.isEmpty() || !session_->IsConnected())
+    if (pending_.isEmpty())
         return;
-    const QList<LogRow> lines = std::exchange(pending_, {});
+    const QList<LogRow> lines = TakePending();
     QList<LogRow> stored;
     QString error;
     if (!session_->AppendLogToStore(lines, &stored, &error)) {
-        pending_ = lines + pending_;
-        session_->Report(QStringLiteral("The operation log could not be saved (kept for the next "
-                                        "attempt): %1")
-                             .arg(error));
+        session_->Report(
+            ClientText("RES_CLIENT_LOG_NOT_SAVED", "%1 operation log line(s) were not saved: %2")
+                .arg(lines.size())
+                .arg(error));
         return;
     }
     // Listed as stored at once; the copies read back from the event later
@@ -50,10 +55,8 @@ void OperationLogImpl::Flush() {
 
 QList<OperationLine> OperationLogImpl::Lines() const {
     QList<OperationLine> lines;
-    lines.reserve(stored_.size() + pending_.size());
+    lines.reserve(stored_.size());
     for (const LogRow& row : stored_)
-        lines.append(ToLine(row));
-    for (const LogRow& row : pending_)
         lines.append(ToLine(row));
     return lines;
 }

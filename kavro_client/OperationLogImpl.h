@@ -7,12 +7,13 @@ namespace kavro::client {
 
 class ClientSession;
 
-// The operation log of a client: Add and AddRunner keep lines in memory with
-// the terminal and the time of the call; Flush stores them. Lines that could
-// not be stored (no connection, a store failure) stay and go with the next
-// Flush, so nothing is lost while the program runs. Lines() holds the stored
-// lines of the event (of every terminal) followed by this client's unsaved
-// lines (sequence 0).
+// The operation log of a client. Add and AddRunner collect lines for the
+// operation under way. The next commit of changes takes them and stores them
+// in its own transaction, so that a line is stored with the registration it
+// tells of, or not at all when that is refused. Flush stores the lines that
+// no commit took, in one transaction; lines it cannot store are dropped and
+// the message says so, never kept for a later attempt with a stale time.
+// Lines() holds only stored lines of the event (of every terminal).
 class OperationLogImpl final : public OperationLog {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     QList<OperationLine> Lines() const override;
 
     int PendingCount() const { return static_cast<int>(pending_.size()); }
+    // The lines collected since the last commit or flush, taken out.
+    QList<LogRow> TakePending();
     // Stored lines read from the event (or just stored by this client),
     // kept in sequence order without repeats.
     void AppendStored(const QList<LogRow>& rows);

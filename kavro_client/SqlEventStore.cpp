@@ -124,6 +124,7 @@ bool SqlEventStore::ReadChanges(const StoreMarks& since, ChangeSet* out, QString
 
 bool SqlEventStore::ReadCommitted(ChangeSet* out, QString* error) {
     *out = ChangeSet();
+    out->logLines = committedLog_;
     if (committedRevision_ == 0)
         return true;
     // Every row a commit changes carries the commit's revision.

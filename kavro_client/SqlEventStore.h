@@ -57,8 +57,9 @@ public:
                     const std::optional<FileKeys>& keys, QString* error) override;
 
     // The runners and teams (and flag field lists) that the last Commit of
-    // this store changed, as they are now: a client shows its own changes at
-    // once, before the change record comes back.
+    // this store changed, as they are now, and the log lines it stored: a
+    // client shows its own changes at once, before the change record comes
+    // back.
     bool ReadCommitted(ChangeSet* out, QString* error);
     // Every runner, by number, within the caller's read.
     bool ReadAllRunners(QList<RunnerRow>* out, QString* error) {
@@ -110,6 +111,9 @@ private:
     bool ImportStart(const RunnerStartRow& start, QString* error);
     bool ExpectAbsent(const QString& sql, std::initializer_list<QVariant> values,
                       const QString& refusal, QString* error);
+    // Inserts one log line (its time as stored text) within the caller's
+    // write transaction and gives its sequence number.
+    bool InsertLogLine(const LogRow& line, const QString& time, qint64* sequence, QString* error);
 
     bool ReadRunners(qint64 sinceRevision, QList<RunnerRow>* out, QString* error);
     bool ReadTeams(qint64 sinceRevision, QList<TeamRow>* out, QString* error);
@@ -118,6 +122,7 @@ private:
 
     std::shared_ptr<SqlConnection> connection_;
     qint64 committedRevision_ = 0;
+    QList<LogRow> committedLog_; // the log lines of the last Commit
     int schemaVersion_ = 0;
 };
 

@@ -35,6 +35,7 @@ bool SqlEventStore::Commit(const QList<StoreChange>& changes, const QString& ter
                            const QDateTime& timeUtc, QString* error) {
     if (changes.isEmpty())
         return true;
+    committedLog_.clear();
     qint64 revision = 0;
     bool ok = connection_->BeginWrite(error) && NextRevision(&revision, error);
     const QString time = sql::TimeText(timeUtc);
@@ -43,9 +44,13 @@ bool SqlEventStore::Commit(const QList<StoreChange>& changes, const QString& ter
             break;
         ok = ApplyChange(change, revision, terminal, time, error);
     }
-    if (!connection_->Finish(ok, error))
+    if (!connection_->Finish(ok, error)) {
+        committedLog_.clear();
         return false;
+    }
     committedRevision_ = revision;
+    for (LogRow& line : committedLog_)
+        line.time = timeUtc;
     return true;
 }
 
@@ -143,8 +148,34 @@ bool SqlEventStore::ApplyChange(const StoreChange& change, qint64 revision, cons
                            {Text(c.className), Text(c.command), Text(c.data), Text(terminal), time},
                            error) != nullptr;
             },
+            [&](const change::LogLine& c) {
+                // The time is set from the commit's once it has committed.
+                LogRow row{0, terminal, QDateTime(), c.kind, c.code, c.text};
+                if (!InsertLogLine(row, time, &row.sequence, error))
+                    return false;
+                committedLog_.append(row);
+                return true;
+            },
         },
         change);
+}
+
+bool SqlEventStore::InsertLogLine(const LogRow& line, const QString& time, qint64* sequence,
+                                  QString* error) {
+    QSqlQuery* q =
+        Run(QStringLiteral("INSERT INTO operation_log (terminal, time, kind, code, "
+                           "text) VALUES (?, ?, ?, ?, ?) RETURNING seq"),
+            {Text(line.terminal), time, line.kind, Text(line.code), Text(line.text)}, error);
+    if (!q)
+        return false;
+    if (!q->next()) {
+        q->finish();
+        *error = QStringLiteral("the operation log line was not stored");
+        return false;
+    }
+    *sequence = q->value(0).toLongLong();
+    q->finish();
+    return true;
 }
 
 bool SqlEventStore::AppendLog(const QList<LogRow>& lines, QList<LogRow>* stored, QString* error) {
@@ -155,17 +186,10 @@ bool SqlEventStore::AppendLog(const QList<LogRow>& lines, QList<LogRow>* stored,
     for (const LogRow& line : lines) {
         if (!ok)
             break;
-        QSqlQuery* q = Run(QStringLiteral("INSERT INTO operation_log (terminal, time, kind, code, "
-                                          "text) VALUES (?, ?, ?, ?, ?) RETURNING seq"),
-                           {Text(line.terminal), sql::TimeText(line.time), line.kind,
-                            Text(line.code), Text(line.text)},
-                           error);
-        ok = q && q->next();
-        if (ok) {
-            inserted.append(line);
-            inserted.last().sequence = q->value(0).toLongLong();
-            q->finish();
-        }
+        LogRow stored = line;
+        ok = InsertLogLine(line, sql::TimeText(line.time), &stored.sequence, error);
+        if (ok)
+            inserted.append(stored);
     }
     if (!connection_->Finish(ok, error))
         return false;

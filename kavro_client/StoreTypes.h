@@ -167,10 +167,17 @@ struct ExtraCommand {
     QString command;
     QString data;
 };
+// An operation log line that belongs to the commit: stored with it, with
+// the commit's terminal and time, or not at all.
+struct LogLine {
+    int kind = 0;
+    QString code;
+    QString text;
+};
 } // namespace change
 
 using StoreChange = std::variant<change::RunnerPersonal, change::RunnerCard, change::RunnerPhone,
                                  change::RunnerMemo, change::FlagFields, change::TeamFlags,
-                                 change::TeamName, change::ExtraCommand>;
+                                 change::TeamName, change::ExtraCommand, change::LogLine>;
 
 } // namespace kavro::client

@@ -131,8 +131,8 @@ QList<kavro::OperationLine> OperationView::ClientLines() const {
 void OperationView::Refresh() {
     const QList<kavro::OperationLine> lines = ClientLines();
     // New lines are only added on top when the lines shown are still the
-    // first ones of the log. Unsaved lines (sequence 0) change into stored
-    // ones, so a list that ends in one is read anew.
+    // first ones of the log. A list that ends in a line without a sequence
+    // number (of a log that lists lines before they are stored) is read anew.
     const qsizetype shown = shownSequences_.size();
     const bool onlyAppended =
         shown == 0 || (lines.size() >= shown && shownSequences_.last() != 0 &&

@@ -256,16 +256,16 @@ TEST_P(CommitTest, TeamFlagsFieldListsAndNames) {
     EXPECT_TRUE(team->FlagB(QStringLiteral("OVER_AGE_TEAM")));
 }
 
-TEST_P(CommitTest, OperationLogLinesAreStoredWithTerminalAndTime) {
+TEST_P(CommitTest, OperationLogLinesAreListedOnceStoredWithTerminalAndTime) {
     kavro::OperationLog* log = client_->OperationLog();
     QSignalSpy changed(log, &OperationLog::LinesChanged);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     log->Add(1, QString(), QStringLiteral("relay [05] North"));
     log->AddRunner(runners_->Runner(QStringLiteral("RUNNER_1001")), QStringLiteral("Sato"));
-    EXPECT_EQ(changed.count(), 2);
-    ASSERT_EQ(log->Lines().size(), 2);
-    EXPECT_EQ(log->Lines()[0].sequence, 0); // not stored yet
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(log->Lines().isEmpty()); // nothing is listed before it is stored
     log->Flush();
+    EXPECT_EQ(changed.count(), 1);
     const QList<OperationLine> lines = log->Lines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].sequence, 1);
@@ -275,17 +275,49 @@ TEST_P(CommitTest, OperationLogLinesAreStoredWithTerminalAndTime) {
     EXPECT_EQ(lines[1].code, QStringLiteral("RUNNER_1001"));
     EXPECT_EQ(Stored().logLines.size(), 2);
 
-    // Lines added while disconnected are kept and stored after the next connect.
+    // A line that cannot be stored is not kept for a later attempt: the
+    // message says so, and the next connection stores nothing of it.
     client_->Disconnect();
     log->Add(1, QString(), QStringLiteral("offline"));
     log->Flush();
-    EXPECT_EQ(log->Lines().size(), 1);
+    EXPECT_TRUE(client_->LastMessage().contains(QStringLiteral("not saved")))
+        << client_->LastMessage().toStdString();
     client_->Connect(path_, 0);
     ASSERT_TRUE(WaitConnected(*client_));
-    const QList<OperationLine> after = log->Lines();
-    ASSERT_EQ(after.size(), 3);
-    EXPECT_EQ(after[2].text, QStringLiteral("offline"));
-    EXPECT_EQ(after[2].sequence, 3);
+    log->Flush();
+    EXPECT_EQ(log->Lines().size(), 2);
+    EXPECT_EQ(Stored().logLines.size(), 2);
+}
+
+// The desk's order of calls: changes, log lines, commit, flush; a refused
+// commit is dropped with its lines and the official registers again.
+TEST_P(CommitTest, ARegistrationsLogLinesAreStoredWithItsCommitOrNotAtAll) {
+    kavro::OperationLog* log = client_->OperationLog();
+    const auto registerMemo = [&](const QString& runnerId) {
+        changes_->ChangeRunnerMemo(runnerId, QStringLiteral("registered"));
+        log->Add(1, QString(), QStringLiteral("sprint %1").arg(runnerId));
+        const bool committed = changes_->CommitChanges();
+        if (!committed)
+            changes_->DiscardChanges();
+        log->Flush();
+        return committed;
+    };
+
+    EXPECT_FALSE(registerMemo(QStringLiteral("1001"))); // not a runner id: refused
+    EXPECT_TRUE(log->Lines().isEmpty());
+    EXPECT_TRUE(Stored().logLines.isEmpty());
+
+    ASSERT_TRUE(registerMemo(QStringLiteral("RUNNER_1001")))
+        << client_->LastMessage().toStdString();
+    const ChangeSet stored = Stored();
+    ASSERT_EQ(stored.logLines.size(), 1);
+    EXPECT_EQ(stored.logLines[0].text, QStringLiteral("sprint RUNNER_1001"));
+    ASSERT_EQ(log->Lines().size(), 1); // listed at once, as stored
+    EXPECT_EQ(log->Lines()[0].sequence, stored.logLines[0].sequence);
+    // Stamped with the commit, like the runner's change.
+    EXPECT_EQ(log->Lines()[0].time.toUTC(), stored.logLines[0].time.toUTC());
+    QTest::qWait(EventFollower::kFilePollMs * 2);
+    EXPECT_EQ(log->Lines().size(), 1); // the copy read back is not listed again
 }
 
 TEST_P(CommitTest, PrepareTerminateStoresTheLogAndCloses) {

@@ -3,6 +3,7 @@
 
 #include "ClientTestSupport.h"
 #include "DataSystem.h"
+#include "OperationLog.h"
 #include "Runner.h"
 #include "ServerTestDatabase.h"
 
@@ -97,15 +98,20 @@ TEST_F(ServerOutageTest, ClientsGoOfflineRefuseChangesAndCatchUpWhenTheServerIsB
         << desk->LastMessage().toStdString();
     EXPECT_TRUE(desk->EventSystem()->DataSystem()->Runner(QStringLiteral("RUNNER_1001")));
 
-    // A registration meanwhile is refused at once, with the reason, and kept.
+    // A registration meanwhile is refused at once, with the reason, and kept
+    // with its log line; the flush after it neither stores nor lists it.
     ChangesData* changes = desk->EventSystem()->ChangesData();
+    OperationLog* log = desk->OperationLog();
     changes->ChangeRunnerMemo(QStringLiteral("RUNNER_1001"), QStringLiteral("offline"));
     changes->AddExtraCommand(QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"),
                              QStringLiteral("ENTRY_1"));
+    log->Add(1, QString(), QStringLiteral("cancel 1"));
     EXPECT_FALSE(changes->CommitChanges());
-    EXPECT_EQ(changes->PendingCount(), 2);
-    EXPECT_TRUE(desk->LastMessage().startsWith(QStringLiteral("Nothing was saved")))
+    log->Flush();
+    EXPECT_EQ(changes->PendingCount(), 3);
+    EXPECT_TRUE(desk->LastMessage().startsWith(QStringLiteral("Nothing was saved (the 2 queued")))
         << desk->LastMessage().toStdString();
+    EXPECT_TRUE(log->Lines().isEmpty());
 
     // Back: both clients return by themselves; what was committed while they
     // were away arrives once.
@@ -128,6 +134,14 @@ TEST_F(ServerOutageTest, ClientsGoOfflineRefuseChangesAndCatchUpWhenTheServerIsB
     }));
     QTest::qWait(500);
     EXPECT_EQ(seen.RecordLines().size(), 2); // nothing twice
+    // The log line went with the registration, once.
+    ASSERT_EQ(log->Lines().size(), 1);
+    EXPECT_EQ(log->Lines()[0].text, QStringLiteral("cancel 1"));
+    QString error2;
+    auto store = OpenEventStore(url_, &error2);
+    ChangeSet all;
+    ASSERT_TRUE(store && store->ReadChanges(StoreMarks(), &all, &error2)) << error2.toStdString();
+    EXPECT_EQ(all.logLines.size(), 1);
 }
 
 // A server that takes the connection and never answers, or is not there:

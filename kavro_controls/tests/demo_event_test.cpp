@@ -120,11 +120,12 @@ TEST_F(DemoEventTest, OperationViewShowsNewLinesOfThisAndAnotherClientNewestFirs
     const int before = view.LineCount();
 
     client.OperationLog()->Add(1, QStringLiteral("X"), QStringLiteral("registered team 5"));
-    ASSERT_EQ(view.LineCount(), before + 1); // unsaved lines show at once
-    EXPECT_EQ(view.LineText(0), QStringLiteral("registered team 5"));
+    EXPECT_EQ(view.LineCount(), before); // listed once the event holds it
     client.OperationLog()->Flush();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.LineCount() == before + 1; }, kWaitMs));
+    ASSERT_EQ(view.LineCount(), before + 1); // stored lines show at once
     EXPECT_EQ(view.LineText(0), QStringLiteral("registered team 5"));
+    QTest::qWait(500); // the copy read back from the event is not listed again
+    EXPECT_EQ(view.LineCount(), before + 1);
 
     // A second program on this workstation writes to the same event.
     ClientSystemImpl other;
