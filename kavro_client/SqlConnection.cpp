@@ -163,9 +163,19 @@ bool SqlConnection::IsOpen() const {
     return db_.isOpen();
 }
 
+QString SqlConnection::ErrorText(const QSqlError& error) const {
+    // A server refuses a write of a login without the rights to it with
+    // insufficient_privilege; within a write that means a login that may
+    // only read, and the official is told so plainly.
+    if (writing_ && backend_ == Backend::Postgres &&
+        error.nativeErrorCode() == QLatin1String("42501"))
+        return QStringLiteral("this login may only read the event");
+    return sql::Message(error);
+}
+
 QSqlQuery* SqlConnection::Execute(QSqlQuery& query, QString* error) {
     if (!query.exec()) {
-        *error = sql::Message(query.lastError());
+        *error = ErrorText(query.lastError());
         query.finish();
         return nullptr;
     }
@@ -187,7 +197,7 @@ QSqlQuery* SqlConnection::Run(const QString& sql, const QList<QVariant>& values,
         QSqlQuery query(db_);
         query.setForwardOnly(true);
         if (!query.prepare(sql)) {
-            *error = sql::Message(query.lastError());
+            *error = ErrorText(query.lastError());
             return nullptr;
         }
         it = statements_.insert(sql, query);
@@ -206,7 +216,7 @@ bool SqlConnection::Exec(const QString& sql, QString* error) {
     }
     QSqlQuery query(db_);
     if (!query.exec(sql)) {
-        *error = sql::Message(query.lastError());
+        *error = ErrorText(query.lastError());
         return false;
     }
     return true;
@@ -268,37 +278,42 @@ bool SqlConnection::Finish(bool ok, QString* error) {
     return false;
 }
 
+namespace {
+
+// The tables (and views) of the event's schema on a server, from the catalog:
+// it lists every one, also those this login has no rights on, which
+// information_schema leaves out.
+const QString kServerTables =
+    QStringLiteral("FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                   "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                   "AND c.relkind IN ('r', 'p', 'v', 'm', 'f')");
+const QString kSqliteTables =
+    QStringLiteral("FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+
+} // namespace
+
 bool SqlConnection::HasTable(const QString& name, bool* exists, QString* error) {
     qint64 count = 0;
     const bool ok =
         backend_ == Backend::Sqlite
-            ? Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                    "name = ?"),
-                     {name}, &count, error)
-            : Scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
-                                    "table_schema = current_schema() AND table_name = ?"),
+            ? Scalar(QStringLiteral("SELECT count(*) %1 AND name = ?").arg(kSqliteTables), {name},
+                     &count, error)
+            : Scalar(QStringLiteral("SELECT count(*) %1 AND c.relname = ?").arg(kServerTables),
                      {name}, &count, error);
     *exists = count > 0;
     return ok;
 }
 
 bool SqlConnection::TableCount(qint64* count, QString* error) {
-    return backend_ == Backend::Sqlite
-               ? Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                       "AND name NOT LIKE 'sqlite_%'"),
-                        {}, count, error)
-               : Scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
-                                       "table_schema = current_schema()"),
-                        {}, count, error);
+    return Scalar(QStringLiteral("SELECT count(*) %1")
+                      .arg(backend_ == Backend::Sqlite ? kSqliteTables : kServerTables),
+                  {}, count, error);
 }
 
 bool SqlConnection::TableNames(QStringList* names, QString* error) {
-    QSqlQuery* q =
-        backend_ == Backend::Sqlite
-            ? Run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {}, error)
-            : Run(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
-                                 "table_schema = current_schema()"),
-                  {}, error);
+    QSqlQuery* q = backend_ == Backend::Sqlite
+                       ? Run(QStringLiteral("SELECT name %1").arg(kSqliteTables), {}, error)
+                       : Run(QStringLiteral("SELECT c.relname %1").arg(kServerTables), {}, error);
     if (!q)
         return false;
     while (q->next())

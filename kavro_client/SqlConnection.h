@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -85,6 +86,7 @@ public:
     bool Finish(bool ok, QString* error);
 
     // Whether the database holds a table of this name (in the event's schema).
+    // Tables and views count whatever rights this login has on them.
     bool HasTable(const QString& name, bool* exists, QString* error);
     // The number of tables the database holds (in the event's schema).
     bool TableCount(qint64* count, QString* error);
@@ -107,6 +109,7 @@ private:
     bool Connect(bool unchanging, QString* error);
     QString SqliteDatabaseName(bool unchanging) const;
     QSqlQuery* Execute(QSqlQuery& query, QString* error);
+    QString ErrorText(const QSqlError& error) const;
 
     EventLocation location_;
     Backend backend_;

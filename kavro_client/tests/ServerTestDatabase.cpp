@@ -18,18 +18,27 @@ QStringList& MadeDatabases() {
     return names;
 }
 
-// Runs one statement on the server's maintenance database.
-bool Maintain(const QString& statement, QString* error) {
+QStringList& MadeRoles() {
+    static QStringList names;
+    return names;
+}
+
+// Runs one statement as the test server's user on a database of the server
+// (by default its maintenance database), over a connection kept by name.
+bool RunAsServerUser(const QString& statement, QString* error,
+                     const QString& database = QString()) {
     const QUrl url(TestServerUrl());
+    const QString connection =
+        database.isEmpty() ? kMaintenance : kMaintenance + QLatin1Char('-') + database;
     bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::contains(kMaintenance)
-                              ? QSqlDatabase::database(kMaintenance)
-                              : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kMaintenance);
+        QSqlDatabase db = QSqlDatabase::contains(connection)
+                              ? QSqlDatabase::database(connection)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
         db.setHostName(url.host());
         db.setPort(url.port(5432));
         db.setUserName(url.userName());
-        db.setDatabaseName(url.path().mid(1));
+        db.setDatabaseName(database.isEmpty() ? url.path().mid(1) : database);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
         if (!db.isOpen() && !db.open()) {
             *error = db.lastError().text();
@@ -57,7 +66,7 @@ QString NewServerDatabase(QString* error) {
     const QString name = QStringLiteral("kavro_t_%1_%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(MadeDatabases().size() + 1);
-    if (!Maintain(QStringLiteral("CREATE DATABASE \"%1\"").arg(name), error))
+    if (!RunAsServerUser(QStringLiteral("CREATE DATABASE \"%1\"").arg(name), error))
         return QString();
     MadeDatabases().append(name);
     QUrl url(TestServerUrl());
@@ -65,11 +74,41 @@ QString NewServerDatabase(QString* error) {
     return url.toString();
 }
 
+bool RunOnServerDatabase(const QString& databaseUrl, const QString& statement, QString* error) {
+    return RunAsServerUser(statement, error, QUrl(databaseUrl).path().mid(1));
+}
+
+QString NewServerLogin(const QString& databaseUrl, const QString& role, QString* error) {
+    const QString name =
+        QStringLiteral("kavro_%1_%2").arg(role).arg(QCoreApplication::applicationPid());
+    if (!MadeRoles().contains(name)) {
+        if (!RunAsServerUser(QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(name), error))
+            return QString();
+        MadeRoles().append(name);
+    }
+    QUrl url(databaseUrl);
+    url.setUserName(name);
+    return url.toString();
+}
+
 void DropServerDatabases() {
     QString ignored;
+    QStringList connections{kMaintenance};
     for (const QString& name : MadeDatabases())
-        Maintain(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name), &ignored);
+        connections.append(kMaintenance + QLatin1Char('-') + name);
+    for (const QString& connection : connections) {
+        if (connection != kMaintenance && QSqlDatabase::contains(connection)) {
+            QSqlDatabase::database(connection).close();
+            QSqlDatabase::removeDatabase(connection);
+        }
+    }
+    for (const QString& name : MadeDatabases())
+        RunAsServerUser(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name),
+                        &ignored);
     MadeDatabases().clear();
+    for (const QString& name : MadeRoles())
+        RunAsServerUser(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(name), &ignored);
+    MadeRoles().clear();
     if (QSqlDatabase::contains(kMaintenance)) {
         QSqlDatabase::database(kMaintenance).close();
         QSqlDatabase::removeDatabase(kMaintenance);

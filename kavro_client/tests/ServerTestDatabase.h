@@ -15,7 +15,17 @@ QString TestServerUrl();
 // run when their tests end (ServerTestDatabaseEnvironment.cpp).
 QString NewServerDatabase(QString* error);
 
-// Drops the databases that NewServerDatabase made in this process.
+// Runs one statement as the test server's user on the database of a URL
+// that NewServerDatabase gave.
+bool RunOnServerDatabase(const QString& databaseUrl, const QString& statement, QString* error);
+
+// A login of the test server without any rights of its own (a role named
+// after `role` and this process, made once): the URL of the same database for
+// that login, or "" and the reason. The tests grant it what they need.
+QString NewServerLogin(const QString& databaseUrl, const QString& role, QString* error);
+
+// Drops the databases that NewServerDatabase made in this process, and the
+// logins of NewServerLogin.
 void DropServerDatabases();
 
 } // namespace kavro::client::test
