@@ -28,28 +28,7 @@
 
 namespace kavro {
 
-namespace {
-constexpr quint32 kBackground = 0x00E0E0E0;
-constexpr quint32 kCaptionColour = 0x00404040;
-constexpr quint32 kValueBlue = 0x00800000;
-constexpr quint32 kManualColour = 0x00000080;
-constexpr int kCaptionX = 180;
-constexpr int kValueX = 1680;
-
-void SetBold(QLabel* label, bool bold) {
-    QFont font = label->font();
-    font.setBold(bold);
-    label->setFont(font);
-}
-
-void MarkManual(QLabel* label, bool manual) {
-    SetForeColor(label, manual ? kManualColour : 0);
-    SetBold(label, manual);
-}
-} // namespace
-
 ctlExtScoreCardReader::ctlExtScoreCardReader(QWidget* parent) : QWidget(parent), retry_(this) {
-    SetBackColor(this, kBackground);
     retry_.setInterval(kRetryMs);
     connect(&retry_, &QTimer::timeout, this, &ctlExtScoreCardReader::FlushPending);
     BuildLayout();
@@ -57,55 +36,11 @@ ctlExtScoreCardReader::ctlExtScoreCardReader(QWidget* parent) : QWidget(parent),
     ApplyFontToControls(this);
     ApplyFontToControl(lblRunnerName, 2, true, false);
     ApplyFontToControl(lblResult, 2, true, false);
+    RememberFontSizes();
     FixSize();
 }
 
 ctlExtScoreCardReader::~ctlExtScoreCardReader() = default;
-
-void ctlExtScoreCardReader::AddRow(int y, const QString& captionKey, QLabel** value,
-                                   quint32 valueColour) {
-    auto* caption = new QLabel(ResourceText(captionKey), picResult);
-    caption->move(TwipsToPixels(kCaptionX), TwipsToPixels(y));
-    SetForeColor(caption, kCaptionColour);
-    *value = new QLabel(picResult);
-    (*value)->move(TwipsToPixels(kValueX), TwipsToPixels(y));
-    SetForeColor(*value, valueColour);
-}
-
-void ctlExtScoreCardReader::BuildLayout() {
-    picResult = new QWidget(this);
-    picResult->setGeometry(TwipsRect(0, 0, 4935, 3315));
-    AddRow(180, QStringLiteral("RES_WINDOW_CARD_NUMBER"), &lblCardNumber, kValueBlue);
-    AddRow(480, QStringLiteral("RES_CLIENT_CONTROL_RUNNER_NAME"), &lblRunnerName, kValueBlue);
-    AddRow(1080, QStringLiteral("RES_WINDOW_FINISH_TIME"), &lblFinishTime, 0);
-    AddRow(1380, QStringLiteral("RES_CAPTION_RAW_POINT"), &lblRaw, 0);
-    AddRow(1680, QStringLiteral("RES_CAPTION_ADJUST_POINT"), &lblAdjust, 0);
-    AddRow(2220, QStringLiteral("RES_CLIENT_CONTROL_RESULT"), &lblResult, kValueBlue);
-    lblManualEdit =
-        new QLabel(ResourceText(QStringLiteral("RES_CAPTION_SCORE_MANUAL_EDIT")), picResult);
-    lblManualEdit->setGeometry(TwipsRect(kCaptionX, 2820, 2835, 255));
-    SetForeColor(lblManualEdit, kManualColour);
-    lblManualEdit->hide();
-    for (QLabel* label : picResult->findChildren<QLabel*>())
-        label->setMinimumWidth(TwipsToPixels(4935 - kValueX - 60));
-    picResult->hide();
-
-    grdResult = new QTableView(this);
-    grdResult->setObjectName(QStringLiteral("grdResult"));
-    grdResult->setGeometry(TwipsRect(4980, 120, 2715, 2955));
-    grdResult->setModel(&punchModel_);
-    grdResult->verticalHeader()->hide();
-    grdResult->horizontalHeader()->setHighlightSections(false);
-    grdResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdResult->hide();
-
-    pnlNumberInput = Controls().NewCardUserInput(this);
-    pnlNumberInput->setGeometry(TwipsRect(7980, 480, 3075, 2535));
-    connect(pnlNumberInput, &ctlCardUserInput::RunnerChosen, this,
-            &ctlExtScoreCardReader::pnlNumberInput_RunnerChosen);
-    connect(pnlNumberInput, &ctlCardUserInput::Cancelled, this,
-            &ctlExtScoreCardReader::pnlNumberInput_Cancelled);
-}
 
 void ctlExtScoreCardReader::FixSize() {
     if (busy_)
@@ -212,14 +147,24 @@ void ctlExtScoreCardReader::mCardData_GotCard(const CardItemPtr& CardItem) {
 
 void ctlExtScoreCardReader::GettingCardData(const int& /*aCardNumber*/) {
     pnlNumberInput->hide();
+    offered_.reset();
+    NextDisplay(0);
     ClearDisplay();
 }
 
-std::unique_ptr<ScoreCardResult>
-ctlExtScoreCardReader::NewResult(const PhysicalCardDataPtr& readout) {
-    std::unique_ptr<ScoreCardResult> result = Client().NewScoreCardResult();
+void ctlExtScoreCardReader::NextDisplay(qint64 seq) {
+    ++displayId_;
+    shownSeq_ = seq;
+}
+
+ctlExtScoreCardReader::ResultPtr
+ctlExtScoreCardReader::NewResult(const PhysicalCardDataPtr& readout, const QString& runnerId) {
+    ResultPtr result = Client().NewScoreCardResult();
     result->Init(scoreSystem_, 0, mClientSystem->EventSystem()->DataSystem()->CalcParameter());
     result->SetCardData(readout);
+    if (!runnerId.isEmpty())
+        result->SetRunnerId(runnerId);
+    result->Calculate();
     return result;
 }
 
@@ -253,89 +198,126 @@ void ctlExtScoreCardReader::GotCardData(PhysicalCardDataPtr PhysicalCardData) {
         qCWarning(lcKavroStore, "A readout of card %d is not in the journal: %s",
                   PhysicalCardData->CardNumber(), qUtf8Printable(error));
     const std::optional<JournalEntry> entry = seq ? journal_.Entry(seq) : std::nullopt;
-    std::unique_ptr<ScoreCardResult> result = NewResult(PhysicalCardData);
-    if (entry && !entry->runnerId.isEmpty())
-        result->SetRunnerId(entry->runnerId);
-    result->Calculate();
+    const ResultPtr result = NewResult(PhysicalCardData, entry ? entry->runnerId : QString());
+    NextDisplay(seq);
+    PlatformBeep();
     if (!EventConnected()) {
         // Without the event no runner can be known: the card is not unknown,
         // only not registered yet.
-        PlatformBeep();
-        ShowUnregistered(*result);
+        ShowPending(*result, ResourceText(QStringLiteral("RES_SCORE_READOUT_PENDING")));
+        lblRunnerName->clear();
         emit PendingChanged(QString());
         return;
     }
-    if (!result->ScoreRunner()) {
-        pnlNumberInput->show();
-        if (PhysicalCardData->CardKind() == 0)
-            pnlNumberInput->ShowCard(PhysicalCardData->CardNumber(),
-                                     PhysicalCardData->Kind0Record());
-        else if (PhysicalCardData->CardKind() == 1)
-            pnlNumberInput->ShowCard(PhysicalCardData->CardNumber(),
-                                     PhysicalCardData->Kind1Record());
-    }
-    SaveEntry(seq, *result, entry ? entry->overwrite : true, isNew);
-    PlatformBeep();
-    ShowResult(*result);
+    if (!result->ScoreRunner())
+        OfferAssignment(PhysicalCardData);
+    ShowPending(*result, ResourceText(QStringLiteral("RES_SCORE_READOUT_REGISTERING")));
+    SaveEntry(seq, result, entry ? entry->overwrite : true, isNew, true);
 }
 
-void ctlExtScoreCardReader::ShowUnregistered(ScoreCardResult& result) {
-    ShowResult(result);
-    lblRunnerName->setText(ResourceText(QStringLiteral("RES_SCORE_READOUT_PENDING")));
-    lblRunnerName->adjustSize();
+// The assignment box for a card that is no runner's; a card already in it
+// keeps what the official typed, unless it is offered again after a No.
+void ctlExtScoreCardReader::OfferAssignment(const PhysicalCardDataPtr& readout, bool again) {
+    if (!readout)
+        return;
+    const bool same = offered_ && pnlNumberInput->isVisibleTo(this) &&
+                      offered_->CardKind() == readout->CardKind() &&
+                      offered_->CardNumber() == readout->CardNumber();
+    offered_ = readout;
+    if (same && !again)
+        return;
+    pnlNumberInput->show();
+    if (readout->CardKind() == 0)
+        pnlNumberInput->ShowCard(readout->CardNumber(), readout->Kind0Record());
+    else if (readout->CardKind() == 1)
+        pnlNumberInput->ShowCard(readout->CardNumber(), readout->Kind1Record());
 }
 
-void ctlExtScoreCardReader::SaveEntry(qint64 seq, ScoreCardResult& result, bool overwrite,
-                                      bool registerReadout) {
+void ctlExtScoreCardReader::SaveEntry(qint64 seq, const ResultPtr& result, bool overwrite,
+                                      bool registerReadout, bool onDisplay) {
     if (seq)
         inFlight_.insert(seq);
-    const ScoreRunnerPtr runner = result.ScoreRunner();
-    const QString runnerName = runner ? runner->Runner()->RunnerName() : QString();
     const QString terminal = mClientSystem->EventSystem()->EventInfo()->TerminalName();
-    result.SaveLater(overwrite, registerReadout, terminal, this,
-                     [this, seq, runnerName](SaveResult saved, const QString& reason) {
-                         SaveDone(seq, saved, reason, runnerName);
-                     });
+    const quint64 display = onDisplay ? displayId_ : 0;
+    result->SaveLater(overwrite, registerReadout, terminal, this,
+                      [this, seq, result, display](const SaveOutcome& outcome) {
+                          SaveDone(seq, result, outcome, display);
+                      });
 }
 
-void ctlExtScoreCardReader::SaveDone(qint64 seq, SaveResult saved, const QString& reason,
-                                     const QString& runner) {
+void ctlExtScoreCardReader::SaveDone(qint64 seq, const ResultPtr& result,
+                                     const SaveOutcome& outcome, quint64 display) {
     inFlight_.remove(seq);
-    const bool flushed = seq != 0 && seq == flushing_;
-    if (flushed)
+    if (seq != 0 && seq == flushing_)
         flushing_ = 0;
+    const bool shown = display != 0 && display == displayId_;
     QString error;
     QString keptBecause;
-    if (saved == SaveResult::Stored) {
+    switch (outcome.result) {
+    case SaveResult::Stored:
         if (seq && !journal_.MarkRegistered(seq, &error))
             qCWarning(lcKavroStore, "The journal could not mark a readout as registered: %s",
                       qUtf8Printable(error));
-    } else if (saved == SaveResult::Pending) {
-        keptBecause = reason;
-        qCInfo(lcKavroStore, "A readout is kept pending: %s", qUtf8Printable(reason));
+        if (shown)
+            ShowStored(*result, outcome.replaced);
+        break;
+    case SaveResult::Pending:
+        keptBecause = outcome.reason;
+        qCInfo(lcKavroStore, "A readout is kept pending: %s", qUtf8Printable(outcome.reason));
         if (!retry_.isActive())
             retry_.start();
-    } else if (seq) {
-        AskReplace(seq, runner);
+        if (shown)
+            ShowPending(*result,
+                        ResourceText(QStringLiteral("RES_SCORE_READOUT_KEPT")).arg(outcome.reason));
+        break;
+    case SaveResult::RunnerHasResult:
+        if (seq)
+            AskReplace(seq, result, outcome.replaced, shown);
+        break;
     }
     emit PendingChanged(keptBecause);
-    if (saved == SaveResult::Stored)
+    if (outcome.result == SaveResult::Stored)
         FlushPending();
 }
 
 // The runner chosen for a card already has a result of another readout: the
 // official decides whether this readout's result replaces it. Without
-// replacing, the card stays unknown.
-void ctlExtScoreCardReader::AskReplace(qint64 seq, const QString& runner) {
+// replacing, the card stays unknown, as it was before the question.
+void ctlExtScoreCardReader::AskReplace(qint64 seq, const ResultPtr& result,
+                                       const std::optional<ReplacedResult>& inTheWay,
+                                       bool onDisplay) {
     const std::optional<JournalEntry> entry = journal_.Entry(seq);
     if (!entry)
         return;
+    const ScoreRunnerPtr runner = result->ScoreRunner();
+    const QString name = runner ? runner->Runner()->RunnerName() : entry->runnerId;
+    const QString earlier = inTheWay
+                                ? (inTheWay->resultText.isEmpty()
+                                       ? ResourceText(QStringLiteral("RES_SCORE_NOT_EVALUABLE"))
+                                       : inTheWay->resultText)
+                                : QString();
+    asking_.insert(seq);
     const bool replace =
-        AskMessage(this, ResourceText(QStringLiteral("RES_SCORE_REPLACE_RESULT")).arg(runner),
+        AskMessage(this,
+                   ResourceText(QStringLiteral("RES_SCORE_REPLACE_RESULT")).arg(name, earlier),
                    QStringLiteral("Kavro 2"), MessageButtons::YesNo,
                    MessageIcon::Question) == MessageBoxResult::Yes;
+    asking_.remove(seq);
+    const bool stillShown = onDisplay && shownSeq_ == seq;
     QString error;
-    journal_.SetRunner(seq, replace ? entry->runnerId : QString(), true, &error);
+    if (replace) {
+        journal_.SetRunner(seq, entry->runnerId, true, &error);
+        SaveEntry(seq, result, true, entry->registerReadout, stillShown);
+        return;
+    }
+    // Stored again as the unknown card it was.
+    journal_.SetRunner(seq, QString(), true, &error);
+    if (stillShown && !result->CardDataList().isEmpty()) {
+        const PhysicalCardDataPtr readout = result->CardDataList().first();
+        const ResultPtr before = NewResult(readout);
+        ShowResult(*before);
+        OfferAssignment(readout, true);
+    }
     FlushPending();
 }
 
@@ -344,16 +326,13 @@ void ctlExtScoreCardReader::FlushPending() {
     if (flushing_ || !EventConnected() || !mClientSystem->IsOnline())
         return;
     for (const JournalEntry& entry : journal_.Pending(StationEvent::Score, EventName())) {
-        if (inFlight_.contains(entry.seq))
+        if (inFlight_.contains(entry.seq) || asking_.contains(entry.seq))
             continue;
         const PhysicalCardDataPtr readout = Client().NewReadout(
             entry.cardKind, entry.cardNumber, entry.startTime, entry.finishTime, entry.punches);
-        std::unique_ptr<ScoreCardResult> result = NewResult(readout);
-        if (!entry.runnerId.isEmpty())
-            result->SetRunnerId(entry.runnerId);
-        result->Calculate();
         flushing_ = entry.seq;
-        SaveEntry(entry.seq, *result, entry.overwrite, entry.registerReadout);
+        SaveEntry(entry.seq, NewResult(readout, entry.runnerId), entry.overwrite,
+                  entry.registerReadout, entry.seq == shownSeq_);
         return;
     }
     if (inFlight_.isEmpty())
@@ -362,9 +341,11 @@ void ctlExtScoreCardReader::FlushPending() {
 
 void ctlExtScoreCardReader::pnlNumberInput_RunnerChosen(int /*reserved*/, const CardItemPtr& card,
                                                         const RunnerPtr& runner) {
-    if (!mCardData || !runner)
+    if (!runner)
         return;
-    const PhysicalCardDataPtr readout = mCardData->PhysicalCardData(card);
+    PhysicalCardDataPtr readout = mCardData && card ? mCardData->PhysicalCardData(card) : nullptr;
+    if (!readout)
+        readout = offered_; // not in the event's list yet: the card in the box
     const CardRecordPtr record = readout ? RecordOf(*readout) : nullptr;
     if (!record)
         return;
@@ -375,110 +356,15 @@ void ctlExtScoreCardReader::pnlNumberInput_RunnerChosen(int /*reserved*/, const 
     // Asks before a result of another readout of the runner is replaced.
     if (seq)
         journal_.SetRunner(seq, runner->ObjectId(), false, &error);
-    std::unique_ptr<ScoreCardResult> result = NewResult(readout);
-    result->SetRunnerId(runner->ObjectId());
-    result->Calculate();
+    const ResultPtr result = NewResult(readout, runner->ObjectId());
     const std::optional<JournalEntry> entry = seq ? journal_.Entry(seq) : std::nullopt;
-    SaveEntry(seq, *result, false, entry && entry->registerReadout);
-    pnlNumberInput->hide();
-    ShowResult(*result);
+    shownSeq_ = seq;
+    ShowPending(*result, ResourceText(QStringLiteral("RES_SCORE_READOUT_REGISTERING")));
+    SaveEntry(seq, result, false, entry && entry->registerReadout, true);
 }
 
 void ctlExtScoreCardReader::pnlNumberInput_Cancelled() {
     pnlNumberInput->hide();
-}
-
-void ctlExtScoreCardReader::ClearDisplay() {
-    grdResult->hide();
-    picResult->hide();
-}
-
-void ctlExtScoreCardReader::ShowResult(ScoreCardResult& result) {
-    using namespace ScoreDisplayText;
-    busy_ = true;
-    ClearDisplay();
-    QStringList numbers;
-    for (const PhysicalCardDataPtr& readout : result.CardDataList())
-        numbers.append(readout->CardNumberText(kCardNumberPicture));
-    lblCardNumber->setText(numbers.join(QStringLiteral(", ")));
-    FillPunchGrid(grdResult, result);
-    const ScoreRunnerPtr scoreRunner = result.ScoreRunner();
-    if (!scoreRunner) {
-        lblRunnerName->setText(ResourceText(QStringLiteral("RES_CARD_MANAGER_UNKNOWN_CARD")));
-        for (QLabel* label : {lblFinishTime, lblRaw, lblAdjust, lblResult})
-            label->clear();
-        lblManualEdit->hide();
-    } else {
-        lblRunnerName->setText(scoreRunner->Runner()->RunnerName());
-        lblFinishTime->setText(OptionalTimeText(result.FinishTime()));
-        lblRaw->setText(OptionalNumberText(result.RawPoint()));
-        lblAdjust->setText(OptionalNumberText(result.AdjustPoint()));
-        lblResult->setText(result.Evaluable()
-                               ? result.ResultText()
-                               : ResourceText(QStringLiteral("RES_SCORE_NOT_EVALUABLE")));
-        const bool manualFinish = scoreRunner->Runner()->ManualFinishTime() != kNoDateTime;
-        const bool manualAdjust = scoreRunner->ManualAdjustPoint() != kNoNumber;
-        const bool manualRaw = scoreRunner->ManualRawPoint() != kNoNumber;
-        MarkManual(lblFinishTime, manualFinish);
-        MarkManual(lblAdjust, manualAdjust);
-        MarkManual(lblRaw, manualRaw);
-        QPalette palette = lblResult->palette();
-        palette.setColor(QPalette::WindowText,
-                         lblRunnerName->palette().color(QPalette::WindowText));
-        lblResult->setPalette(palette);
-        SetBold(lblResult, true);
-        lblManualEdit->setVisible(manualFinish || manualAdjust || manualRaw);
-    }
-    for (QLabel* label : picResult->findChildren<QLabel*>())
-        label->adjustSize();
-    grdResult->show();
-    picResult->show();
-    busy_ = false;
-}
-
-void ctlExtScoreCardReader::FillPunchGrid(QTableView* grid, ScoreCardResult& result) {
-    using namespace ScoreDisplayText;
-    grid->hide();
-    punchModel_.clear();
-    punchModel_.setColumnCount(3);
-    const QStringList headers = {ResourceText(QStringLiteral("RES_CAPTION_CONTROL_CODE")),
-                                 ResourceText(QStringLiteral("RES_WINDOW_CHECK_TIME")),
-                                 ResourceText(QStringLiteral("RES_CAPTION_CONTROL_POINT"))};
-    punchModel_.setHorizontalHeaderLabels(headers);
-    for (int column = 0; column < 3; ++column)
-        punchModel_.horizontalHeaderItem(column)->setTextAlignment(Qt::AlignLeft |
-                                                                   Qt::AlignVCenter);
-    const QList<Punch> punches = result.Punches();
-    const bool known = result.ScoreRunner() != nullptr;
-    const auto addRow = [this](const QStringList& cells) {
-        QList<QStandardItem*> row;
-        for (const QString& cell : cells) {
-            auto* item = new QStandardItem(cell);
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            row.append(item);
-        }
-        punchModel_.appendRow(row);
-    };
-    if (punches.isEmpty())
-        addRow({QString(), QString(), QString()});
-    for (const Punch& punch : punches) {
-        const QString time =
-            punch.PunchTime == kNoDateTime ? kNoPunchTime : DayClockText(punch.PunchTime);
-        if (punch.Code == kFinishCode) {
-            addRow({kFinishCode, time, kNoPoints});
-            continue;
-        }
-        QString code = punch.Code;
-        if (code.isEmpty() && punch.PunchNumber >= 1)
-            code = QStringLiteral("(%1)").arg(punch.PunchNumber);
-        addRow({code, time, known ? NumberText(punch.Point) : kNoPoints});
-    }
-    const int widths[] = {900, 900, 510};
-    for (int column = 0; column < 3; ++column)
-        grid->setColumnWidth(column, TwipsToPixels(widths[column]));
-    // Rows as high as one line of the grid's font, so a long course fits.
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
-    grid->show();
 }
 
 } // namespace kavro

@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 class QLabel;
 class QTableView;
 
@@ -28,6 +31,14 @@ using ReadoutList = KeyedList<PhysicalCardDataPtr>;
 // event is written to without waiting; a readout the event did not store (not
 // connected, out of reach, busy) stays pending in the journal and is stored
 // by itself once the event answers again, after a restart of the station too.
+//
+// The panel shows only what the event holds: until a readout's result is
+// stored it shows the card, the runner and the punches with a note that it
+// is not registered yet, and no points; the result appears once it is stored
+// (also later, by the pending store, while the readout is still on show). A
+// result that replaced the runner's result of another readout says so. An
+// assignment that the official declines to let replace a result leaves the
+// card unknown and the assignment box ready, as before the question.
 class ctlExtScoreCardReader : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +71,8 @@ public:
     QLabel* lblAdjust = nullptr;
     QLabel* lblResult = nullptr;
     QLabel* lblManualEdit = nullptr;
+    // What the event has not (yet) taken, or what a stored result replaced.
+    QLabel* lblNote = nullptr;
     QWidget* picResult = nullptr;
     QTableView* grdResult = nullptr;
     ctlCardUserInput* pnlNumberInput = nullptr;
@@ -67,6 +80,12 @@ public:
     QStandardItemModel& PunchModel() { return punchModel_; }
 
     void ShowResult(ScoreCardResult& result);
+    // The readout, runner and punches without points, and why there is no
+    // result yet.
+    void ShowPending(ScoreCardResult& result, const QString& note);
+    // The stored result, what it replaced, and the assignment box for a card
+    // that is no runner's.
+    void ShowStored(ScoreCardResult& result, const std::optional<ReplacedResult>& replaced);
 
 signals:
     // The journal's pending entries may have changed; `reason` tells why the
@@ -78,20 +97,33 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    using ResultPtr = std::shared_ptr<ScoreCardResult>;
+
     void BuildLayout();
-    void AddRow(int y, const QString& captionKey, QLabel** value, quint32 valueColour);
+    QLabel* AddRow(int y, const QString& captionKey, QLabel** value, quint32 valueColour);
     void LoadKnownReadouts();
     void ClearDisplay();
-    void FillPunchGrid(QTableView* grid, ScoreCardResult& result);
+    void FillPunchGrid(QTableView* grid, ScoreCardResult& result, bool withPoints = true);
     void FixSize();
-    std::unique_ptr<ScoreCardResult> NewResult(const PhysicalCardDataPtr& readout);
+    ResultPtr NewResult(const PhysicalCardDataPtr& readout, const QString& runnerId = QString());
 
     bool EventConnected() const;
     QString EventName() const;
-    void ShowUnregistered(ScoreCardResult& result);
-    void SaveEntry(qint64 seq, ScoreCardResult& result, bool overwrite, bool registerReadout);
-    void SaveDone(qint64 seq, SaveResult saved, const QString& reason, const QString& runner);
-    void AskReplace(qint64 seq, const QString& runner);
+    void SetNote(const QString& text);
+    // Every text of the panel fitted into its place: wrapped, and in a
+    // smaller font where the configured one would not fit.
+    void FitTexts();
+    void RememberFontSizes();
+    void FitPunchGrid(QTableView* grid);
+    void OfferAssignment(const PhysicalCardDataPtr& readout, bool again = false);
+    // A new readout (or none) on show: answers for earlier ones no longer
+    // change the display.
+    void NextDisplay(qint64 seq);
+    void SaveEntry(qint64 seq, const ResultPtr& result, bool overwrite, bool registerReadout,
+                   bool onDisplay);
+    void SaveDone(qint64 seq, const ResultPtr& result, const SaveOutcome& outcome, quint64 display);
+    void AskReplace(qint64 seq, const ResultPtr& result,
+                    const std::optional<ReplacedResult>& inTheWay, bool onDisplay);
     void FlushPending();
 
     void mClientSystem_Connected();
@@ -109,8 +141,12 @@ private:
     QStandardItemModel punchModel_;
     ReadoutJournal journal_;
     QSet<qint64> inFlight_; // entries whose store call has not answered
+    QSet<qint64> asking_;   // entries whose replace question is open
     qint64 flushing_ = 0;   // the pending entry being stored again
     QTimer retry_;
+    quint64 displayId_ = 0;       // which readout is on show
+    qint64 shownSeq_ = 0;         // its journal entry (0: none)
+    PhysicalCardDataPtr offered_; // the card in the assignment box
 };
 
 } // namespace kavro

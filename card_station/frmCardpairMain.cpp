@@ -170,6 +170,7 @@ void frmCardpairMain::BuildLayout() {
     pnlEmitReader = Controls().NewCardReader(picFootReader);
     pnlEmitReader->setGeometry(picFootReader->rect());
     pnlEmitReader->hide();
+    footChoice = new FootRunnerChoice(picFootReader);
     picScoreReader = FilledFrame(this, TwipsRect(60, 3240, 11235, 3225), kFrameGrey);
     picScoreReader->hide();
     pnlScoreReader = new ctlExtScoreCardReader(picScoreReader);
@@ -250,6 +251,7 @@ void frmCardpairMain::Init() {
     connect(footReadouts_, &FootReadoutSender::PendingChanged, this,
             &frmCardpairMain::ShowPendingCount);
     footReadouts_->SetClientSystem(mClientSystem1.get());
+    footChoice->SetClientSystem(mClientSystem1.get());
     ShowFootReader();
 }
 
@@ -358,6 +360,7 @@ void frmCardpairMain::comReader_ReadingCard(int CardNumber) {
     switch (DecideEvent(CardNumber)) {
     case 1:
         ShowFootReader();
+        footChoice->Dismiss();
         if (CardReaderChannel* channel = ChannelForReader())
             channel->ShowReadingCard(CardNumber);
         break;
@@ -394,11 +397,13 @@ void frmCardpairMain::ManageCardData(PhysicalCardDataPtr PhysicalCardData, int a
         // The record of the card's own kind: a card of the other kind than the
         // channel reads is reported by the channel, not lost on the way. It is
         // journalled first and kept until the event holds it.
-        if (CardReaderChannel* channel = ChannelForReader())
-            footReadouts_->Send(PhysicalCardData->CardKind() == 1
-                                    ? CardRecordPtr(PhysicalCardData->Kind1Record())
-                                    : CardRecordPtr(PhysicalCardData->Kind0Record()),
-                                channel);
+        if (CardReaderChannel* channel = ChannelForReader()) {
+            const CardRecordPtr record = PhysicalCardData->CardKind() == 1
+                                             ? CardRecordPtr(PhysicalCardData->Kind1Record())
+                                             : CardRecordPtr(PhysicalCardData->Kind0Record());
+            footChoice->Sent(record);
+            footReadouts_->Send(record, channel);
+        }
         break;
     case 2:
         ShowScoreReader();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FootReadoutSender.h"
+#include "FootRunnerChoice.h"
 #include "ctlExtScoreCardReader.h"
 
 #include <QPointer>
@@ -67,6 +68,8 @@ public:
     ctlCardReader* pnlSIReader = nullptr;
     ctlCardReader* pnlEmitReader = nullptr;
     ctlExtScoreCardReader* pnlScoreReader = nullptr;
+    // The runner of a Foot-O card that several runners hold.
+    FootRunnerChoice* footChoice = nullptr;
     // How many readouts of both events wait for their event; beside the page
     // buttons, so it shows whichever page is on show. Hidden when none wait.
     QLabel* lblPending = nullptr;

@@ -2,10 +2,13 @@
 
 #include "CardRecord.h"
 #include "ForwardDeclarations.h"
+#include "ReplacedResult.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace kavro {
 
@@ -14,12 +17,22 @@ struct FootReadout {
     int cardNumber = 0;
     int runnerNumber = 0; // 0 when no runner uses the card
     QString runnerName;
+    // The start and finish that count: the card's, a start from the event
+    // for a card without one, a finish set by hand.
     double startTime = -1.0;
     double finishTime = -1.0;
     int runningSeconds = -1;
-    QString status; // "OK", "MP" (missing punch), "NO_RUNNER", "NO_COURSE"
+    // "OK", "MP" (missing punch), "DNF" (no finish), "NE" (no start: not
+    // evaluable), "NO_RUNNER", "NO_COURSE"
+    QString status;
     QList<int> missing;
     QList<CardPunch> punches; // as read from the card
+    // With NO_RUNNER: the runners of the event that hold the card, when more
+    // than one does; none of them was picked. AssignRunner stores the result
+    // for the one the official chooses.
+    QList<RunnerPtr> holders;
+    // The runner's result of another readout that this one replaced.
+    std::optional<ReplacedResult> replaced;
 };
 
 // A Foot-O read-out channel: reads the readouts handed to it against the
@@ -56,6 +69,11 @@ public:
     // Answered. It does not need the channel to be open. A readout the event
     // already holds is not stored twice: its result is replaced.
     virtual void StoreCardRecord(const CardRecordPtr& record) = 0;
+    // Stores the result of a readout (stored before, as one without a
+    // runner) for the runner the official chose, replacing the result of the
+    // same readout; raises Processed with it, or NotStored. `runnerId` is a
+    // runner's ObjectId.
+    virtual void AssignRunner(const CardRecordPtr& record, const QString& runnerId) = 0;
 
 signals:
     void Reading(int cardNumber);

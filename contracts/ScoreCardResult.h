@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ForwardDeclarations.h"
+#include "ReplacedResult.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -30,6 +32,14 @@ enum class SaveResult {
     RunnerHasResult,
 };
 
+// How SaveLater went: the result, why a result is pending, and the runner's
+// result of another readout that a stored one replaced.
+struct SaveOutcome {
+    SaveResult result = SaveResult::Pending;
+    QString reason;
+    std::optional<ReplacedResult> replaced;
+};
+
 // Evaluates a Score-O readout and stores the outcome.
 class ScoreCardResult {
 public:
@@ -46,10 +56,14 @@ public:
     // CardReadList::Add does; all of it or nothing. Returns at once; `done`
     // runs later on the window thread while `context` lives. Storing the
     // same readout again replaces its result; with overwrite, a result of
-    // another readout of the same runner is replaced too.
+    // another readout of the same runner is replaced too, and the outcome
+    // names it.
     virtual void SaveLater(bool overwrite, bool registerReadout, const QString& terminal,
-                           QObject* context,
-                           std::function<void(SaveResult, const QString& reason)> done) = 0;
+                           QObject* context, std::function<void(const SaveOutcome&)> done) = 0;
+    // The runners of the event that hold the card, when more than one does
+    // and no runner was set: Calculate then picks none of them (ScoreRunner
+    // is nothing), and the official chooses.
+    virtual QList<RunnerPtr> CardHolders() const = 0;
     // False when the readout cannot be evaluated: a time limit applies, and
     // neither the card nor the runner gives a start time, or the card has no
     // finish. No points are given then (ResultText is empty).

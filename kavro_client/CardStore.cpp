@@ -240,15 +240,40 @@ bool CardStore::SaveFootResult(qint64 readout, int runner, const QString& status
 }
 
 qint64 CardStore::RegisterFoot(const ReadoutValues& values, const QString& terminal,
-                               const FootResultRow& result, QString* error) {
+                               const FootResultRow& result, QString* error,
+                               std::optional<ReplacedResult>* replaced) {
     if (!Begin(error))
         return 0;
     const qint64 id = StoreReadoutIn(values, terminal, error);
+    std::optional<ReplacedResult> earlier;
     bool ok = id != 0;
     if (ok && result.runner > 0)
-        ok = Run(kSaveFootResult, {id, result.runner, Text(result.status), result.runningSeconds},
+        ok = EarlierFootResult(result.runner, id, &earlier, error) &&
+             Run(kSaveFootResult, {id, result.runner, Text(result.status), result.runningSeconds},
                  error) != nullptr;
-    return Finish(ok, error) ? id : 0;
+    if (!Finish(ok, error))
+        return 0;
+    if (replaced)
+        *replaced = earlier;
+    return id;
+}
+
+bool CardStore::EarlierFootResult(int runner, qint64 readout, std::optional<ReplacedResult>* result,
+                                  QString* error) {
+    QSqlQuery* q = Run(QStringLiteral("SELECT r.card_number, r.finish_time, f.status,"
+                                      " f.running_seconds FROM foot_results f"
+                                      " JOIN readouts r ON r.seq = f.readout"
+                                      " WHERE f.runner = ? AND f.readout < ?"
+                                      " ORDER BY f.readout DESC LIMIT 1"),
+                       {runner, readout}, error);
+    if (!q)
+        return false;
+    result->reset();
+    if (q->next())
+        *result = ReplacedResult{q->value(0).toInt(), q->value(1).toDouble(),
+                                 q->value(2).toString(), q->value(3).toInt()};
+    q->finish();
+    return true;
 }
 
 bool CardStore::ReadFootResults(QList<FootResultRow>* out, QString* error) {
@@ -337,14 +362,21 @@ bool CardStore::SaveScoreResult(const ScoreResultRow& row, const QString& termin
 }
 
 ScoreSave CardStore::SaveScoreResultIn(const ScoreResultRow& row, const QString& terminal,
-                                       bool overwrite, QString* error) {
+                                       bool overwrite, QString* error,
+                                       std::optional<ReplacedResult>* replaced) {
     if (row.runner != 0) {
-        QSqlQuery* q = Run(QStringLiteral("SELECT count(*) FROM score_results"
-                                          " WHERE runner = ? AND readout <> ?"),
+        QSqlQuery* q = Run(QStringLiteral("SELECT r.card_number, s.finish_time, s.result_text"
+                                          " FROM score_results s JOIN readouts r"
+                                          " ON r.seq = s.readout"
+                                          " WHERE s.runner = ? AND s.readout <> ?"
+                                          " ORDER BY s.seq DESC"),
                            {row.runner, row.readout}, error);
         if (!q)
             return ScoreSave::Failed;
-        const bool other = q->next() && q->value(0).toLongLong() > 0;
+        const bool other = q->next();
+        if (other && replaced)
+            *replaced = ReplacedResult{q->value(0).toInt(), q->value(1).toDouble(),
+                                       q->value(2).toString(), -1};
         q->finish();
         if (other && !overwrite)
             return ScoreSave::RunnerHasResult;
@@ -364,7 +396,8 @@ ScoreSave CardStore::SaveScoreResultIn(const ScoreResultRow& row, const QString&
     return ok ? ScoreSave::Stored : ScoreSave::Failed;
 }
 
-ScoreSave CardStore::RegisterScore(const ScoreRegistration& registration, QString* error) {
+ScoreSave CardStore::RegisterScore(const ScoreRegistration& registration, QString* error,
+                                   std::optional<ReplacedResult>* replaced) {
     if (!Begin(error))
         return ScoreSave::Failed;
     ScoreResultRow row = registration.result;
@@ -377,14 +410,31 @@ ScoreSave CardStore::RegisterScore(const ScoreRegistration& registration, QStrin
                                                " VALUES (?, ?, 1)"),
                                 {Text(registration.terminal), row.readout}, error));
     }
+    std::optional<ReplacedResult> earlier;
     const ScoreSave saved =
-        ok ? SaveScoreResultIn(row, registration.terminal, registration.overwrite, error)
+        ok ? SaveScoreResultIn(row, registration.terminal, registration.overwrite, error, &earlier)
            : ScoreSave::Failed;
     if (saved == ScoreSave::RunnerHasResult) {
         Finish(false, error); // nothing is stored without the official's word
+        if (replaced)
+            *replaced = earlier; // the result in the way, for the question
         return saved;
     }
-    return Finish(saved == ScoreSave::Stored, error) ? saved : ScoreSave::Failed;
+    if (!Finish(saved == ScoreSave::Stored, error))
+        return ScoreSave::Failed;
+    if (replaced)
+        *replaced = earlier;
+    return saved;
+}
+
+bool CardStore::ReadRunnerStart(int runner, double* startTime, QString* error) {
+    QSqlQuery* q = Run(QStringLiteral("SELECT start_time FROM runner_starts WHERE runner = ?"),
+                       {runner}, error);
+    if (!q)
+        return false;
+    *startTime = q->next() ? q->value(0).toDouble() : kNoDateTime;
+    q->finish();
+    return true;
 }
 
 bool CardStore::SetRunnerStart(int runner, double startTime, QString* error) {

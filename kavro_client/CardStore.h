@@ -2,6 +2,7 @@
 
 #include "CardRecordImpl.h"
 #include "EventLocation.h"
+#include "ReplacedResult.h"
 #include "ScoreRules.h"
 
 #include <QHash>
@@ -127,9 +128,12 @@ public:
                         QString* error);
     // Stores the readout and, with a runner in `result`, its result (which
     // replaces the result of the same readout) in one transaction: both or
-    // neither. Gives the readout's id, 0 on failure.
+    // neither. Gives the readout's id, 0 on failure. `replaced` gets the
+    // runner's result of an earlier readout, which this one now replaces in
+    // the result lists.
     qint64 RegisterFoot(const ReadoutValues& values, const QString& terminal,
-                        const FootResultRow& result, QString* error);
+                        const FootResultRow& result, QString* error,
+                        std::optional<ReplacedResult>* replaced = nullptr);
     // Every course, by name.
     bool ReadCourses(QList<CourseRow>* out, QString* error);
     // The course of each runner that has one, by runner number.
@@ -143,6 +147,8 @@ public:
     bool SetManualScore(int runner, const ManualScore& manual, QString* error);
     ManualScore ReadManualScore(int runner);
     bool SetRunnerStart(int runner, double startTime, QString* error);
+    // The runner's start in the event; kNoDateTime when it has none.
+    bool ReadRunnerStart(int runner, double* startTime, QString* error);
     // The score course, manual values and (withStarts) the runners' start
     // times; an event older than the start times has none to read.
     bool ReadScoreSide(bool withStarts, ScoreSide* side, QString* error);
@@ -152,7 +158,10 @@ public:
     // Stores readout, card read and result in one transaction. A card read
     // is added once per terminal and readout, so a registration that is
     // repeated (after a failure that hid its success) changes nothing more.
-    ScoreSave RegisterScore(const ScoreRegistration& registration, QString* error);
+    // `replaced` gets the runner's result of another readout that the new
+    // one replaced (or, with RunnerHasResult, the one in its way).
+    ScoreSave RegisterScore(const ScoreRegistration& registration, QString* error,
+                            std::optional<ReplacedResult>* replaced = nullptr);
     bool ReadScoreResults(QList<ScoreResultRow>* out, QString* error);
 
 private:
@@ -165,7 +174,10 @@ private:
     // These run inside an open write transaction.
     qint64 StoreReadoutIn(const ReadoutValues& values, const QString& terminal, QString* error);
     ScoreSave SaveScoreResultIn(const ScoreResultRow& row, const QString& terminal, bool overwrite,
-                                QString* error);
+                                QString* error, std::optional<ReplacedResult>* replaced = nullptr);
+    // The runner's latest Foot-O result of a readout stored before `readout`.
+    bool EarlierFootResult(int runner, qint64 readout, std::optional<ReplacedResult>* result,
+                           QString* error);
     bool HasCardRead(const QString& terminal, qint64 readout, bool* has, QString* error);
 
     std::shared_ptr<SqlConnection> connection_;

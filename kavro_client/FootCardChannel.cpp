@@ -3,55 +3,51 @@
 #include "CardContext.h"
 #include "CardStore.h"
 #include "EventMirror.h"
+#include "FootRules.h"
 #include "Runner.h"
 
 namespace kavro::client {
 
-QList<int> MissingControls(const QList<int>& course, const QList<int>& punchedCodes) {
-    QList<int> missing;
-    qsizetype next = 0;
-    for (int control : course) {
-        const qsizetype found = punchedCodes.indexOf(control, next);
-        if (found < 0) {
-            missing.append(control);
-            continue;
-        }
-        next = found + 1;
-    }
-    return missing;
-}
-
 namespace {
+
+// What the writer's thread needs besides the readout: the runner the result
+// is for (0 for none) with the finish an official set by hand.
+struct FootJob {
+    int runner = 0;
+    double manualFinish = kNoDateTime;
+};
 
 // The readout stored and checked against the runner's course, on the
 // writer's thread. `outcome` comes with the runner (if any) already found.
 // The readout and its result are stored together or not at all.
 FootReadout StoreAndCheck(CardStore& store, const ReadoutValues& values, FootReadout outcome,
-                          const QString& terminal, QString* error) {
+                          const FootJob& job, const QString& terminal, QString* error) {
     FootResultRow result;
-    if (outcome.runnerNumber > 0) {
-        QString courseError;
-        const auto course = store.CourseOfRunner(outcome.runnerNumber, &courseError);
-        if (!courseError.isEmpty()) {
+    if (job.runner > 0) {
+        QString readError;
+        const auto course = store.CourseOfRunner(job.runner, &readError);
+        double eventStart = kNoDateTime;
+        if (!readError.isEmpty() || !store.ReadRunnerStart(job.runner, &eventStart, &readError)) {
             // Not "no course": the event could not be read now.
-            *error = courseError;
+            *error = readError;
             return {};
         }
+        outcome.startTime = CountingStart(values.startTime, eventStart);
+        outcome.finishTime = CountingFinish(values.finishTime, job.manualFinish);
         if (!course) {
             outcome.status = QStringLiteral("NO_COURSE");
+            outcome.runningSeconds = RunningSeconds(outcome.startTime, outcome.finishTime);
         } else {
-            QList<int> codes;
-            for (const CardPunch& punch : values.punches)
-                codes.append(punch.controlCode);
-            outcome.missing = MissingControls(*course, codes);
-            outcome.status = outcome.missing.isEmpty() && outcome.runningSeconds >= 0
-                                 ? QStringLiteral("OK")
-                                 : QStringLiteral("MP");
+            const FootVerdict verdict =
+                JudgeFoot(*course, FootCard{values.punches, outcome.startTime, outcome.finishTime});
+            outcome.status = FootStatusCode(verdict.status);
+            outcome.runningSeconds = verdict.runningSeconds;
+            outcome.missing = verdict.MissingControls();
         }
-        result = FootResultRow{0, values.cardNumber, outcome.runnerNumber, outcome.status,
-                               outcome.runningSeconds};
+        result =
+            FootResultRow{0, values.cardNumber, job.runner, outcome.status, outcome.runningSeconds};
     }
-    if (store.RegisterFoot(values, terminal, result, error) == 0)
+    if (store.RegisterFoot(values, terminal, result, error, &outcome.replaced) == 0)
         return {};
     return outcome;
 }
@@ -105,7 +101,9 @@ void FootCardChannel::StoreCardRecord(const CardRecordPtr& record) {
     Store(record, false);
 }
 
-FootReadout FootCardChannel::OutcomeOf(const CardRecord& record) const {
+// The runner is the one the official chose, else the one runner that holds
+// the card; a card that several runners hold is stored for none of them.
+FootReadout FootCardChannel::OutcomeOf(const CardRecord& record, const RunnerPtr& chosen) const {
     FootReadout outcome;
     outcome.cardNumber = record.CardNumber();
     outcome.startTime = record.StartTime();
@@ -113,24 +111,54 @@ FootReadout FootCardChannel::OutcomeOf(const CardRecord& record) const {
     outcome.runningSeconds = RunningSeconds(outcome.startTime, outcome.finishTime);
     outcome.status = QStringLiteral("NO_RUNNER");
     outcome.punches = record.Punches();
-    const QList<RunnerPtr> runners = context_->CardMirror().RunnersByCardNumber(outcome.cardNumber);
-    if (!runners.isEmpty()) {
-        outcome.runnerNumber = runners.first()->RunnerNumber();
-        outcome.runnerName = runners.first()->RunnerName();
+    RunnerPtr runner = chosen;
+    if (!runner) {
+        const QList<RunnerPtr> holders =
+            context_->CardMirror().RunnersByCardNumber(outcome.cardNumber);
+        if (holders.size() == 1)
+            runner = holders.first();
+        else if (holders.size() > 1)
+            outcome.holders = holders;
+    }
+    if (runner) {
+        outcome.runnerNumber = runner->RunnerNumber();
+        outcome.runnerName = runner->RunnerName();
     }
     return outcome;
 }
 
-void FootCardChannel::Store(const CardRecordPtr& record, bool shown) {
+void FootCardChannel::AssignRunner(const CardRecordPtr& record, const QString& runnerId) {
+    if (!record)
+        return;
+    const RunnerPtr runner = context_->CardMirror().Runner(runnerId);
+    const QString refusal = runner
+                                ? Refusal(*record)
+                                : QStringLiteral("%1 is not a runner of the event.").arg(runnerId);
+    if (!refusal.isEmpty()) {
+        emit NotStored(record->CardNumber(), refusal);
+        emit Answered(record, false, refusal);
+        return;
+    }
+    Store(record, true, runner);
+}
+
+void FootCardChannel::Store(const CardRecordPtr& record, bool shown, const RunnerPtr& chosen) {
     const ReadoutValues values = ValuesOf(*record);
-    const FootReadout outcome = OutcomeOf(*record);
+    const FootReadout outcome = OutcomeOf(*record, chosen);
+    FootJob job;
+    if (outcome.runnerNumber > 0) {
+        job.runner = outcome.runnerNumber;
+        if (const RunnerPtr runner = context_->CardMirror().Runner(
+                QStringLiteral("RUNNER_%1").arg(outcome.runnerNumber)))
+            job.manualFinish = runner->ManualFinishTime();
+    }
     // Stored on the writer's thread; the window goes on meanwhile.
     const QString terminal = context_->CardTerminal();
     CardContext* context = context_;
     context_->CardLink().CallLater<FootReadout>(
-        [values, outcome, terminal](EventWriter& writer, QString* jobError) {
+        [values, outcome, job, terminal](EventWriter& writer, QString* jobError) {
             CardStore* store = writer.Cards(jobError);
-            return store ? StoreAndCheck(*store, values, outcome, terminal, jobError)
+            return store ? StoreAndCheck(*store, values, outcome, job, terminal, jobError)
                          : FootReadout();
         },
         this,

@@ -10,13 +10,11 @@ namespace kavro::client {
 
 class CardContext;
 
-// Checks the course's controls in order against the punches: each control
-// must be found after the one before it.
-QList<int> MissingControls(const QList<int>& course, const QList<int>& punchedCodes);
-
 // A Foot-O read-out channel: finds the runner by card number, stores the
-// readout, takes start and finish from the card and checks the punches
-// against the runner's course.
+// readout and judges it against the runner's course (FootRules): start and
+// finish from the card, a start from the event for a card without one, a
+// finish set by hand instead of the card's. A card that several runners
+// hold is stored without a result until AssignRunner names the runner.
 class FootCardChannel final : public CardReaderChannel {
 public:
     // `cardKind`: the kind of card this channel reads.
@@ -35,6 +33,7 @@ public:
     void ShowReadingCard(int cardNumber) override { emit Reading(cardNumber); }
     void ProcessCardRecord(const CardRecordPtr& record) override;
     void StoreCardRecord(const CardRecordPtr& record) override;
+    void AssignRunner(const CardRecordPtr& record, const QString& runnerId) override;
 
     // The readout last shown through Processed.
     const FootReadout& LastReadout() const { return last_; }
@@ -44,8 +43,8 @@ private:
     QString Refusal(const CardRecord& record) const;
     // Checks and stores on the writer's thread; `shown`: raise Processed or
     // NotStored too.
-    void Store(const CardRecordPtr& record, bool shown);
-    FootReadout OutcomeOf(const CardRecord& record) const;
+    void Store(const CardRecordPtr& record, bool shown, const RunnerPtr& chosen = nullptr);
+    FootReadout OutcomeOf(const CardRecord& record, const RunnerPtr& chosen) const;
 
     CardContext* context_;
     int cardKind_;

@@ -1,5 +1,6 @@
 #include "ResultListBuilder.h"
 
+#include "FootRules.h"
 #include "ResultRanking.h"
 #include "ScoreRules.h"
 
@@ -41,19 +42,18 @@ ResultListRow RunnerRowFor(const RunnerRow& runner) {
 
 ResultListRow NotStarted(const RunnerRow& runner) {
     ResultListRow row = RunnerRowFor(runner);
-    row.status = ResultStatus::DidNotStart;
+    row.status = JudgeFoot({}, std::nullopt).status;
     return row;
 }
 
 // The start of a readout: the card's, else the runner's start in the event.
 double StartOf(const StoredReadout* readout, int runner, const ScoreSide& side) {
-    if (readout && readout->values.startTime != kNoDateTime)
-        return readout->values.startTime;
-    return side.starts.value(runner, kNoDateTime);
+    return CountingStart(readout ? readout->values.startTime : kNoDateTime,
+                         side.starts.value(runner, kNoDateTime));
 }
 
 double FinishOf(const ReadoutValues& values, const RunnerRow& runner) {
-    return runner.manualFinishTime != kNoDateTime ? runner.manualFinishTime : values.finishTime;
+    return CountingFinish(values.finishTime, runner.manualFinishTime);
 }
 
 ResultSplit SplitOf(int code, const CardPunch& punch, double start) {
@@ -175,45 +175,17 @@ ResultListPart ScorePart(const ResultSource& source, const RunnerIndex& index) {
 
 // ---- Foot-O ------------------------------------------------------------------
 
-// The course's controls in order, each matched with the first punch of its
-// code after the punch of the control before it (as the station checks
-// them): the seconds since the start, or not punched.
-QList<ResultSplit> CourseSplits(const QList<int>& controls, const QList<CardPunch>& punches,
-                                double start) {
-    QList<ResultSplit> splits;
-    qsizetype next = 0;
-    for (int control : controls) {
-        qsizetype found = -1;
-        for (qsizetype i = next; i < punches.size() && found < 0; ++i) {
-            if (punches[i].controlCode == control)
-                found = i;
-        }
-        if (found < 0) {
-            splits.append(ResultSplit{control, -1, false});
-            continue;
-        }
-        splits.append(SplitOf(control, punches[found], start));
-        next = found + 1;
-    }
-    return splits;
-}
-
 ResultListRow FootRow(const RunnerRow& runner, const StoredReadout& readout,
                       const QList<int>& controls, const ScoreSide& side) {
     ResultListRow row = RunnerRowFor(runner);
     row.cardNumber = readout.values.cardNumber;
     row.startTime = StartOf(&readout, runner.number, side);
     row.finishTime = FinishOf(readout.values, runner);
-    row.runningSeconds = RunningSeconds(row.startTime, row.finishTime);
-    row.splits = CourseSplits(controls, readout.values.punches, row.startTime);
-    const bool missed = std::any_of(row.splits.cbegin(), row.splits.cend(),
-                                    [](const ResultSplit& split) { return !split.punched; });
-    if (row.finishTime == kNoDateTime)
-        row.status = ResultStatus::DidNotFinish;
-    else if (missed)
-        row.status = ResultStatus::MissingPunch;
-    else if (row.runningSeconds < 0)
-        row.status = ResultStatus::NotEvaluable;
+    const FootVerdict verdict =
+        JudgeFoot(controls, FootCard{readout.values.punches, row.startTime, row.finishTime});
+    row.status = verdict.status;
+    row.runningSeconds = verdict.runningSeconds;
+    row.splits = verdict.splits;
     return row;
 }
 

@@ -58,6 +58,7 @@ void ScoreCardResultImpl::SetCardData(const PhysicalCardDataPtr& readout) {
 
 void ScoreCardResultImpl::Calculate() {
     scoreRunner_ = nullptr;
+    holders_.clear();
     outcome_ = ScoreOutcome();
     finishTime_ = kNoDateTime;
     if (cards_.isEmpty() || !system_)
@@ -70,8 +71,15 @@ void ScoreCardResultImpl::Calculate() {
         if (client)
             scoreRunner_ = system_->Runners().ForRunner(
                 client->EventSystem()->DataSystem()->Runner(runnerId_));
-    } else {
-        scoreRunner_ = system_->Runners().ByCardNumber(readout->CardNumber());
+    } else if (kavro::ClientSystem* client = system_->ClientSystem()) {
+        // A card that several runners hold is none of theirs until the
+        // official says whose it is.
+        const QList<RunnerPtr> holders =
+            client->EventSystem()->DataSystem()->RunnersByCardNumber(readout->CardNumber());
+        if (holders.size() > 1)
+            holders_ = holders;
+        else
+            scoreRunner_ = system_->Runners().ByCardNumber(readout->CardNumber());
     }
     const ReadoutValues& values = readout->Values();
     ScoreInput input;
@@ -104,14 +112,17 @@ void ScoreCardResultImpl::Calculate() {
 
 void ScoreCardResultImpl::SaveLater(bool overwrite, bool registerReadout, const QString& terminal,
                                     QObject* context,
-                                    std::function<void(SaveResult, const QString&)> done) {
+                                    std::function<void(const SaveOutcome&)> done) {
     CardContext* cards = system_ ? system_->Cards() : nullptr;
     const auto* readout = cards_.isEmpty()
                               ? nullptr
                               : dynamic_cast<const PhysicalCardDataImpl*>(cards_.first().get());
     if (!cards || !readout) {
         QMetaObject::invokeMethod(
-            context, [done] { done(SaveResult::Pending, QStringLiteral("no readout to store")); },
+            context,
+            [done] {
+                done(SaveOutcome{SaveResult::Pending, QStringLiteral("no readout to store"), {}});
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -126,21 +137,26 @@ void ScoreCardResultImpl::SaveLater(bool overwrite, bool registerReadout, const 
     registration.result.adjustPoint = outcome_.adjustPoint;
     registration.result.resultText = outcome_.resultText;
     EventLink& link = cards->CardLink();
-    link.CallLater<int>(
+    struct Registered {
+        ScoreSave saved = ScoreSave::Failed;
+        std::optional<ReplacedResult> replaced;
+    };
+    link.CallLater<Registered>(
         [registration](EventWriter& writer, QString* jobError) {
-            CardStore* store = writer.Cards(jobError);
-            return static_cast<int>(store ? store->RegisterScore(registration, jobError)
-                                          : ScoreSave::Failed);
+            Registered outcome;
+            if (CardStore* store = writer.Cards(jobError))
+                outcome.saved = store->RegisterScore(registration, jobError, &outcome.replaced);
+            return outcome;
         },
         context,
-        [&link, done](bool ran, const int& saved, const QString& error) {
-            if (ran && saved == static_cast<int>(ScoreSave::Stored)) {
+        [&link, done](bool ran, const Registered& outcome, const QString& error) {
+            if (ran && outcome.saved == ScoreSave::Stored) {
                 link.ReadNow();
-                done(SaveResult::Stored, QString());
-            } else if (ran && saved == static_cast<int>(ScoreSave::RunnerHasResult)) {
-                done(SaveResult::RunnerHasResult, QString());
+                done(SaveOutcome{SaveResult::Stored, QString(), outcome.replaced});
+            } else if (ran && outcome.saved == ScoreSave::RunnerHasResult) {
+                done(SaveOutcome{SaveResult::RunnerHasResult, QString(), outcome.replaced});
             } else {
-                done(SaveResult::Pending, error);
+                done(SaveOutcome{SaveResult::Pending, error, {}});
             }
         });
 }
@@ -150,15 +166,14 @@ void ScoreCardResultImpl::Store(bool overwrite) {
     auto* client = system_ ? system_->ClientSystem() : nullptr;
     if (!cards || !client)
         return;
-    SaveLater(overwrite, false, system_->Terminal(), client,
-              [cards](SaveResult saved, const QString& reason) {
-                  if (saved == SaveResult::Pending)
-                      cards->CardReport(
-                          QStringLiteral("The Score-O result was not stored: %1").arg(reason));
-                  else if (saved == SaveResult::RunnerHasResult)
-                      cards->CardReport(QStringLiteral("The Score-O result was not stored: the "
-                                                       "runner has a result of another readout."));
-              });
+    SaveLater(overwrite, false, system_->Terminal(), client, [cards](const SaveOutcome& outcome) {
+        if (outcome.result == SaveResult::Pending)
+            cards->CardReport(
+                QStringLiteral("The Score-O result was not stored: %1").arg(outcome.reason));
+        else if (outcome.result == SaveResult::RunnerHasResult)
+            cards->CardReport(QStringLiteral("The Score-O result was not stored: the "
+                                             "runner has a result of another readout."));
+    });
 }
 
 void ScoreCardResultImpl::Save(bool overwrite) {

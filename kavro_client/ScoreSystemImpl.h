@@ -78,7 +78,8 @@ public:
     void Save(bool overwrite) override;
     void SaveUnknown() override;
     void SaveLater(bool overwrite, bool registerReadout, const QString& terminal, QObject* context,
-                   std::function<void(SaveResult, const QString&)> done) override;
+                   std::function<void(const SaveOutcome&)> done) override;
+    QList<RunnerPtr> CardHolders() const override { return holders_; }
     bool Evaluable() const override { return outcome_.evaluable; }
     QList<PhysicalCardDataPtr> CardDataList() const override { return cards_; }
     ScoreRunnerPtr ScoreRunner() const override { return scoreRunner_; }
@@ -96,6 +97,7 @@ private:
     QList<PhysicalCardDataPtr> cards_;
     QString runnerId_;
     ScoreRunnerPtr scoreRunner_;
+    QList<RunnerPtr> holders_;
     double finishTime_ = -1.0;
     ScoreOutcome outcome_;
 };

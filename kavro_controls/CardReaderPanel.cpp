@@ -3,6 +3,7 @@
 #include "CardReaderSystem.h"
 #include "ClientSystem.h"
 #include "NumberText.h"
+#include "Runner.h"
 #include "TextResources.h"
 
 #include <QHBoxLayout>
@@ -120,26 +121,51 @@ void CardReaderPanel::FillPunches(const FootReadout& readout) {
     punches_->show();
 }
 
+namespace {
+
+QString RunnerText(const FootReadout& readout) {
+    if (readout.runnerNumber > 0)
+        return QStringLiteral("%1 %2").arg(readout.runnerNumber).arg(readout.runnerName);
+    if (readout.holders.size() > 1) {
+        QStringList names;
+        for (const RunnerPtr& runner : readout.holders)
+            names << QStringLiteral("%1 %2").arg(runner->RunnerNumber()).arg(runner->RunnerName());
+        return ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_HOLDERS"))
+            .arg(readout.holders.size())
+            .arg(names.join(QStringLiteral(", ")));
+    }
+    return ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_NO_RUNNER"));
+}
+
+QString StatusText(const QString& status) {
+    return ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_STATUS_%1").arg(status));
+}
+
+} // namespace
+
 void CardReaderPanel::ShowReadout(const FootReadout& readout) {
     if (!active_)
         return;
     QStringList lines;
     lines << ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_CARD")).arg(readout.cardNumber);
-    lines << ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_RUNNER"))
-                 .arg(
-                     readout.runnerNumber > 0
-                         ? QStringLiteral("%1 %2").arg(readout.runnerNumber).arg(readout.runnerName)
-                         : ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_NO_RUNNER")));
+    lines << ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_RUNNER")).arg(RunnerText(readout));
     lines << ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_TIMES"))
                  .arg(ClockText(readout.startTime), ClockText(readout.finishTime),
                       DurationText(readout.runningSeconds));
-    lines << ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_STATUS_%1").arg(readout.status));
+    if (readout.holders.size() <= 1)
+        lines << StatusText(readout.status);
     if (!readout.missing.isEmpty()) {
         QStringList codes;
         for (int code : readout.missing)
             codes << QString::number(code);
         lines << ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_MISSING")).arg(codes.join(u' '));
     }
+    if (readout.replaced)
+        lines << ResourceText(QStringLiteral("RES_CTL_CARD_PANEL_REPLACES"))
+                     .arg(readout.replaced->cardNumber)
+                     .arg(StatusText(readout.replaced->resultText),
+                          DurationText(readout.replaced->runningSeconds),
+                          ClockText(readout.replaced->finishTime));
     text_->setText(lines.join(u'\n'));
     FillPunches(readout);
 }

@@ -44,26 +44,46 @@ void CardUserInput::Prepare() {
     caption_->clear();
 }
 
+// A card that several runners hold offers them at once; any other runner
+// can still be searched for.
 void CardUserInput::ShowCard(int cardNumber, const kavro::CardRecordPtr& record) {
     record_ = record;
-    caption_->setText(ResourceText(QStringLiteral("RES_CTL_CARD_INPUT_CAPTION")).arg(cardNumber));
+    const QList<RunnerPtr> holders =
+        client_ ? client_->EventSystem()->DataSystem()->RunnersByCardNumber(cardNumber)
+                : QList<RunnerPtr>();
+    caption_->setText(
+        holders.size() > 1
+            ? ResourceText(QStringLiteral("RES_CTL_CARD_INPUT_HOLDERS"))
+                  .arg(cardNumber)
+                  .arg(holders.size())
+            : ResourceText(QStringLiteral("RES_CTL_CARD_INPUT_CAPTION")).arg(cardNumber));
+    search_->blockSignals(true);
     search_->clear();
-    matches_->clear();
+    search_->blockSignals(false);
+    ShowMatches(holders.size() > 1 ? holders : QList<RunnerPtr>());
     search_->setFocus();
 }
 
 void CardUserInput::Search() {
-    matches_->clear();
     const QString text = search_->text().trimmed();
-    if (!client_ || text.isEmpty())
+    if (!client_ || text.isEmpty()) {
+        ShowMatches({});
         return;
+    }
     bool isNumber = false;
     const int number = text.toInt(&isNumber);
+    QList<RunnerPtr> found;
     for (const RunnerPtr& runner : client_->EventSystem()->DataSystem()->AllRunners()) {
-        const bool match = isNumber ? runner->RunnerNumber() == number
-                                    : runner->RunnerName().contains(text, Qt::CaseInsensitive);
-        if (!match)
-            continue;
+        if (isNumber ? runner->RunnerNumber() == number
+                     : runner->RunnerName().contains(text, Qt::CaseInsensitive))
+            found.append(runner);
+    }
+    ShowMatches(found);
+}
+
+void CardUserInput::ShowMatches(const QList<RunnerPtr>& runners) {
+    matches_->clear();
+    for (const RunnerPtr& runner : runners) {
         auto* item = new QListWidgetItem(
             QStringLiteral("%1  %2").arg(runner->RunnerNumber()).arg(runner->RunnerName()),
             matches_);

@@ -11,6 +11,7 @@ namespace kavro::controls {
 
 // Assigns an unknown card to a runner: type a runner number or part of a
 // name, pick the runner and confirm (RunnerChosen), or cancel (Cancelled).
+// A card that several runners of the event hold lists them to choose from.
 class CardUserInput : public kavro::ctlCardUserInput {
 public:
     explicit CardUserInput(QWidget* parent = nullptr);
@@ -29,8 +30,12 @@ public:
     void Choose();
     void Cancel();
 
+    // The card shown last (nullptr before the first).
+    kavro::CardRecordPtr Record() const { return record_; }
+
 private:
     CardItemPtr StoredItemOf(const kavro::CardRecord& record) const;
+    void ShowMatches(const QList<RunnerPtr>& runners);
 
     kavro::ClientSystem* client_ = nullptr;
     kavro::CardRecordPtr record_;

@@ -1,6 +1,7 @@
 // The result display of the Score-O panel, fed by a small fake result.
 
 #include "CardRecordImpl.h"
+#include "FakeScoreResult.h"
 #include "RunnerObject.h"
 #include "ScoreCardResult.h"
 #include "ScoreDisplayText.h"
@@ -19,49 +20,9 @@ namespace {
 
 constexpr double kDay = 46000.0;
 
-class FakeResult final : public ScoreCardResult {
-public:
-    void Init(ScoreSystem*, int, const CalcParameterPtr&) override {}
-    void SetCardData(const PhysicalCardDataPtr&) override {}
-    void SetRunnerId(const QString&) override {}
-    void Calculate() override {}
-    void Save(bool) override {}
-    void SaveUnknown() override {}
-    void SaveLater(bool, bool, const QString&, QObject*,
-                   std::function<void(SaveResult, const QString&)>) override {}
-    bool Evaluable() const override { return evaluable; }
-    QList<PhysicalCardDataPtr> CardDataList() const override { return cards; }
-    ScoreRunnerPtr ScoreRunner() const override { return runner; }
-    double FinishTime() const override { return finish; }
-    float RawPoint() const override { return raw; }
-    float AdjustPoint() const override { return adjust; }
-    QString ResultText() const override { return result; }
-    QList<Punch> Punches() const override { return punches; }
-
-    QList<PhysicalCardDataPtr> cards;
-    ScoreRunnerPtr runner;
-    double finish = kNoDateTime;
-    float raw = kNoNumber;
-    float adjust = kNoNumber;
-    QString result;
-    QList<Punch> punches;
-    bool evaluable = true;
-};
-
-PhysicalCardDataPtr Card(int number) {
-    client::ReadoutValues values;
-    values.cardNumber = number;
-    return client::MakeReadout(values);
-}
-
 ScoreRunnerPtr Runner(float manualRaw = kNoNumber, float manualAdjust = kNoNumber,
                       double manualFinish = kNoDateTime) {
-    client::RunnerRow row;
-    row.number = 7;
-    row.name1 = QStringLiteral("Hanako");
-    row.manualFinishTime = manualFinish;
-    return std::make_shared<client::ScoreRunnerImpl>(std::make_shared<client::RunnerObject>(row),
-                                                     manualRaw, manualAdjust);
+    return NamedScoreRunner(QStringLiteral("Hanako"), manualRaw, manualAdjust, manualFinish);
 }
 
 QColor DarkRed() {
@@ -117,8 +78,9 @@ TEST_F(DisplayTest, KnownRunnerValuesAndPunchRows) {
     EXPECT_EQ(Cell(3, 2), QStringLiteral("---")); // the finish row, even for a known runner
     EXPECT_EQ(panel_.PunchModel().headerData(0, Qt::Horizontal).toString(),
               ResourceText(QStringLiteral("RES_CAPTION_CONTROL_CODE")));
-    EXPECT_EQ(panel_.grdResult->columnWidth(0), TwipsToPixels(900));
-    EXPECT_EQ(panel_.grdResult->columnWidth(2), TwipsToPixels(510));
+    // At least the set widths, wider where a text needs it.
+    EXPECT_GE(panel_.grdResult->columnWidth(0), TwipsToPixels(900));
+    EXPECT_GE(panel_.grdResult->columnWidth(2), TwipsToPixels(510));
 }
 
 TEST_F(DisplayTest, AbsentMarkersGiveEmptyLabelsOtherValuesAreShown) {

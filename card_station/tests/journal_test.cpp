@@ -84,11 +84,12 @@ TEST_F(JournalTest, AReadoutWhileTheRowIsDisconnectedIsRegisteredOnceOnReconnect
     window_->Client2()->Disconnect();
     ASSERT_TRUE(QTest::qWaitFor([this] { return window_->Client2()->State() == 0; }));
     Panel()->GotCardData(Readout(0, 200));
-    // Not called unknown: only not registered yet.
-    EXPECT_EQ(Panel()->lblRunnerName->text(),
-              ResourceText(QStringLiteral("RES_SCORE_READOUT_PENDING")));
+    // Not called unknown: only not registered yet, without points.
+    EXPECT_EQ(Panel()->lblNote->text(), ResourceText(QStringLiteral("RES_SCORE_READOUT_PENDING")));
+    EXPECT_TRUE(Panel()->lblNote->isVisibleTo(Panel()));
     EXPECT_NE(Panel()->lblRunnerName->text(),
               ResourceText(QStringLiteral("RES_CARD_MANAGER_UNKNOWN_CARD")));
+    EXPECT_TRUE(Panel()->lblResult->text().isEmpty());
     EXPECT_FALSE(Panel()->pnlNumberInput->isVisibleTo(Panel()));
     EXPECT_EQ(Panel()->Journal().PendingCount(), 1);
     EXPECT_TRUE(window_->lblPending->isVisibleTo(window_.get()));
@@ -103,6 +104,10 @@ TEST_F(JournalTest, AReadoutWhileTheRowIsDisconnectedIsRegisteredOnceOnReconnect
         QTest::qWaitFor([this] { return Panel()->Journal().PendingCount() == 0; }, kWaitMs));
     EXPECT_FALSE(window_->lblPending->isVisibleTo(window_.get()));
     ExpectRegisteredOnce(2);
+    // The readout still on show: its result replaces the pending note.
+    EXPECT_EQ(Panel()->lblRunnerName->text(), QStringLiteral("Runner 2"));
+    EXPECT_EQ(Panel()->lblResult->text(), QStringLiteral("30"));
+    EXPECT_FALSE(Panel()->lblNote->isVisibleTo(Panel()));
 
     // Read again, connected: still one readout with one result.
     Panel()->GotCardData(Readout(0, 200));
@@ -220,6 +225,17 @@ TEST_F(JournalTest, AssigningACardToARunnerWithAResultAsksFirst) {
                 ? QStringList{QStringLiteral("200:2"), QStringLiteral("400:0")}
                 : QStringList{QStringLiteral("400:2")};
         EXPECT_EQ(results(), expected);
+        if (answer == MessageBoxResult::No) {
+            // As before the question: unknown, no result, the box ready.
+            EXPECT_EQ(Panel()->lblRunnerName->text(), QStringLiteral("unknown card"));
+            EXPECT_TRUE(Panel()->lblResult->text().isEmpty());
+            EXPECT_TRUE(Panel()->pnlNumberInput->isVisibleTo(Panel()));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [this] { return !Panel()->pnlNumberInput->isVisibleTo(Panel()); }, kWaitMs));
+            EXPECT_EQ(Panel()->lblRunnerName->text(), QStringLiteral("Runner 2"));
+            EXPECT_EQ(Panel()->lblResult->text(), QStringLiteral("10"));
+        }
     }
 }
 
@@ -230,6 +246,7 @@ TEST_F(JournalTest, ACardWithoutAnyStartTimeIsShownAsNotEvaluable) {
     noStart.startTime = kNoDateTime;
     Panel()->GotCardData(client::MakeReadout(noStart));
     EXPECT_EQ(Panel()->lblRunnerName->text(), QStringLiteral("Runner 3"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Panel()->lblRaw->text().isEmpty(); }, kWaitMs));
     EXPECT_EQ(Panel()->lblRaw->text(), QStringLiteral("30"));
     EXPECT_EQ(Panel()->lblResult->text(), ResourceText(QStringLiteral("RES_SCORE_NOT_EVALUABLE")));
     EXPECT_TRUE(Panel()->lblAdjust->text().isEmpty());

@@ -216,7 +216,9 @@ TEST_F(RoutingTest, ScorePanelRegistersOnceButEvaluatesEveryRead) {
     panel->GotCardData(Readout(1, 200));
     panel->GotCardData(Readout(1, 200));
     EXPECT_EQ(BeepCount(), beeps + 4);
-    EXPECT_EQ(panel->lblResult->text(), QStringLiteral("30"));
+    // Shown once the event holds it.
+    EXPECT_TRUE(panel->lblResult->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->lblResult->text() == QStringLiteral("30"); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Journal().PendingCount() == 0; }));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return score->LocalData()->CardReadList()->Items().size() == 1; }));
@@ -286,7 +288,7 @@ TEST_F(RoutingTest, UnknownScoreCardIsAssignedThroughTheNumberInput) {
     beeps = BeepCount();
     QTest::keyClick(input->SearchBox(), Qt::Key_Return);
     EXPECT_EQ(BeepCount(), beeps);
-    EXPECT_FALSE(panel->pnlNumberInput->isVisibleTo(panel));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->pnlNumberInput->isVisibleTo(panel); }));
     EXPECT_EQ(panel->lblRunnerName->text(), QStringLiteral("Runner 2"));
     EXPECT_EQ(panel->lblRaw->text(), QStringLiteral("30"));
     EXPECT_EQ(panel->PunchModel().item(0, 2)->text(), QStringLiteral("10"));

@@ -7,6 +7,7 @@
 
 #include "CommonSettings.h"
 #include "Controls.h"
+#include "FakeScoreResult.h"
 #include "ReadoutJournal.h"
 #include "ResultListWindow.h"
 #include "ShippedLayout.h"
@@ -17,8 +18,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +68,83 @@ void JournalPendingReadouts() {
         const CardRecordPtr record = StationTest::Readout(0, card)->Kind0Record();
         ASSERT_NE(journal.Record(*record, side, QString(), false, &error), 0)
             << error.toStdString();
+    }
+}
+
+// Every header and cell of the grid shows its whole text, and the columns
+// fit the grid without scrolling sideways.
+void ExpectGridWhole(const QTableView* grid, const QStandardItemModel& model) {
+    const QFontMetrics metrics(grid->font());
+    int total = 0;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        total += grid->columnWidth(column);
+        QStringList texts = {model.horizontalHeaderItem(column)->text()};
+        for (int row = 0; row < model.rowCount(); ++row)
+            texts << model.item(row, column)->text();
+        for (const QString& text : texts)
+            EXPECT_GE(grid->columnWidth(column), metrics.horizontalAdvance(text))
+                << "column " << column << " \"" << text.toStdString() << "\"";
+    }
+    EXPECT_LE(total, grid->viewport()->width());
+}
+
+// The Score-O panel with the longest texts it shows: a long name and
+// result, the punch grid with absent times, the note of a pending readout,
+// of a replaced result and of a card that several runners hold.
+void ExpectScorePanelWhole(frmCardpairMain& window) {
+    ctlExtScoreCardReader* panel = window.pnlScoreReader;
+    FakeResult result;
+    result.cards = {Card(12345678), Card(2087654)};
+    result.runner = NamedScoreRunner(QStringLiteral("Nakamura-Yoshimoto Alexandra Katharina"),
+                                     kNoNumber, -12.5f, 46000.75);
+    const double finish = 46000.5 + 1.0 / 86400.0;
+    result.finish = finish;
+    result.raw = 1234.5f;
+    result.adjust = -12.5f;
+    result.result = QStringLiteral("1222");
+    for (int i = 0; i < 12; ++i)
+        result.punches.append(Punch{QString::number(100 + i), i, i % 3 ? finish : kNoDateTime,
+                                    i % 2 ? 10.0f : 12.5f});
+    result.punches.append(Punch{QString(), 123, kNoDateTime, 0.0f});
+    result.punches.append(Punch{QStringLiteral("F"), 0, finish, 0.0f});
+    struct Shown {
+        const char* what;
+        std::function<void()> show;
+    };
+    const Shown cases[] = {
+        {"stored, replacing",
+         [&] {
+             panel->ShowStored(result, ReplacedResult{12345678, finish, "1234.5", -1});
+         }},
+        {"pending",
+         [&] {
+             panel->ShowPending(
+                 result, ResourceText(QStringLiteral("RES_SCORE_READOUT_KEPT"))
+                             .arg(QStringLiteral("the event file /home/official/events/"
+                                                 "relay-score.kavro stayed locked for 5 s")));
+         }},
+        {"not evaluable",
+         [&] {
+             FakeResult late = result;
+             late.evaluable = false;
+             panel->ShowResult(late);
+         }},
+        {"held by two",
+         [&] {
+             FakeResult shared = result;
+             shared.runner = nullptr;
+             shared.holders = {NamedScoreRunner(QStringLiteral("Yamamoto Sakura"))->Runner(),
+                               NamedScoreRunner(QStringLiteral("Yamamoto Kaede"))->Runner()};
+             panel->ShowResult(shared);
+         }},
+    };
+    emit window.CmdScore->Click();
+    for (const Shown& shown : cases) {
+        SCOPED_TRACE(shown.what);
+        shown.show();
+        QApplication::processEvents();
+        ExpectNothingClipped(&window);
+        ExpectGridWhole(panel->grdResult, panel->PunchModel());
     }
 }
 
@@ -132,6 +213,9 @@ TEST_P(StationLayout, EveryTextIsWhole) {
         ExpectClearOfSiblings(window.lblPending);
         SaveScreenshot(&window, "station-" + picture + language + ".png");
     }
+
+    ExpectScorePanelWhole(window);
+    SaveScreenshot(&window, "station-score-texts-" + language + ".png");
 
     // The result list window with a list of each status on show.
     controls::ResultListWindow results(nullptr, &window);

@@ -2,6 +2,7 @@
 
 #include "CardRecordImpl.h"
 #include "FootCardChannel.h"
+#include "FootRules.h"
 #include "ScoreRules.h"
 
 #include <gtest/gtest.h>
@@ -134,13 +135,60 @@ TEST(ScoreRulesTest, StartedMinutes) {
 }
 
 TEST(FootCourseTest, ControlsMustBePunchedInOrder) {
+    const auto missing = [](const QList<int>& course, const QList<int>& codes) {
+        FootCard card{{}, kStart, kStart + 600 * kSecond};
+        for (int code : codes)
+            card.punches.append({code, kStart + 60 * kSecond});
+        return JudgeFoot(course, card).MissingControls();
+    };
     const QList<int> course = {31, 32, 33};
-    EXPECT_TRUE(MissingControls(course, {31, 32, 33}).isEmpty());
-    EXPECT_TRUE(MissingControls(course, {31, 45, 32, 31, 33}).isEmpty());
-    EXPECT_EQ(MissingControls(course, {31, 33}), QList<int>{32});
-    EXPECT_EQ(MissingControls(course, {33, 32, 31}), (QList<int>{32, 33}));
-    EXPECT_EQ(MissingControls(course, {}), course);
-    EXPECT_EQ(MissingControls({31, 31}, {31}), QList<int>{31});
+    EXPECT_TRUE(missing(course, {31, 32, 33}).isEmpty());
+    EXPECT_TRUE(missing(course, {31, 45, 32, 31, 33}).isEmpty());
+    EXPECT_EQ(missing(course, {31, 33}), QList<int>{32});
+    EXPECT_EQ(missing(course, {33, 32, 31}), (QList<int>{32, 33}));
+    EXPECT_EQ(missing(course, {}), course);
+    EXPECT_EQ(missing({31, 31}, {31}), QList<int>{31});
+}
+
+// The one decision on a Foot-O result, which the station, the tool and the
+// result lists share.
+TEST(FootStatusTest, EachCardGetsOneStatus) {
+    const QList<int> course = {31, 32};
+    const QList<CardPunch> all = {{31, kStart + 100 * kSecond}, {32, kStart + 200 * kSecond}};
+    const QList<CardPunch> one = {{31, kStart + 100 * kSecond}};
+    const double finish = kStart + 600 * kSecond;
+    struct Case {
+        const char* label;
+        std::optional<FootCard> card;
+        ResultStatus status;
+        const char* code;
+        int seconds;
+    };
+    const Case cases[] = {
+        {"every control, start and finish", FootCard{all, kStart, finish}, ResultStatus::OK, "OK",
+         600},
+        {"a control missed", FootCard{one, kStart, finish}, ResultStatus::MissingPunch, "MP", 600},
+        {"every control, no finish", FootCard{all, kStart, kNoDateTime}, ResultStatus::DidNotFinish,
+         "DNF", -1},
+        {"a control missed, no finish", FootCard{one, kStart, kNoDateTime},
+         ResultStatus::DidNotFinish, "DNF", -1},
+        {"every control, no start", FootCard{all, kNoDateTime, finish}, ResultStatus::NotEvaluable,
+         "NE", -1},
+        {"no readout", std::nullopt, ResultStatus::DidNotStart, "DNS", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const FootVerdict verdict = JudgeFoot(course, c.card);
+        EXPECT_EQ(verdict.status, c.status);
+        EXPECT_EQ(FootStatusCode(verdict.status), QString::fromLatin1(c.code));
+        EXPECT_EQ(verdict.runningSeconds, c.seconds);
+    }
+    // The start and finish that count: the card's start before the event's,
+    // a finish set by hand before the card's.
+    EXPECT_EQ(CountingStart(kNoDateTime, kStart), kStart);
+    EXPECT_EQ(CountingStart(kStart, kStart + kSecond), kStart);
+    EXPECT_EQ(CountingFinish(finish, kNoDateTime), finish);
+    EXPECT_EQ(CountingFinish(finish, finish + kSecond), finish + kSecond);
 }
 
 TEST(ReadoutKeyTest, SameReadoutSameKeyNewPunchesNewKey) {

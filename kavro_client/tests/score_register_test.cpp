@@ -172,7 +172,7 @@ TEST_P(ScoreRegisterTest, SavingLaterReturnsAtOnceAndAnswersOnTheWindowThread) {
     std::optional<SaveResult> saved;
     QObject context;
     result.SaveLater(true, true, QStringLiteral("STATION-1"), &context,
-                     [&](SaveResult outcome, const QString&) { saved = outcome; });
+                     [&](const SaveOutcome& outcome) { saved = outcome.result; });
     EXPECT_FALSE(saved); // never inside the call
     ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
     EXPECT_EQ(*saved, SaveResult::Stored);
@@ -186,7 +186,7 @@ TEST_P(ScoreRegisterTest, SavingLaterReturnsAtOnceAndAnswersOnTheWindowThread) {
     result.SetCardData(MakeReadout(Values(1, 5004, {32})));
     result.Calculate();
     result.SaveLater(true, true, QStringLiteral("STATION-1"), &context,
-                     [&](SaveResult outcome, const QString&) { saved = outcome; });
+                     [&](const SaveOutcome& outcome) { saved = outcome.result; });
     ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
     EXPECT_EQ(*saved, SaveResult::Pending);
     EXPECT_EQ(ReadoutCount(), 1);
@@ -215,7 +215,7 @@ TEST_P(ScoreRegisterTest, ALockedEventFileKeepsTheReadoutPendingWithoutHoldingTh
         QElapsedTimer call;
         call.start();
         result.SaveLater(true, true, QStringLiteral("STATION-1"), &context,
-                         [&](SaveResult outcome, const QString&) { saved = outcome; });
+                         [&](const SaveOutcome& outcome) { saved = outcome.result; });
         EXPECT_LT(call.elapsed(), 1000); // the window goes on at once
         ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }, 30000));
         EXPECT_EQ(*saved, SaveResult::Pending);

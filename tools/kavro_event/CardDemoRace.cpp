@@ -1,6 +1,7 @@
 #include "CardDemoRace.h"
 
-#include "FootCardChannel.h"
+#include "CardStore.h"
+#include "FootRules.h"
 #include "ScoreRules.h"
 
 #include <QDate>
@@ -81,20 +82,20 @@ const QList<DemoReadout> kScoreReadouts = {
 
 bool StoreFootReadout(client::CardStore& cards, const DemoReadout& demo, QString* error) {
     const client::ReadoutValues values = ValuesOf(demo);
-    const qint64 id = cards.StoreReadout(values, kTerminal, error);
-    if (id == 0)
-        return false;
     const auto course = cards.CourseOfRunner(demo.runner, error);
-    if (!course)
-        return error->isEmpty() &&
-               cards.SaveFootResult(id, demo.runner, QStringLiteral("NO_COURSE"), -1, error);
-    QList<int> codes;
-    for (const CardPunch& punch : values.punches)
-        codes.append(punch.controlCode);
-    const int seconds = client::RunningSeconds(values.startTime, values.finishTime);
-    const bool ok = client::MissingControls(*course, codes).isEmpty() && seconds >= 0;
-    return cards.SaveFootResult(id, demo.runner, ok ? QStringLiteral("OK") : QStringLiteral("MP"),
-                                seconds, error);
+    if (!error->isEmpty())
+        return false;
+    double eventStart = kNoDateTime;
+    if (!cards.ReadRunnerStart(demo.runner, &eventStart, error))
+        return false;
+    const client::FootCard card{values.punches, client::CountingStart(values.startTime, eventStart),
+                                values.finishTime};
+    const client::FootVerdict verdict = client::JudgeFoot(course.value_or(QList<int>()), card);
+    const client::FootResultRow result{0, values.cardNumber, demo.runner,
+                                       course ? client::FootStatusCode(verdict.status)
+                                              : QStringLiteral("NO_COURSE"),
+                                       verdict.runningSeconds};
+    return cards.RegisterFoot(values, kTerminal, result, error) != 0;
 }
 
 bool StoreScoreReadout(client::CardStore& cards, const client::ScoreSide& side,

@@ -2,11 +2,16 @@
 // Score-O results, for checking after a race.
 
 #include "CardStore.h"
+#include "FootRules.h"
 #include "NumberText.h"
+#include "ResultSource.h"
 #include "ScoreRules.h"
+#include "SqlEventStore.h"
 #include "ToolSupport.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace kavro::tool {
 
@@ -39,6 +44,32 @@ QString ReadoutLine(const client::StoredReadout& readout) {
     return line;
 }
 
+// A stored Foot-O result judged again against the event as it is now, as
+// the result lists judge it: the runner's course, start and manual finish.
+client::FootResultRow JudgedNow(const client::FootResultRow& row,
+                                const client::StoredReadout& readout,
+                                const client::ResultSource& source) {
+    client::FootResultRow judged = row;
+    const QString courseName = source.runnerCourses.value(row.runner);
+    const auto course =
+        std::find_if(source.courses.cbegin(), source.courses.cend(),
+                     [&](const client::CourseRow& c) { return c.name == courseName; });
+    const auto runner =
+        std::find_if(source.runners.cbegin(), source.runners.cend(),
+                     [&](const client::RunnerRow& r) { return r.number == row.runner; });
+    if (course == source.courses.cend() || runner == source.runners.cend())
+        return judged;
+    const client::FootCard card{
+        readout.values.punches,
+        client::CountingStart(readout.values.startTime,
+                              source.scoreSide.starts.value(row.runner, kNoDateTime)),
+        client::CountingFinish(readout.values.finishTime, runner->manualFinishTime)};
+    const client::FootVerdict verdict = client::JudgeFoot(course->controls, card);
+    judged.status = client::FootStatusCode(verdict.status);
+    judged.runningSeconds = verdict.runningSeconds;
+    return judged;
+}
+
 QString FootLine(const client::FootResultRow& row) {
     return QStringLiteral("foot readout %1 card %2 runner %3 status %4 time %5")
         .arg(row.readout)
@@ -64,26 +95,34 @@ int Readouts(const QStringList& words) {
     if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
         return UsageFail(kUsage, error);
     const QString event = args.positional[0];
-    if (!OpenEventOrFail(event, EventAccess::Read))
+    auto location = client::EventLocation::Parse(event, &error);
+    if (!location)
+        return UsageFail(kUsage, error);
+    location->access = client::EventLocation::Access::ReadOnly;
+    std::unique_ptr<client::SqlEventStore> store = client::SqlEventStore::Open(*location, &error);
+    if (!store) {
+        Fail(kExitFailed, error);
         return OpenEventExitCode(event);
-    std::unique_ptr<client::CardStore> cards =
-        client::CardStore::Open(event, &error, client::EventLocation::Access::ReadOnly);
-    QList<client::StoredReadout> readouts;
-    QList<client::FootResultRow> footResults;
-    QList<client::ScoreResultRow> results;
-    if (!cards || !cards->ReadReadouts(0, &readouts, &error) ||
-        !cards->ReadFootResults(&footResults, &error) || !cards->ReadScoreResults(&results, &error))
+    }
+    client::CardStore cards(store->SharedConnection());
+    client::ResultSource source;
+    if (!client::ReadResultSource(*store, cards, &source, &error))
         return Fail(kExitFailed, error);
-    for (const client::StoredReadout& readout : readouts)
+    QHash<qint64, const client::StoredReadout*> byId;
+    for (const client::StoredReadout& readout : source.readouts) {
+        byId.insert(readout.id, &readout);
         Print(ReadoutLine(readout));
-    for (const client::FootResultRow& row : footResults)
-        Print(FootLine(row));
-    for (const client::ScoreResultRow& row : results)
+    }
+    for (const client::FootResultRow& row : source.footResults) {
+        const client::StoredReadout* readout = byId.value(row.readout);
+        Print(FootLine(readout ? JudgedNow(row, *readout, source) : row));
+    }
+    for (const client::ScoreResultRow& row : source.scoreResults)
         Print(ResultLine(row));
     Print(QStringLiteral("%1 readouts, %2 Foot-O results, %3 Score-O results")
-              .arg(readouts.size())
-              .arg(footResults.size())
-              .arg(results.size()));
+              .arg(source.readouts.size())
+              .arg(source.footResults.size())
+              .arg(source.scoreResults.size()));
     return kExitOk;
 }
 
@@ -102,7 +141,10 @@ QList<Command> ReadoutCommands() {
              "then every Score-O result as\n"
              "  result readout ID card CARD runner RUNNER finish FINISH raw RAW adjust ADJUST "
              "result RESULT\n"
-             "and a closing count. Times are hh:mm:ss, \"-\" when absent; RUNNER is \"unknown\" "
+             "and a closing count. STATUS is OK, MP (missing punch), DNF (no finish), NE (no "
+             "start: not evaluable) or NO_COURSE, judged against the event as it is now, as "
+             "the result lists judge it. "
+             "Times are hh:mm:ss, \"-\" when absent; RUNNER is \"unknown\" "
              "for a card no runner uses; RESULT is \"not-evaluable\" when no start or finish "
              "time was known under a time limit."),
          Readouts},
