@@ -6,6 +6,7 @@
 #include "CardRecord.h"
 #include "ControlsTestSupport.h"
 #include "PhysicalCardData.h"
+#include "ReaderMessages.h"
 #include "ReaderPorts.h"
 #include "ReadoutLine.h"
 #include "SerialReaderPort.h"
@@ -208,7 +209,7 @@ TEST_F(SerialReaderTest, DevicesThatCannotBeUsedSayWhy) {
     EXPECT_EQ(fault.kind, ReaderPortFault::Kind::NoPermission);
     EXPECT_FALSE(fault.detail.isEmpty());
     EXPECT_EQ(
-        PortFaultText(fault),
+        LocalText(PortFaultMessage(fault, 2)),
         QStringLiteral("No permission for %1: join group %2").arg(device.fileName(), fault.detail));
 
     // A device where no SI station answers, at either speed.

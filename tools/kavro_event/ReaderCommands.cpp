@@ -2,6 +2,7 @@
 // pseudo-terminal), and a byte-level emulator of the three reader types to
 // read from.
 
+#include "ReaderMessages.h"
 #include "ReadoutLine.h"
 #include "SerialReaderPort.h"
 #include "SimulatedReadout.h"
@@ -42,64 +43,6 @@ bool ReaderTypeOption(const Arguments& args, int* type, QString* error) {
     return true;
 }
 
-QString StationFaultText(const ReaderPortFault& fault, int readerType) {
-    switch (fault.stationFault) {
-    case reader::StationFault::NotReadOut:
-        return QStringLiteral("the SI station on %1 is not in read-out mode").arg(fault.device);
-    case reader::StationFault::NotExtended:
-        return QStringLiteral("the SI station on %1 uses the old protocol; set it to the extended "
-                              "protocol")
-            .arg(fault.device);
-    case reader::StationFault::NoAnswer:
-        break;
-    }
-    QStringList bauds;
-    for (int baud : reader::LineSettingsFor(readerType).bauds)
-        bauds << QString::number(baud);
-    return QStringLiteral("no reader of type %1 answers on %2 (tried %3 baud)")
-        .arg(readerType)
-        .arg(fault.device, bauds.join(QStringLiteral(" and ")));
-}
-
-QString FaultText(const ReaderPortFault& fault, int readerType) {
-    using Kind = ReaderPortFault::Kind;
-    switch (fault.kind) {
-    case Kind::Missing:
-        return QStringLiteral("%1 does not exist: is the reader plugged in?").arg(fault.device);
-    case Kind::NoPermission:
-        return QStringLiteral("no permission to use %1: add your user to the group \"%2\" (sudo "
-                              "usermod -aG %2 $USER), then log in again")
-            .arg(fault.device, fault.detail);
-    case Kind::Busy:
-        return QStringLiteral("%1 is in use by another program").arg(fault.device);
-    case Kind::OpenFailed:
-        return QStringLiteral("%1 cannot be opened: %2").arg(fault.device, fault.detail);
-    case Kind::Unplugged:
-        return QStringLiteral("%1 was unplugged or failed").arg(fault.device);
-    case Kind::Station:
-        break;
-    }
-    return StationFaultText(fault, readerType);
-}
-
-QString ReadFaultText(int card, reader::ReadFault fault, const QString& detail) {
-    switch (fault) {
-    case reader::ReadFault::CardRemoved:
-        return QStringLiteral("card %1 was taken out before it was read").arg(card);
-    case reader::ReadFault::NoReply:
-        return QStringLiteral("the station stopped answering while card %1 was read").arg(card);
-    case reader::ReadFault::Refused:
-        return QStringLiteral("the station could not read card %1").arg(card);
-    case reader::ReadFault::UnsupportedCard:
-        return QStringLiteral("card %1 is of a type that cannot be read (%2)")
-            .arg(card)
-            .arg(detail);
-    case reader::ReadFault::BadCardData:
-        break;
-    }
-    return QStringLiteral("the data of card %1 cannot be read").arg(card);
-}
-
 int ReadCards(const QStringList& words) {
     Arguments args;
     QString error;
@@ -127,7 +70,7 @@ int ReadCards(const QStringList& words) {
     controls::SerialReaderPort port(type);
     ReaderPortFault fault;
     if (!port.Open(device, &fault))
-        return Fail(kExitFailed, FaultText(fault, type));
+        return Fail(kExitFailed, controls::EnglishText(controls::PortFaultMessage(fault, type)));
 
     QEventLoop loop;
     QTimer wait;
@@ -144,12 +87,13 @@ int ReadCards(const QStringList& words) {
                      });
     QObject::connect(&port, &controls::SerialReaderPort::ReadFailed,
                      [](int card, reader::ReadFault why, const QString& detail) {
-                         Warn(ReadFaultText(card, why, detail));
+                         Warn(controls::EnglishText(controls::ReadFaultMessage(card, why, detail)));
                      });
-    QObject::connect(&port, &controls::SerialReaderPort::Failed,
-                     [&](const ReaderPortFault& failure) {
-                         loop.exit(Fail(kExitFailed, FaultText(failure, type)));
-                     });
+    QObject::connect(
+        &port, &controls::SerialReaderPort::Failed, [&](const ReaderPortFault& failure) {
+            loop.exit(Fail(kExitFailed,
+                           controls::EnglishText(controls::PortFaultMessage(failure, type))));
+        });
     QObject::connect(&wait, &QTimer::timeout, [&] {
         loop.exit(Fail(kExitFailed, QStringLiteral("no card within %1 s").arg(timeout)));
     });
