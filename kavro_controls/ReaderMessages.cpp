@@ -93,10 +93,32 @@ ReaderMessage ReadFaultMessage(int cardNumber, reader::ReadFault fault, const QS
     case reader::ReadFault::UnsupportedCard:
         return Message("RES_CTL_CARD_READER_UNSUPPORTED",
                        "card %1 is of a type that cannot be read (%2)", arguments);
+    case reader::ReadFault::DamagedReply:
+        return Message("RES_CTL_CARD_READER_DAMAGED",
+                       "the replies for card %1 kept coming damaged: insert it again", arguments);
+    case reader::ReadFault::NotFetched:
+        if (cardNumber <= 0)
+            return Message("RES_CTL_CARD_READER_NOT_FETCHED_PACKET",
+                           "a damaged card message (packet %2) could not be fetched again: read "
+                           "the card again",
+                           arguments);
+        return Message("RES_CTL_CARD_READER_NOT_FETCHED",
+                       "card %1: its damaged message (packet %2) could not be fetched again: "
+                       "read the card again",
+                       arguments);
     case reader::ReadFault::BadCardData:
         break;
     }
     return Message("RES_CTL_CARD_READER_BAD_CARD", "the data of card %1 cannot be read", arguments);
+}
+
+ReaderMessage RetryMessage(int cardNumber, const QString& detail) {
+    const QStringList arguments = {QString::number(cardNumber), detail};
+    if (cardNumber <= 0)
+        return Message("RES_CTL_CARD_READER_RETRYING_PACKET",
+                       "a damaged card message (packet %2) was asked for again", arguments);
+    return Message("RES_CTL_CARD_READER_RETRYING",
+                   "card %1: a damaged reply from the reader was asked for again", arguments);
 }
 
 QString LocalText(const ReaderMessage& message) {

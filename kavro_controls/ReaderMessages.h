@@ -23,6 +23,8 @@ struct ReaderMessage {
 ReaderMessage PortFaultMessage(const ReaderPortFault& fault, int readerType);
 // A card that gave no readout.
 ReaderMessage ReadFaultMessage(int cardNumber, reader::ReadFault fault, const QString& detail);
+// A reply that came damaged and is asked for again.
+ReaderMessage RetryMessage(int cardNumber, const QString& detail);
 
 // The text of the language files (the program's language).
 QString LocalText(const ReaderMessage& message);

@@ -208,6 +208,9 @@ bool SimpleCardReader::OpenSerial(const QString& device) {
                 ShowStatus(LocalText(ReadFaultMessage(number, why, detail)));
                 emit ReadingFailed(number);
             });
+    connect(serial, &SerialReaderPort::Retrying, this, [this](int number, const QString& detail) {
+        ShowStatus(LocalText(RetryMessage(number, detail)));
+    });
     connect(serial, &SerialReaderPort::Failed, this,
             [this](const ReaderPortFault& failure) { SerialFailed(failure); });
     ShowStatus(Text("RES_CTL_CARD_READER_CONNECTING").arg(device));

@@ -1,6 +1,7 @@
 // What reader problems say: every one has its text in both language files
 // (the Japanese one in Japanese) and an English line for the event tool, and
-// each names the card or the device.
+// each names the card, or the packet of a card message whose card is not
+// known, or the device.
 
 #include "ControlsTestSupport.h"
 #include "ReaderMessages.h"
@@ -55,6 +56,12 @@ TEST_F(ReaderMessagesTest, EveryProblemInBothLanguagesAndInEnglishForTheTool) {
         {ReadFaultMessage(500123, ReadFault::Refused, {}), "500123"},
         {ReadFaultMessage(500123, ReadFault::UnsupportedCard, "type 6"), "500123"},
         {ReadFaultMessage(500123, ReadFault::BadCardData, {}), "500123"},
+        {ReadFaultMessage(500123, ReadFault::DamagedReply, {}), "500123"},
+        {ReadFaultMessage(70001, ReadFault::NotFetched, "18"), "70001"},
+        {ReadFaultMessage(0, ReadFault::NotFetched, "18"), "18"},
+        {RetryMessage(500123, {}), "500123"},
+        {RetryMessage(70001, "18"), "70001"},
+        {RetryMessage(0, "18"), "18"},
     };
     for (const char* language : {"en", "ja"}) {
         UseLanguage(language);

@@ -89,6 +89,10 @@ int ReadCards(const QStringList& words) {
                      [](int card, reader::ReadFault why, const QString& detail) {
                          Warn(controls::EnglishText(controls::ReadFaultMessage(card, why, detail)));
                      });
+    QObject::connect(&port, &controls::SerialReaderPort::Retrying,
+                     [](int card, const QString& detail) {
+                         Warn(controls::EnglishText(controls::RetryMessage(card, detail)));
+                     });
     QObject::connect(
         &port, &controls::SerialReaderPort::Failed, [&](const ReaderPortFault& failure) {
             loop.exit(Fail(kExitFailed,
@@ -198,8 +202,9 @@ QList<Command> ReaderCommands() {
              "absent)\n"
              "  Emit cards: 0 CARD - - CODE@+SECONDS ...  (seconds since the start unit)\n"
              "Ends with 0 after N cards (--count; without it, until interrupted), with 1 when the "
-             "device fails or no card comes within --timeout SECONDS. Cards that cannot be read "
-             "and dropped corrupt frames are warned about on stderr."),
+             "device fails or no card comes within --timeout SECONDS. Cards that cannot be read, "
+             "damaged replies asked for again (naming the card when it is known) and dropped "
+             "corrupt frames are warned about on stderr."),
          ReadCards},
         {QStringLiteral("emulate-reader"), kEmulateUsage,
          QStringLiteral("emulate a card reader on a pseudo-terminal"),
