@@ -2,6 +2,7 @@
 // pseudo-terminal), and a byte-level emulator of the three reader types to
 // read from.
 
+#include "LineFault.h"
 #include "ReaderMessages.h"
 #include "ReadoutLine.h"
 #include "SerialReaderPort.h"
@@ -25,7 +26,8 @@ using controls::ReaderPortFault;
 const QString kReadUsage =
     QStringLiteral("read-cards DEVICE --reader-type 0|1|2 [--count N] [--timeout SECONDS]");
 const QString kEmulateUsage =
-    QStringLiteral("emulate-reader --reader-type 0|1|2 [--file READOUTS] [--old-station]");
+    QStringLiteral("emulate-reader --reader-type 0|1|2 [--file READOUTS] [--old-station] "
+                   "[--line-fault bad-check|cut|cut-removed] [--chunk-size BYTES]");
 
 constexpr int kLingerMs = 3000; // an idle emulator waits this long for its host to finish
 
@@ -127,17 +129,45 @@ bool PlayFile(reader::StationEmulator& emulator, const QString& path, QString* e
     return true;
 }
 
+// The line of the emulator: the station's speed, the fault done to the
+// first reply of every card, and the chunk size.
+bool EmulatorOptions(const Arguments& args, reader::StationEmulator::Options* options,
+                     QString* error) {
+    options->oldSiStation = args.Has(QStringLiteral("old-station"));
+    if (args.Has(QStringLiteral("line-fault"))) {
+        const auto kind = reader::LineFaultKindNamed(args.Value(QStringLiteral("line-fault")));
+        if (!kind) {
+            *error = QStringLiteral("--line-fault must be one of: %1")
+                         .arg(reader::LineFaultKindNames().join(QStringLiteral(", ")));
+            return false;
+        }
+        options->cardFault.kind = *kind;
+    }
+    if (args.Has(QStringLiteral("chunk-size"))) {
+        bool ok = false;
+        options->chunkSize = args.Value(QStringLiteral("chunk-size")).toInt(&ok);
+        if (!ok || options->chunkSize <= 0) {
+            *error = QStringLiteral("--chunk-size needs a positive number of bytes");
+            return false;
+        }
+    }
+    return true;
+}
+
 int EmulateReader(const QStringList& words) {
     Arguments args;
     QString error;
-    if (!ParseArguments(words, {QStringLiteral("reader-type"), QStringLiteral("file")},
+    if (!ParseArguments(words,
+                        {QStringLiteral("reader-type"), QStringLiteral("file"),
+                         QStringLiteral("line-fault"), QStringLiteral("chunk-size")},
                         {QStringLiteral("old-station")}, 0, 0, &args, &error))
         return UsageFail(kEmulateUsage, error);
     int type = 0;
     if (!ReaderTypeOption(args, &type, &error))
         return UsageFail(kEmulateUsage, error);
     reader::StationEmulator::Options options;
-    options.oldSiStation = args.Has(QStringLiteral("old-station"));
+    if (!EmulatorOptions(args, &options, &error))
+        return UsageFail(kEmulateUsage, error);
     reader::StationEmulator emulator(type, options);
     if (!emulator.Start(&error))
         return Fail(kExitFailed, error);
@@ -210,7 +240,11 @@ QList<Command> ReaderCommands() {
          QStringLiteral("emulate a card reader on a pseudo-terminal"),
          QStringLiteral(
              "Makes a pseudo-terminal and speaks the protocol of the reader type on it, byte for "
-             "byte: 0 Emit 250, 1 MTR4, 2 SI station (--old-station: one at 4800 baud). Prints "
+             "byte: 0 Emit 250, 1 MTR4, 2 SI station (--old-station: one at 4800 baud). "
+             "--line-fault damages the first reply of every card once, as a bad line does: "
+             "bad-check changes a byte (its CRC or checksum fails), cut stops it half way, "
+             "cut-removed (SI) stops it half way and takes the card out, to insert it again a "
+             "little later; --chunk-size sets the bytes written at a time (default 32). Prints "
              "the device path first; open it with read-cards or in the station's reader (type "
              "the path into the port box). Plays the readouts of --file (lines as simulate-card "
              "takes them; kind 0 for types 0 and 1, kind 1 for type 2), then each readout line "
