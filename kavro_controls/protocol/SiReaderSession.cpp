@@ -78,7 +78,7 @@ bool SiReaderSession::RetryDue(qint64 nowMs) const {
     if (card.damaged > 0 && card.taken + card.damaged >= card.expected)
         return true;
     // ... or a frame came damaged and nothing more has come since.
-    return card.suspect && nowMs - lastByteMs_ >= FrameBuffer::kLineQuietMs;
+    return card.garbled && nowMs - lastByteMs_ >= FrameBuffer::kLineQuietMs;
 }
 
 ReaderOutput SiReaderSession::Tick(qint64 nowMs) {
@@ -223,7 +223,7 @@ void SiReaderSession::AskForBlocks(quint8 command, quint8 blockNumber, QList<int
     card.pending = std::move(blocks);
     card.taken = 0;
     card.damaged = 0;
-    card.suspect = false;
+    card.garbled = false;
     // SI-Card 5 is read whole, without a block number.
     output->send +=
         MakeSiFrame(command, command == kSiReadCard5 ? QByteArray() : Bytes({blockNumber}));
@@ -232,7 +232,7 @@ void SiReaderSession::AskForBlocks(quint8 command, quint8 blockNumber, QList<int
 
 void SiReaderSession::NoteDamage(const SiFrame& frame) {
     CardInRead& card = *card_;
-    card.suspect = true;
+    card.garbled = true;
     if (frame.command == card.command && frame.length == ReplyLength(card.command))
         ++card.damaged;
 }

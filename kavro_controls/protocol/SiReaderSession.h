@@ -50,7 +50,7 @@ private:
         int expected = 0;
         int taken = 0;
         int damaged = 0;
-        bool suspect = false;
+        bool garbled = false;
         int retries = 0;
     };
 

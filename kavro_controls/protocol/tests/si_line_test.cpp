@@ -36,15 +36,15 @@ TEST(SiFrameTest, CutFramesEndAtTheNextWholeFrameOrWhenTheLineIsQuiet) {
     const QByteArray reply = Hex("FF") + MakeSiFrame(0xB1, Hex("0017") + image);
     const QByteArray removed = Hex("FF") + MakeSiFrame(0xE7, Hex("001700000FA1"));
     const QByteArray inserted = Hex("FF") + MakeSiFrame(0xE5, Hex("001700000FA2"));
-    struct Part {
+    struct Chunk {
         QByteArray bytes;
         qint64 at; // ms
     };
     struct Case {
         const char* name;
-        QList<Part> parts;
-        QStringList frames;  // what the parts give
-        QStringList expired; // what a quiet line gives after the last part
+        QList<Chunk> chunks;
+        QStringList frames;  // what the chunks give
+        QStringList expired; // what a quiet line gives after the last chunk
     };
     const qint64 quiet = FrameBuffer::kLineQuietMs;
     const Case cases[] = {
@@ -72,12 +72,12 @@ TEST(SiFrameTest, CutFramesEndAtTheNextWholeFrameOrWhenTheLineIsQuiet) {
     for (const Case& c : cases) {
         SiFrameReader reader;
         QList<SiFrame> frames;
-        for (const Part& part : c.parts) {
-            EXPECT_TRUE(reader.Expire(part.at).isEmpty()) << c.name;
-            frames += reader.Feed(part.bytes, part.at);
+        for (const Chunk& chunk : c.chunks) {
+            EXPECT_TRUE(reader.Expire(chunk.at).isEmpty()) << c.name;
+            frames += reader.Feed(chunk.bytes, chunk.at);
         }
         EXPECT_EQ(FrameNames(frames), c.frames) << c.name;
-        const qint64 last = c.parts.last().at;
+        const qint64 last = c.chunks.last().at;
         EXPECT_TRUE(reader.Expire(last + quiet - 1).isEmpty()) << c.name;
         EXPECT_EQ(FrameNames(reader.Expire(last + quiet)), c.expired) << c.name;
         EXPECT_TRUE(reader.Expire(last + 2 * quiet).isEmpty()) << c.name;
