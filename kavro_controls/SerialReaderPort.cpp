@@ -4,6 +4,7 @@
 #include <QSerialPort>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace kavro::controls {
@@ -141,12 +142,21 @@ bool SerialReaderPort::HungUp() const {
     return !QFileInfo::exists(device_);
 }
 
+bool SerialReaderPort::BytesWaiting() const {
+    if (port_->bytesAvailable() > 0)
+        return true;
+    int waiting = 0;
+    return ::ioctl(static_cast<int>(port_->handle()), FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
 void SerialReaderPort::Tick() {
     if (port_ && HungUp()) {
         Fail({ReaderPortFault::Kind::Unplugged, device_, QString()});
         return;
     }
-    if (protocol_)
+    // Bytes not read yet (the event loop was held up) would make the line
+    // look quiet to the protocol: its waits run on once they are read.
+    if (protocol_ && !BytesWaiting())
         Deliver(protocol_->Tick(clockMs_.elapsed()));
 }
 
@@ -171,6 +181,9 @@ void SerialReaderPort::Deliver(const reader::ReaderOutput& output) {
             break;
         case Type::ReadFailed:
             emit ReadFailed(event.cardNumber, event.readFault, event.detail);
+            break;
+        case Type::Retrying:
+            emit Retrying(event.cardNumber, event.detail);
             break;
         case Type::StationFailed:
             if (event.stationFault == reader::StationFault::NoAnswer &&

@@ -51,6 +51,9 @@ signals:
     void CardInserted(int cardNumber);
     void CardRead(const kavro::reader::CardReadout& readout);
     void ReadFailed(int cardNumber, kavro::reader::ReadFault fault, const QString& detail);
+    // A reply came damaged and is asked for again (cardNumber 0 when unknown;
+    // detail the packet number of an MTR4 message).
+    void Retrying(int cardNumber, const QString& detail);
     // The port has been closed because of the fault.
     void Failed(const kavro::controls::ReaderPortFault& fault);
 
@@ -61,6 +64,7 @@ private:
     void ReadAvailable();
     void Tick();
     bool HungUp() const;
+    bool BytesWaiting() const;
 
     int type_;
     reader::ClockOfDay clock_;

@@ -1,6 +1,7 @@
 #include "SimpleCardReader.h"
 
 #include "PhysicalCardData.h"
+#include "ReaderMessages.h"
 #include "ReaderPorts.h"
 #include "ReadoutLine.h"
 #include "SerialReaderPort.h"
@@ -38,49 +39,6 @@ private:
 };
 
 } // namespace
-
-QString PortFaultText(const ReaderPortFault& fault) {
-    using Kind = ReaderPortFault::Kind;
-    switch (fault.kind) {
-    case Kind::Missing:
-        return Text("RES_CTL_CARD_READER_MISSING").arg(fault.device);
-    case Kind::NoPermission:
-        return Text("RES_CTL_CARD_READER_NO_PERMISSION").arg(fault.device, fault.detail);
-    case Kind::Busy:
-        return Text("RES_CTL_CARD_READER_IN_USE").arg(fault.device);
-    case Kind::OpenFailed:
-        return Text("RES_CTL_CARD_READER_OPEN_FAILED").arg(fault.device, fault.detail);
-    case Kind::Unplugged:
-        return Text("RES_CTL_CARD_READER_UNPLUGGED").arg(fault.device);
-    case Kind::Station:
-        break;
-    }
-    switch (fault.stationFault) {
-    case reader::StationFault::NotReadOut:
-        return Text("RES_CTL_CARD_READER_NOT_READOUT").arg(fault.device);
-    case reader::StationFault::NotExtended:
-        return Text("RES_CTL_CARD_READER_NOT_EXTENDED").arg(fault.device);
-    case reader::StationFault::NoAnswer:
-        break;
-    }
-    return Text("RES_CTL_CARD_READER_NO_ANSWER").arg(fault.device);
-}
-
-QString ReadFaultText(int cardNumber, reader::ReadFault fault, const QString& detail) {
-    switch (fault) {
-    case reader::ReadFault::CardRemoved:
-        return Text("RES_CTL_CARD_READER_CARD_REMOVED").arg(cardNumber);
-    case reader::ReadFault::NoReply:
-        return Text("RES_CTL_CARD_READER_NO_REPLY").arg(cardNumber);
-    case reader::ReadFault::Refused:
-        return Text("RES_CTL_CARD_READER_REFUSED").arg(cardNumber);
-    case reader::ReadFault::UnsupportedCard:
-        return Text("RES_CTL_CARD_READER_UNSUPPORTED").arg(cardNumber).arg(detail);
-    case reader::ReadFault::BadCardData:
-        break;
-    }
-    return Text("RES_CTL_CARD_READER_BAD_CARD").arg(cardNumber);
-}
 
 SimpleCardReader::SimpleCardReader(QWidget* parent) : ctlSimpleCardReader(parent) {
     auto* layout = new QGridLayout(this);
@@ -231,7 +189,7 @@ bool SimpleCardReader::OpenSerial(const QString& device) {
     ReaderPortFault fault;
     if (!serial->Open(device, &fault)) {
         delete serial;
-        ShowStatus(PortFaultText(fault));
+        ShowStatus(LocalText(PortFaultMessage(fault, ReaderType())));
         return false;
     }
     serial_ = serial;
@@ -247,9 +205,12 @@ bool SimpleCardReader::OpenSerial(const QString& device) {
             [this](const reader::CardReadout& readout) { Deliver(readout); });
     connect(serial, &SerialReaderPort::ReadFailed, this,
             [this](int number, reader::ReadFault why, const QString& detail) {
-                ShowStatus(ReadFaultText(number, why, detail));
+                ShowStatus(LocalText(ReadFaultMessage(number, why, detail)));
                 emit ReadingFailed(number);
             });
+    connect(serial, &SerialReaderPort::Retrying, this, [this](int number, const QString& detail) {
+        ShowStatus(LocalText(RetryMessage(number, detail)));
+    });
     connect(serial, &SerialReaderPort::Failed, this,
             [this](const ReaderPortFault& failure) { SerialFailed(failure); });
     ShowStatus(Text("RES_CTL_CARD_READER_CONNECTING").arg(device));
@@ -260,7 +221,7 @@ void SimpleCardReader::SerialFailed(const ReaderPortFault& fault) {
     serial_->deleteLater();
     serial_ = nullptr;
     SetOpenLook(false);
-    ShowStatus(PortFaultText(fault));
+    ShowStatus(LocalText(PortFaultMessage(fault, ReaderType())));
     emit PortClosed();
 }
 

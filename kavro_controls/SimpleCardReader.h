@@ -73,8 +73,4 @@ private:
     int portNumber_ = 1;
 };
 
-// The status text of a port fault, from the language texts.
-QString PortFaultText(const ReaderPortFault& fault);
-QString ReadFaultText(int cardNumber, reader::ReadFault fault, const QString& detail);
-
 } // namespace kavro::controls

@@ -25,8 +25,17 @@ quint8 ByteAt(QByteArrayView bytes, int index) {
 
 } // namespace
 
-QList<QByteArray> EmitFrameReader::Feed(QByteArrayView bytes) {
-    buffer_.Append(bytes);
+void EmitFrameReader::Expire(qint64 nowMs) {
+    if (!buffer_.Stale(nowMs))
+        return;
+    if (buffer_.Size() >= 2) // the start of a frame: counted
+        buffer_.DropCut(buffer_.Size());
+    else
+        buffer_.Drop(buffer_.Size());
+}
+
+QList<QByteArray> EmitFrameReader::Feed(QByteArrayView bytes, qint64 nowMs) {
+    buffer_.Append(bytes, nowMs);
     QList<QByteArray> frames;
     while (buffer_.Size() >= 2) {
         if (Decoded(buffer_, 0) != kHeaderByte || Decoded(buffer_, 1) != kHeaderByte) {
@@ -103,7 +112,8 @@ ReaderOutput EmitProtocol::Start(qint64) {
 
 ReaderOutput EmitProtocol::Feed(QByteArrayView bytes, qint64 nowMs) {
     ReaderOutput output;
-    for (const QByteArray& frame : reader_.Feed(bytes)) {
+    const int corruptBefore = reader_.CorruptFrames();
+    for (const QByteArray& frame : reader_.Feed(bytes, nowMs)) {
         const auto readout = DecodeEmitFrame(frame);
         if (!readout) {
             ++badCards_;
@@ -111,7 +121,15 @@ ReaderOutput EmitProtocol::Feed(QByteArrayView bytes, qint64 nowMs) {
         }
         output.Append(DeliverEmitReadout(*readout, &last_, &lastSeenMs_, nowMs, kRepeatGapMs));
     }
+    // A damaged frame is a repeat as well: the card is still on the reader.
+    if (reader_.CorruptFrames() > corruptBefore && last_)
+        lastSeenMs_ = nowMs;
     return output;
+}
+
+ReaderOutput EmitProtocol::Tick(qint64 nowMs) {
+    reader_.Expire(nowMs);
+    return {};
 }
 
 } // namespace kavro::reader

@@ -20,10 +20,13 @@ inline constexpr int kEmitFirstSlot = 10; // 0-based offset of slot 0
 inline constexpr int kEmitReaderCode = 250;
 
 // Splits the byte stream into decoded (XOR-ed back) frames whose checksums
-// hold; anything else is skipped, and failed frames are counted.
+// hold; anything else is skipped, and failed frames are counted. A frame
+// whose bytes stop for FrameBuffer::kLineQuietMs is dropped by Expire (the
+// reader sends the frame again while the card lies on it).
 class EmitFrameReader {
 public:
-    QList<QByteArray> Feed(QByteArrayView bytes);
+    QList<QByteArray> Feed(QByteArrayView bytes, qint64 nowMs);
+    void Expire(qint64 nowMs);
     int CorruptFrames() const { return buffer_.CorruptFrames(); }
 
 private:
@@ -44,7 +47,7 @@ public:
 
     ReaderOutput Start(qint64 nowMs) override;
     ReaderOutput Feed(QByteArrayView bytes, qint64 nowMs) override;
-    ReaderOutput Tick(qint64) override { return {}; }
+    ReaderOutput Tick(qint64 nowMs) override;
     int CorruptFrames() const override { return reader_.CorruptFrames() + badCards_; }
 
 private:

@@ -30,9 +30,21 @@ quint8 Sum(QByteArrayView bytes) {
 
 } // namespace
 
-QList<QByteArray> MtrMessageReader::Feed(QByteArrayView bytes) {
-    buffer_.Append(bytes);
-    QList<QByteArray> messages;
+QByteArray MtrGetMessage(quint32 packet) {
+    QByteArray command(kMtrGetMessageCommand);
+    for (int i = 0; i < 4; ++i)
+        command.append(static_cast<char>(packet >> (8 * i) & 0xFF));
+    return command;
+}
+
+bool MtrMessageReader::CardMessageAtFront() const {
+    return buffer_.Size() >= kHeaderSize && StartsWithPreamble(buffer_) &&
+           buffer_.At(kMtrPreamble + 1) == 'M';
+}
+
+QList<MtrMessage> MtrMessageReader::Feed(QByteArrayView bytes, qint64 nowMs) {
+    buffer_.Append(bytes, nowMs);
+    QList<MtrMessage> messages;
     while (buffer_.Size() >= kMtrPreamble) {
         if (!StartsWithPreamble(buffer_)) {
             buffer_.Drop(1);
@@ -55,24 +67,53 @@ QList<QByteArray> MtrMessageReader::Feed(QByteArrayView bytes) {
             buffer_.Drop(1);
             continue;
         }
+        const QByteArray candidate = buffer_.Bytes().left(kMtrCardMessageSize);
         if (buffer_.At(kMtrPreamble) != kMtrCardSizeByte) {
-            buffer_.DropCorrupt(kMtrCardMessageSize);
+            if (buffer_.DropCorrupt(kMtrCardMessageSize))
+                messages.append({candidate, true});
             continue;
         }
         if (buffer_.Size() < kMtrCardMessageSize)
             break;
-        const QByteArray message = buffer_.Bytes().left(kMtrCardMessageSize);
-        const QByteArrayView view(message);
+        const QByteArrayView view(candidate);
         const bool sumOk = Sum(view.first(kMtrChecksumAt)) == ByteAt(view, kMtrChecksumAt);
         const bool cardOk = Sum(view.sliced(kMtrCardAt, kCardHeaderSize)) == 0;
         if (!sumOk || !cardOk) {
-            buffer_.DropCorrupt(kMtrCardMessageSize);
+            if (buffer_.DropCorrupt(kMtrCardMessageSize))
+                messages.append({candidate, true});
             continue;
         }
         buffer_.Drop(kMtrCardMessageSize);
-        messages.append(message);
+        messages.append({candidate, false});
     }
     return messages;
+}
+
+QList<MtrMessage> MtrMessageReader::Expire(qint64 nowMs) {
+    QList<MtrMessage> messages;
+    if (!buffer_.Stale(nowMs))
+        return messages;
+    // What is left after a scan is the start of a message (or less).
+    const QByteArray rest = buffer_.Bytes();
+    if (!CardMessageAtFront())
+        buffer_.Drop(buffer_.Size());
+    else if (buffer_.DropCut(buffer_.Size()))
+        messages.append({rest, true});
+    return messages;
+}
+
+MtrPacketLedger::Damage DecodeDamagedMtrMessage(QByteArrayView bytes) {
+    MtrPacketLedger::Damage damage;
+    if (bytes.size() < kMtrCardAt + kCardHeaderSize ||
+        Sum(bytes.sliced(kMtrCardAt, kCardHeaderSize)) != 0)
+        return damage;
+    quint32 packet = 0;
+    for (int i = 3; i >= 0; --i)
+        packet = packet << 8 | ByteAt(bytes, kMtrPacketAt + i);
+    damage.packet = packet;
+    damage.cardNumber = ByteAt(bytes, kMtrCardAt) | ByteAt(bytes, kMtrCardAt + 1) << 8 |
+                        ByteAt(bytes, kMtrCardAt + 2) << 16;
+    return damage;
 }
 
 std::optional<MtrCard> DecodeMtrCardMessage(QByteArrayView message) {
@@ -113,21 +154,89 @@ ReaderOutput MtrProtocol::Start(qint64) {
 
 ReaderOutput MtrProtocol::Feed(QByteArrayView bytes, qint64 nowMs) {
     ReaderOutput output;
-    for (const QByteArray& message : reader_.Feed(bytes)) {
-        const auto card = DecodeMtrCardMessage(message);
-        if (!card) {
-            ++badCards_;
-            continue;
-        }
-        // The reader sends each stored card once under its packet number.
-        if (lastPacket_ == card->packet)
-            continue;
-        lastPacket_ = card->packet;
-        std::optional<CardReadout> none;
-        qint64 seen = 0;
-        output.Append(DeliverEmitReadout(card->readout, &none, &seen, nowMs, 0));
-    }
+    HandleAll(reader_.Feed(bytes, nowMs), nowMs, &output);
     return output;
+}
+
+ReaderOutput MtrProtocol::Tick(qint64 nowMs) {
+    ReaderOutput output;
+    HandleAll(reader_.Expire(nowMs), nowMs, &output);
+    if (fetch_ && nowMs >= fetch_->deadline)
+        FetchAgain(nowMs, &output);
+    return output;
+}
+
+void MtrProtocol::HandleAll(const QList<MtrMessage>& messages, qint64 nowMs, ReaderOutput* output) {
+    for (const MtrMessage& message : messages) {
+        if (message.damaged)
+            HandleDamaged(message.bytes, nowMs, output);
+        else
+            HandleCard(message.bytes, nowMs, output);
+    }
+    if (!fetch_)
+        FetchNext(nowMs, output);
+}
+
+void MtrProtocol::HandleCard(const QByteArray& message, qint64 nowMs, ReaderOutput* output) {
+    const auto card = DecodeMtrCardMessage(message);
+    if (!card) {
+        ++badCards_;
+        return;
+    }
+    if (fetch_ && fetch_->packet == card->packet)
+        fetch_.reset();
+    // The reader sends each stored card once under its packet number; a
+    // message fetched again may come twice.
+    if (!ledger_.Received(card->packet, message))
+        return;
+    std::optional<CardReadout> none;
+    qint64 seen = 0;
+    output->Append(DeliverEmitReadout(card->readout, &none, &seen, nowMs, 0));
+}
+
+void MtrProtocol::HandleDamaged(const QByteArray& bytes, qint64 nowMs, ReaderOutput* output) {
+    const MtrPacketLedger::Damage damage = DecodeDamagedMtrMessage(bytes);
+    if (fetch_ && ledger_.AnswersFetch(damage, fetch_->packet)) {
+        FetchAgain(nowMs, output);
+        return;
+    }
+    ledger_.Damaged(damage);
+}
+
+void MtrProtocol::FetchNext(qint64 nowMs, ReaderOutput* output) {
+    const auto packet = ledger_.NextWanted();
+    if (!packet)
+        return;
+    fetch_ = Fetch{*packet, 0, 0};
+    SendFetch(nowMs, output);
+}
+
+void MtrProtocol::FetchAgain(qint64 nowMs, ReaderOutput* output) {
+    if (fetch_->tries < kFetchTries) {
+        SendFetch(nowMs, output);
+        return;
+    }
+    const quint32 packet = fetch_->packet;
+    ReaderEvent failed;
+    failed.type = ReaderEvent::Type::ReadFailed;
+    failed.cardNumber = ledger_.CardNumberOf(packet);
+    failed.readFault = ReadFault::NotFetched;
+    failed.detail = QString::number(packet);
+    output->Add(failed);
+    ledger_.GiveUp(packet);
+    fetch_.reset();
+    FetchNext(nowMs, output);
+}
+
+void MtrProtocol::SendFetch(qint64 nowMs, ReaderOutput* output) {
+    ++fetch_->tries;
+    fetch_->deadline = nowMs + kFetchReplyMs;
+    output->send += MtrGetMessage(fetch_->packet);
+    ReaderEvent retrying;
+    retrying.type = ReaderEvent::Type::Retrying;
+    retrying.cardNumber = ledger_.CardNumberOf(fetch_->packet);
+    retrying.detail = QString::number(fetch_->packet);
+    output->Add(retrying);
 }
 
 } // namespace kavro::reader

@@ -24,6 +24,9 @@ enum class ReadFault {
     Refused,         // the station answered the read with NAK
     UnsupportedCard, // a card type the reader cannot read
     BadCardData,     // the card's memory does not hold a readout
+    DamagedReply,    // the replies kept coming damaged, however often asked for
+    NotFetched,      // a card message came damaged and the reader did not send
+                     // it again (detail: its packet number)
 };
 
 // Why the reader cannot be used.
@@ -35,11 +38,13 @@ enum class StationFault {
 
 struct ReaderEvent {
     enum class Type {
-        Ready,        // the reader is ready for cards; detail describes it
-        CardInserted, // a card is being read; cardNumber is known
-        CardRead,     // readout is complete
-        ReadFailed,   // the card being read gave no readout (readFault)
-        StationFailed // the reader cannot be used (stationFault)
+        Ready,         // the reader is ready for cards; detail describes it
+        CardInserted,  // a card is being read; cardNumber is known
+        CardRead,      // readout is complete
+        ReadFailed,    // the card being read gave no readout (readFault)
+        StationFailed, // the reader cannot be used (stationFault)
+        Retrying,      // a reply came damaged and is asked for again; cardNumber
+                       // when known, detail the packet number of an MTR4 message
     };
     Type type = Type::Ready;
     int cardNumber = 0;

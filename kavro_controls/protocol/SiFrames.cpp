@@ -12,6 +12,26 @@ quint16 Word(quint8 high, quint8 low) {
     return static_cast<quint16>(high << 8 | low);
 }
 
+// A whole frame (STX to ETX) whose end byte and CRC hold.
+bool FrameHolds(QByteArrayView frame) {
+    const qsizetype total = frame.size();
+    const quint16 crc = SiCrc(frame.sliced(1, total - 4));
+    return frame[total - 1] == static_cast<char>(kSiEtx) &&
+           Word(static_cast<quint8>(frame[total - 3]), static_cast<quint8>(frame[total - 2])) ==
+               crc;
+}
+
+// The damaged frame at the front, as far as its header came.
+SiFrame DamagedFrame(const FrameBuffer& buffer) {
+    SiFrame frame;
+    frame.damaged = true;
+    if (buffer.Size() > 1)
+        frame.command = buffer.At(1);
+    if (buffer.Size() > 2)
+        frame.length = buffer.At(2);
+    return frame;
+}
+
 } // namespace
 
 quint16 SiCrc(QByteArrayView bytes) {
@@ -54,13 +74,48 @@ QByteArray MakeSiFrame(quint8 command, QByteArrayView data) {
     return frame;
 }
 
-QList<SiFrame> SiFrameReader::Feed(QByteArrayView bytes) {
-    buffer_.Append(bytes);
+QList<SiFrame> SiFrameReader::Feed(QByteArrayView bytes, qint64 nowMs) {
+    buffer_.Append(bytes, nowMs);
     QList<SiFrame> frames;
+    Scan(&frames);
+    return frames;
+}
+
+QList<SiFrame> SiFrameReader::Expire(qint64 nowMs) {
+    QList<SiFrame> frames;
+    if (!buffer_.Stale(nowMs))
+        return frames;
+    // What is left after a scan is the start of a frame (or less).
+    SiFrame cut = DamagedFrame(buffer_);
+    if (buffer_.DropCut(buffer_.Size()))
+        frames.append(cut);
+    return frames;
+}
+
+bool SiFrameReader::WholeFrameAt(qsizetype at) const {
+    if (buffer_.Size() - at < 3 || buffer_.At(at) != kSiStx)
+        return false;
+    const quint8 command = buffer_.At(at + 1);
+    const int length = buffer_.At(at + 2);
+    const int total = length + kFrameOverhead;
+    if (command < kFirstExtendedCommand || buffer_.Size() - at < total)
+        return false;
+    return FrameHolds(QByteArrayView(buffer_.Bytes()).sliced(at, total));
+}
+
+qsizetype SiFrameReader::NextWholeFrame() const {
+    for (qsizetype at = 1; at < buffer_.Size(); ++at)
+        if (WholeFrameAt(at))
+            return at;
+    return -1;
+}
+
+void SiFrameReader::Scan(QList<SiFrame>* frames) {
     while (buffer_.Size() > 0) {
         const quint8 first = buffer_.At(0);
-        if (first == kSiNak) {
-            frames.append(SiFrame{kSiNak, {}});
+        // A NAK byte, not a byte of a damaged frame.
+        if (first == kSiNak && !buffer_.InCorruptFrame()) {
+            frames->append(SiFrame{kSiNak, {}});
             buffer_.Drop(1);
             continue;
         }
@@ -81,21 +136,26 @@ QList<SiFrame> SiFrameReader::Feed(QByteArrayView bytes) {
             continue;
         }
         const int total = length + kFrameOverhead;
-        if (buffer_.Size() < total)
-            break;
-        const QByteArrayView frame = QByteArrayView(buffer_.Bytes()).first(total);
-        const quint16 crc = SiCrc(frame.sliced(1, length + 2));
-        const bool ok = frame[total - 1] == static_cast<char>(kSiEtx) &&
-                        Word(static_cast<quint8>(frame[length + 3]),
-                             static_cast<quint8>(frame[length + 4])) == crc;
-        if (!ok) {
-            buffer_.DropCorrupt(total);
+        if (buffer_.Size() < total) {
+            // Bytes still missing: the frame was cut if a whole one follows.
+            const qsizetype next = NextWholeFrame();
+            if (next < 0)
+                break;
+            const SiFrame cut = DamagedFrame(buffer_);
+            if (buffer_.DropCut(next))
+                frames->append(cut);
             continue;
         }
-        frames.append(SiFrame{command, frame.sliced(3, length).toByteArray()});
+        const QByteArrayView frame = QByteArrayView(buffer_.Bytes()).first(total);
+        if (!FrameHolds(frame)) {
+            const SiFrame bad = DamagedFrame(buffer_);
+            if (buffer_.DropCorrupt(total))
+                frames->append(bad);
+            continue;
+        }
+        frames->append(SiFrame{command, frame.sliced(3, length).toByteArray()});
         buffer_.Drop(total);
     }
-    return frames;
 }
 
 } // namespace kavro::reader

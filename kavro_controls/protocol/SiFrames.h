@@ -43,19 +43,38 @@ quint16 SiCrc(QByteArrayView bytes);
 
 QByteArray MakeSiFrame(quint8 command, QByteArrayView data);
 
-// One received frame; a lone NAK comes as command kSiNak without data.
+// One received frame; a lone NAK comes as command kSiNak without data. A
+// frame that failed its checks or was cut short comes as `damaged`, without
+// data, with the command and data length its header gave (-1 for what was
+// cut off before them).
 struct SiFrame {
     quint8 command = 0;
     QByteArray data;
+    bool damaged = false;
+    int length = -1;
 };
 
 // Splits the byte stream into frames whose length, end byte and CRC hold.
+//
+// A frame is never waited for beyond the next one: when a complete, valid
+// frame starts at a later STX while the one at the front still lacks bytes,
+// the front one was cut short and is dropped. A frame whose bytes stop for
+// FrameBuffer::kLineQuietMs is dropped by Expire. (A frame's data may hold
+// 02 bytes, and USB delivers a frame in chunks: neither alone ends a frame.)
 class SiFrameReader {
 public:
-    QList<SiFrame> Feed(QByteArrayView bytes);
+    QList<SiFrame> Feed(QByteArrayView bytes, qint64 nowMs);
+    // The frame begun and left unfinished for too long, dropped.
+    QList<SiFrame> Expire(qint64 nowMs);
     int CorruptFrames() const { return buffer_.CorruptFrames(); }
 
 private:
+    void Scan(QList<SiFrame>* frames);
+    // The first frame start after the front at which a complete, valid
+    // frame lies; -1 when there is none yet.
+    qsizetype NextWholeFrame() const;
+    bool WholeFrameAt(qsizetype at) const;
+
     FrameBuffer buffer_;
 };
 

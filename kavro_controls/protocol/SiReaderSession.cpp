@@ -29,6 +29,12 @@ QString StationText(int code) {
     return QStringLiteral("station %1").arg(code, 4, 10, QLatin1Char('0'));
 }
 
+// The data length of a reply to a read command: station code, block number
+// (not for SI-Card 5), and the block.
+int ReplyLength(quint8 command) {
+    return command == kSiReadCard5 ? 2 + kSiBlockSize : 3 + kSiBlockSize;
+}
+
 } // namespace
 
 SiReaderSession::SiReaderSession(ClockOfDay clock) : clock_(std::move(clock)) {}
@@ -51,13 +57,33 @@ ReaderOutput SiReaderSession::Start(qint64 nowMs) {
 
 ReaderOutput SiReaderSession::Feed(QByteArrayView bytes, qint64 nowMs) {
     ReaderOutput output;
-    for (const SiFrame& frame : reader_.Feed(bytes))
-        Handle(frame, nowMs, &output);
+    if (!bytes.isEmpty())
+        lastByteMs_ = nowMs;
+    HandleAll(reader_.Feed(bytes, nowMs), nowMs, &output);
     return output;
+}
+
+void SiReaderSession::HandleAll(const QList<SiFrame>& frames, qint64 nowMs, ReaderOutput* output) {
+    for (const SiFrame& frame : frames)
+        Handle(frame, nowMs, output);
+    if (RetryDue(nowMs))
+        AskAgain(nowMs, output);
+}
+
+bool SiReaderSession::RetryDue(qint64 nowMs) const {
+    if (state_ != State::Reading || !card_ || card_->pending.isEmpty())
+        return false;
+    const CardInRead& card = *card_;
+    // Every reply of the last command is in or came damaged ...
+    if (card.damaged > 0 && card.taken + card.damaged >= card.expected)
+        return true;
+    // ... or a frame came damaged and nothing more has come since.
+    return card.garbled && nowMs - lastByteMs_ >= FrameBuffer::kLineQuietMs;
 }
 
 ReaderOutput SiReaderSession::Tick(qint64 nowMs) {
     ReaderOutput output;
+    HandleAll(reader_.Expire(nowMs), nowMs, &output);
     if (nowMs < deadline_)
         return output;
     switch (state_) {
@@ -80,6 +106,11 @@ ReaderOutput SiReaderSession::Tick(qint64 nowMs) {
 }
 
 void SiReaderSession::Handle(const SiFrame& frame, qint64 nowMs, ReaderOutput* output) {
+    if (frame.damaged) {
+        if (state_ == State::Reading && card_)
+            NoteDamage(frame);
+        return;
+    }
     switch (state_) {
     case State::WaitDirect:
         if (frame.command == kSiSetDirect && frame.data.size() >= 2) {
@@ -170,9 +201,7 @@ void SiReaderSession::HandleInserted(const SiFrame& frame, qint64 nowMs, ReaderO
     output->Add(Event(ReaderEvent::Type::CardInserted, card.number));
     switch (card.family) {
     case SiFamily::Card5:
-        card_->command = kSiReadCard5;
-        output->send += MakeSiFrame(kSiReadCard5, {});
-        deadline_ = nowMs + kCardReplyMs;
+        AskForBlocks(kSiReadCard5, 0, {0}, nowMs, output);
         break;
     case SiFamily::Card6:
         AskForBlocks(kSiReadCard6, kAllBlocks, {0, 6, 7}, nowMs, output);
@@ -188,10 +217,49 @@ void SiReaderSession::HandleInserted(const SiFrame& frame, qint64 nowMs, ReaderO
 
 void SiReaderSession::AskForBlocks(quint8 command, quint8 blockNumber, QList<int> blocks,
                                    qint64 nowMs, ReaderOutput* output) {
-    card_->command = command;
-    card_->pending = std::move(blocks);
-    output->send += MakeSiFrame(command, Bytes({blockNumber}));
+    CardInRead& card = *card_;
+    card.command = command;
+    card.expected = static_cast<int>(blocks.size());
+    card.pending = std::move(blocks);
+    card.taken = 0;
+    card.damaged = 0;
+    card.garbled = false;
+    // SI-Card 5 is read whole, without a block number.
+    output->send +=
+        MakeSiFrame(command, command == kSiReadCard5 ? QByteArray() : Bytes({blockNumber}));
     deadline_ = nowMs + kCardReplyMs;
+}
+
+void SiReaderSession::NoteDamage(const SiFrame& frame) {
+    CardInRead& card = *card_;
+    card.garbled = true;
+    if (frame.command == card.command && frame.length == ReplyLength(card.command))
+        ++card.damaged;
+}
+
+void SiReaderSession::AskAgain(qint64 nowMs, ReaderOutput* output) {
+    CardInRead& card = *card_;
+    // Once block 0 is known, the blocks of a read-all command that hold no
+    // punches of this card are not asked for.
+    QList<int> missing;
+    for (int block : std::as_const(card.pending))
+        if (!card.blocks.contains(0) || card.needed.contains(block))
+            missing.append(block);
+    card.pending.clear();
+    if (missing.isEmpty()) {
+        AskForNext(nowMs, output);
+        return;
+    }
+    if (card.retries >= kReadRetries) {
+        FailRead(ReadFault::DamagedReply, QString(), output);
+        return;
+    }
+    ++card.retries;
+    output->Add(Event(ReaderEvent::Type::Retrying, card.number));
+    // The missing blocks one by one: the first now, the others after it.
+    const int first = missing.takeFirst();
+    card.queue = missing + card.queue;
+    AskForBlocks(card.command, static_cast<quint8>(first), {first}, nowMs, output);
 }
 
 void SiReaderSession::AskForNext(qint64 nowMs, ReaderOutput* output) {
@@ -220,14 +288,16 @@ void SiReaderSession::HandleBlock(const SiFrame& frame, qint64 nowMs, ReaderOutp
     if (frame.data.size() < 3 + kSiBlockSize)
         return; // not a block reply
     const int block = At(frame.data, 2);
-    if (!card.pending.contains(block))
+    // A block asked for again may still come from the earlier command.
+    if (!card.pending.contains(block) && !card.queue.contains(block))
         return;
-    card.pending.removeOne(block);
+    if (card.pending.removeOne(block))
+        ++card.taken;
     card.blocks.insert(block, frame.data.mid(3, kSiBlockSize));
     deadline_ = nowMs + kCardReplyMs;
     if (block == 0) {
         if (card.family == SiFamily::Card6) {
-            card.queue = SiCard6BlocksNeeded(card.blocks.value(0));
+            card.needed = SiCard6BlocksNeeded(card.blocks.value(0));
         } else {
             const auto needed = SiCard8BlocksNeeded(card.blocks.value(0));
             if (!needed) {
@@ -235,8 +305,9 @@ void SiReaderSession::HandleBlock(const SiFrame& frame, qint64 nowMs, ReaderOutp
                          QStringLiteral("type %1").arg(At(frame.data, 3 + 24) & 0x0F), output);
                 return;
             }
-            card.queue = *needed;
+            card.needed = *needed;
         }
+        card.queue = card.needed;
     }
     if (card.pending.isEmpty())
         AskForNext(nowMs, output);

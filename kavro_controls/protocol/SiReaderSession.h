@@ -11,11 +11,18 @@ namespace kavro::reader {
 // The host side of an SI read-out station in extended protocol: sets direct
 // mode, reads the station settings, then reads every card the station
 // reports as inserted and acknowledges it.
+//
+// A reply that comes damaged (a bad CRC, or cut short) is asked for again
+// while the card is inserted: once the replies of a read command are all in
+// or damaged, or once the line has been quiet for FrameBuffer::kLineQuietMs
+// after a damaged frame, the blocks still missing are read again, one by
+// one, up to kReadRetries times a card.
 class SiReaderSession : public ReaderProtocol {
 public:
     static constexpr qint64 kAnswerMs = 1500;    // wait for a reply during the start
     static constexpr int kStartTries = 2;        // set-direct attempts per start
     static constexpr qint64 kCardReplyMs = 3000; // wait for each block of a card
+    static constexpr int kReadRetries = 3;       // read commands repeated per card
 
     explicit SiReaderSession(ClockOfDay clock = LocalClockOfDay);
 
@@ -34,13 +41,24 @@ private:
         SiFamily family = SiFamily::Card5;
         int number = 0;
         quint8 command = 0; // the read command whose replies are awaited
-        QList<int> pending; // blocks still awaited (none for SI-Card 5)
+        QList<int> pending; // blocks still awaited (SI-Card 5: its one block, 0)
         QList<int> queue;   // blocks to ask for after these
+        QList<int> needed;  // the blocks after block 0 that hold punches
         SiBlocks blocks;
-        QByteArray card5;
+        // Since the last read command: the replies it gives, those taken,
+        // those that came damaged, and whether any frame came damaged.
+        int expected = 0;
+        int taken = 0;
+        int damaged = 0;
+        bool garbled = false;
+        int retries = 0;
     };
 
+    void HandleAll(const QList<SiFrame>& frames, qint64 nowMs, ReaderOutput* output);
     void Handle(const SiFrame& frame, qint64 nowMs, ReaderOutput* output);
+    void NoteDamage(const SiFrame& frame);
+    bool RetryDue(qint64 nowMs) const;
+    void AskAgain(qint64 nowMs, ReaderOutput* output);
     void HandleSettings(const SiFrame& frame, ReaderOutput* output);
     void HandleInserted(const SiFrame& frame, qint64 nowMs, ReaderOutput* output);
     void HandleBlock(const SiFrame& frame, qint64 nowMs, ReaderOutput* output);
@@ -57,6 +75,7 @@ private:
     State state_ = State::Idle;
     int startTries_ = 0;
     qint64 deadline_ = 0;
+    qint64 lastByteMs_ = 0;
     int stationCode_ = 0;
     std::optional<CardInRead> card_;
 };

@@ -6,6 +6,7 @@
 #include "CardRecord.h"
 #include "ControlsTestSupport.h"
 #include "PhysicalCardData.h"
+#include "ReaderMessages.h"
 #include "ReaderPorts.h"
 #include "ReadoutLine.h"
 #include "SerialReaderPort.h"
@@ -161,6 +162,85 @@ TEST_F(SerialReaderTest, SiCardTakenOutTooSoonIsReportedAndReadAgain) {
     EXPECT_EQ(read[0][0].value<PhysicalCardDataPtr>()->CardNumber(), 500123);
 }
 
+TEST_F(SerialReaderTest, DamagedFirstRepliesAreAskedForAgainNamingTheCard) {
+    struct Case {
+        int type;
+        reader::LineFault::Kind fault; // on the first reply of every card
+        QList<const char*> cards;
+        bool retries; // Emit 250: the next repeat of the frame serves
+    };
+    const Case cases[] = {
+        {2,
+         reader::LineFault::Kind::BadCheck,
+         {"1 2001234 10:00:00 10:40:00 31@10:05:00", "1 7123456 - 11:30:00 32@11:05:00"},
+         true},
+        {2,
+         reader::LineFault::Kind::Cut,
+         {"1 654321 10:00:00 10:40:00 31@10:05:00", "1 1001 - 10:30:00 32@10:05:00"},
+         true},
+        {1, reader::LineFault::Kind::BadCheck, {"0 1001 - - 31@+300", "0 70001 - - 40@+61"}, true},
+        {0, reader::LineFault::Kind::BadCheck, {"0 1001 - - 31@+300", "0 70001 - - 40@+61"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        reader::StationEmulator::Options options;
+        options.cardFault.kind = c.fault;
+        reader::StationEmulator emulator(c.type, options);
+        QString error;
+        ASSERT_TRUE(emulator.Start(&error)) << error.toStdString();
+        SerialReaderPort port(c.type);
+        QSignalSpy read(&port, &SerialReaderPort::CardRead);
+        QSignalSpy retrying(&port, &SerialReaderPort::Retrying);
+        QSignalSpy failed(&port, &SerialReaderPort::ReadFailed);
+        ReaderPortFault fault;
+        ASSERT_TRUE(port.Open(emulator.DevicePath(), &fault));
+        QList<int> numbers;
+        for (const char* card : c.cards) {
+            ASSERT_TRUE(emulator.Play(Line(card), &error)) << error.toStdString();
+            numbers.append(Line(card).cardNumber);
+        }
+        ASSERT_TRUE(WaitFor([&] { return read.count() == c.cards.size() && emulator.Idle(); }));
+        QTest::qWait(300); // nothing read twice
+        QList<int> readNumbers;
+        for (const QList<QVariant>& args : read)
+            readNumbers.append(args[0].value<reader::CardReadout>().cardNumber);
+        EXPECT_EQ(readNumbers, numbers);
+        EXPECT_EQ(failed.count(), 0);
+        QList<int> retried;
+        for (const QList<QVariant>& args : retrying)
+            retried.append(args[0].toInt());
+        EXPECT_EQ(retried, c.retries ? numbers : QList<int>());
+    }
+}
+
+TEST_F(SerialReaderTest, SiCardCutOffAndRemovedLeavesTheReaderReadyForTheNext) {
+    reader::StationEmulator emulator(2);
+    QString error;
+    ASSERT_TRUE(emulator.Start(&error));
+    SimpleCardReader control;
+    QSignalSpy failed(&control, &ctlSimpleCardReader::ReadingFailed);
+    QSignalSpy read(&control, &ctlSimpleCardReader::CardRead);
+    control.SetReaderType(2);
+    control.SetDevice(emulator.DevicePath());
+    ASSERT_TRUE(control.OpenPort());
+    const QList<int> numbers = {7654321, 1001, 2001234, 654321, 500123};
+    const reader::LineFault cutAndRemoved{reader::LineFault::Kind::CutThenRemoved, 1, 64};
+    ASSERT_TRUE(
+        emulator.Play(Line("1 7654321 09:00:00 09:30:00 31@09:10:00"), &error, cutAndRemoved));
+    for (const char* card : {"1 1001 - 10:00:00", "1 2001234 - 10:00:00", "1 654321 - 10:00:00",
+                             "1 500123 - 10:00:00"})
+        ASSERT_TRUE(emulator.Play(Line(card), &error)) << error.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return read.count() == numbers.size(); }))
+        << control.StatusText().toStdString();
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed[0][0].toInt(), 7654321);
+    QList<int> readNumbers;
+    for (const QList<QVariant>& args : read)
+        readNumbers.append(args[0].value<PhysicalCardDataPtr>()->CardNumber());
+    EXPECT_EQ(readNumbers, numbers); // the card inserted again is read first
+    EXPECT_EQ(control.StatusText(), QStringLiteral("Card 500123 read"));
+}
+
 TEST_F(SerialReaderTest, UnpluggedReaderClosesThePortAndOpensAgainWhenBack) {
     auto emulator = std::make_unique<reader::StationEmulator>(0);
     QString error;
@@ -208,7 +288,7 @@ TEST_F(SerialReaderTest, DevicesThatCannotBeUsedSayWhy) {
     EXPECT_EQ(fault.kind, ReaderPortFault::Kind::NoPermission);
     EXPECT_FALSE(fault.detail.isEmpty());
     EXPECT_EQ(
-        PortFaultText(fault),
+        LocalText(PortFaultMessage(fault, 2)),
         QStringLiteral("No permission for %1: join group %2").arg(device.fileName(), fault.detail));
 
     // A device where no SI station answers, at either speed.

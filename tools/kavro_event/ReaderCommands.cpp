@@ -2,6 +2,8 @@
 // pseudo-terminal), and a byte-level emulator of the three reader types to
 // read from.
 
+#include "LineFault.h"
+#include "ReaderMessages.h"
 #include "ReadoutLine.h"
 #include "SerialReaderPort.h"
 #include "SimulatedReadout.h"
@@ -24,7 +26,8 @@ using controls::ReaderPortFault;
 const QString kReadUsage =
     QStringLiteral("read-cards DEVICE --reader-type 0|1|2 [--count N] [--timeout SECONDS]");
 const QString kEmulateUsage =
-    QStringLiteral("emulate-reader --reader-type 0|1|2 [--file READOUTS] [--old-station]");
+    QStringLiteral("emulate-reader --reader-type 0|1|2 [--file READOUTS] [--old-station] "
+                   "[--line-fault bad-check|cut|cut-removed] [--chunk-size BYTES]");
 
 constexpr int kLingerMs = 3000; // an idle emulator waits this long for its host to finish
 
@@ -40,64 +43,6 @@ bool ReaderTypeOption(const Arguments& args, int* type, QString* error) {
         return false;
     }
     return true;
-}
-
-QString StationFaultText(const ReaderPortFault& fault, int readerType) {
-    switch (fault.stationFault) {
-    case reader::StationFault::NotReadOut:
-        return QStringLiteral("the SI station on %1 is not in read-out mode").arg(fault.device);
-    case reader::StationFault::NotExtended:
-        return QStringLiteral("the SI station on %1 uses the old protocol; set it to the extended "
-                              "protocol")
-            .arg(fault.device);
-    case reader::StationFault::NoAnswer:
-        break;
-    }
-    QStringList bauds;
-    for (int baud : reader::LineSettingsFor(readerType).bauds)
-        bauds << QString::number(baud);
-    return QStringLiteral("no reader of type %1 answers on %2 (tried %3 baud)")
-        .arg(readerType)
-        .arg(fault.device, bauds.join(QStringLiteral(" and ")));
-}
-
-QString FaultText(const ReaderPortFault& fault, int readerType) {
-    using Kind = ReaderPortFault::Kind;
-    switch (fault.kind) {
-    case Kind::Missing:
-        return QStringLiteral("%1 does not exist: is the reader plugged in?").arg(fault.device);
-    case Kind::NoPermission:
-        return QStringLiteral("no permission to use %1: add your user to the group \"%2\" (sudo "
-                              "usermod -aG %2 $USER), then log in again")
-            .arg(fault.device, fault.detail);
-    case Kind::Busy:
-        return QStringLiteral("%1 is in use by another program").arg(fault.device);
-    case Kind::OpenFailed:
-        return QStringLiteral("%1 cannot be opened: %2").arg(fault.device, fault.detail);
-    case Kind::Unplugged:
-        return QStringLiteral("%1 was unplugged or failed").arg(fault.device);
-    case Kind::Station:
-        break;
-    }
-    return StationFaultText(fault, readerType);
-}
-
-QString ReadFaultText(int card, reader::ReadFault fault, const QString& detail) {
-    switch (fault) {
-    case reader::ReadFault::CardRemoved:
-        return QStringLiteral("card %1 was taken out before it was read").arg(card);
-    case reader::ReadFault::NoReply:
-        return QStringLiteral("the station stopped answering while card %1 was read").arg(card);
-    case reader::ReadFault::Refused:
-        return QStringLiteral("the station could not read card %1").arg(card);
-    case reader::ReadFault::UnsupportedCard:
-        return QStringLiteral("card %1 is of a type that cannot be read (%2)")
-            .arg(card)
-            .arg(detail);
-    case reader::ReadFault::BadCardData:
-        break;
-    }
-    return QStringLiteral("the data of card %1 cannot be read").arg(card);
 }
 
 int ReadCards(const QStringList& words) {
@@ -127,7 +72,7 @@ int ReadCards(const QStringList& words) {
     controls::SerialReaderPort port(type);
     ReaderPortFault fault;
     if (!port.Open(device, &fault))
-        return Fail(kExitFailed, FaultText(fault, type));
+        return Fail(kExitFailed, controls::EnglishText(controls::PortFaultMessage(fault, type)));
 
     QEventLoop loop;
     QTimer wait;
@@ -144,12 +89,17 @@ int ReadCards(const QStringList& words) {
                      });
     QObject::connect(&port, &controls::SerialReaderPort::ReadFailed,
                      [](int card, reader::ReadFault why, const QString& detail) {
-                         Warn(ReadFaultText(card, why, detail));
+                         Warn(controls::EnglishText(controls::ReadFaultMessage(card, why, detail)));
                      });
-    QObject::connect(&port, &controls::SerialReaderPort::Failed,
-                     [&](const ReaderPortFault& failure) {
-                         loop.exit(Fail(kExitFailed, FaultText(failure, type)));
+    QObject::connect(&port, &controls::SerialReaderPort::Retrying,
+                     [](int card, const QString& detail) {
+                         Warn(controls::EnglishText(controls::RetryMessage(card, detail)));
                      });
+    QObject::connect(
+        &port, &controls::SerialReaderPort::Failed, [&](const ReaderPortFault& failure) {
+            loop.exit(Fail(kExitFailed,
+                           controls::EnglishText(controls::PortFaultMessage(failure, type))));
+        });
     QObject::connect(&wait, &QTimer::timeout, [&] {
         loop.exit(Fail(kExitFailed, QStringLiteral("no card within %1 s").arg(timeout)));
     });
@@ -179,17 +129,45 @@ bool PlayFile(reader::StationEmulator& emulator, const QString& path, QString* e
     return true;
 }
 
+// The line of the emulator: the station's speed, the fault done to the
+// first reply of every card, and the chunk size.
+bool EmulatorOptions(const Arguments& args, reader::StationEmulator::Options* options,
+                     QString* error) {
+    options->oldSiStation = args.Has(QStringLiteral("old-station"));
+    if (args.Has(QStringLiteral("line-fault"))) {
+        const auto kind = reader::LineFaultKindNamed(args.Value(QStringLiteral("line-fault")));
+        if (!kind) {
+            *error = QStringLiteral("--line-fault must be one of: %1")
+                         .arg(reader::LineFaultKindNames().join(QStringLiteral(", ")));
+            return false;
+        }
+        options->cardFault.kind = *kind;
+    }
+    if (args.Has(QStringLiteral("chunk-size"))) {
+        bool ok = false;
+        options->chunkSize = args.Value(QStringLiteral("chunk-size")).toInt(&ok);
+        if (!ok || options->chunkSize <= 0) {
+            *error = QStringLiteral("--chunk-size needs a positive number of bytes");
+            return false;
+        }
+    }
+    return true;
+}
+
 int EmulateReader(const QStringList& words) {
     Arguments args;
     QString error;
-    if (!ParseArguments(words, {QStringLiteral("reader-type"), QStringLiteral("file")},
+    if (!ParseArguments(words,
+                        {QStringLiteral("reader-type"), QStringLiteral("file"),
+                         QStringLiteral("line-fault"), QStringLiteral("chunk-size")},
                         {QStringLiteral("old-station")}, 0, 0, &args, &error))
         return UsageFail(kEmulateUsage, error);
     int type = 0;
     if (!ReaderTypeOption(args, &type, &error))
         return UsageFail(kEmulateUsage, error);
     reader::StationEmulator::Options options;
-    options.oldSiStation = args.Has(QStringLiteral("old-station"));
+    if (!EmulatorOptions(args, &options, &error))
+        return UsageFail(kEmulateUsage, error);
     reader::StationEmulator emulator(type, options);
     if (!emulator.Start(&error))
         return Fail(kExitFailed, error);
@@ -254,14 +232,19 @@ QList<Command> ReaderCommands() {
              "absent)\n"
              "  Emit cards: 0 CARD - - CODE@+SECONDS ...  (seconds since the start unit)\n"
              "Ends with 0 after N cards (--count; without it, until interrupted), with 1 when the "
-             "device fails or no card comes within --timeout SECONDS. Cards that cannot be read "
-             "and dropped corrupt frames are warned about on stderr."),
+             "device fails or no card comes within --timeout SECONDS. Cards that cannot be read, "
+             "damaged replies asked for again (naming the card when it is known) and dropped "
+             "corrupt frames are warned about on stderr."),
          ReadCards},
         {QStringLiteral("emulate-reader"), kEmulateUsage,
          QStringLiteral("emulate a card reader on a pseudo-terminal"),
          QStringLiteral(
              "Makes a pseudo-terminal and speaks the protocol of the reader type on it, byte for "
-             "byte: 0 Emit 250, 1 MTR4, 2 SI station (--old-station: one at 4800 baud). Prints "
+             "byte: 0 Emit 250, 1 MTR4, 2 SI station (--old-station: one at 4800 baud). "
+             "--line-fault damages the first reply of every card once, as a bad line does: "
+             "bad-check changes a byte (its CRC or checksum fails), cut stops it half way, "
+             "cut-removed (SI) stops it half way and takes the card out, to insert it again a "
+             "little later; --chunk-size sets the bytes written at a time (default 32). Prints "
              "the device path first; open it with read-cards or in the station's reader (type "
              "the path into the port box). Plays the readouts of --file (lines as simulate-card "
              "takes them; kind 0 for types 0 and 1, kind 1 for type 2), then each readout line "

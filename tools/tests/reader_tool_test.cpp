@@ -2,6 +2,7 @@
 // against the byte-level emulator, the exit codes, and the printed lines read
 // back by simulate-card --file.
 
+#include "LineFault.h"
 #include "PhysicalCardData.h"
 #include "ReadoutLine.h"
 #include "SimpleCardReader.h"
@@ -143,6 +144,57 @@ TEST_F(ReaderToolTest, ReadCardsPrintsEveryEmulatedCardOfEachReaderType) {
     }
 }
 
+TEST_F(ReaderToolTest, DamagedRepliesAreReadAgainAndWarnedAboutByCardNumber) {
+    struct Case {
+        int type;
+        reader::LineFault fault; // on the first card
+        QStringList played;
+        const char* warning; // about the first card
+    };
+    const QStringList siCards = {QStringLiteral("1 2001234 - 10:47:30 31@10:05:00 35@10:20:00"),
+                                 QStringLiteral("1 7654321 10:00:00 11:00:00 31@10:05:00")};
+    const QStringList emitCards = {QStringLiteral("0 1001 - - 31@+300 32@+720"),
+                                   QStringLiteral("0 70001 - - 40@+61")};
+    const Case cases[] = {
+        {2,
+         {reader::LineFault::Kind::BadCheck, 0, 0},
+         siCards,
+         "card 2001234: a damaged reply from the reader was asked for again"},
+        {2,
+         {reader::LineFault::Kind::CutThenRemoved, 0, 64},
+         siCards,
+         "card 2001234 was taken out before it was read"},
+        {1,
+         {reader::LineFault::Kind::BadCheck, 0, 0},
+         emitCards,
+         "card 1001: a damaged reply from the reader was asked for again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        reader::StationEmulator emulator(c.type);
+        QString error;
+        ASSERT_TRUE(emulator.Start(&error)) << error.toStdString();
+        for (int i = 0; i < c.played.size(); ++i) {
+            const auto readout = reader::ParseReadoutLine(c.played[i], &error);
+            ASSERT_TRUE(readout) << error.toStdString();
+            ASSERT_TRUE(emulator.Play(*readout, &error, i == 0 ? c.fault : reader::LineFault()))
+                << error.toStdString();
+        }
+        const ToolRun run = RunTool({QStringLiteral("read-cards"), emulator.DevicePath(),
+                                     QStringLiteral("--reader-type"), QString::number(c.type),
+                                     QStringLiteral("--count"), QString::number(c.played.size()),
+                                     QStringLiteral("--timeout"), QStringLiteral("20")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QStringList printed = run.out;
+        printed.sort();
+        EXPECT_EQ(printed, c.played);
+        const QStringList warnings = run.err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(warnings.isEmpty());
+        EXPECT_EQ(warnings[0],
+                  QStringLiteral("kavro-event: warning: ") + QString::fromLatin1(c.warning));
+    }
+}
+
 TEST_F(ReaderToolTest, ExitCodes) {
     reader::StationEmulator emulator(0);
     QString error;
@@ -174,8 +226,26 @@ TEST_F(ReaderToolTest, ExitCodes) {
 }
 
 TEST_F(ReaderToolTest, EmulateReaderFromTheCommandLine) {
-    for (const auto& [type, oldStation] : {std::pair{1, false}, std::pair{2, true}}) {
-        SCOPED_TRACE(type);
+    struct Run {
+        int type;
+        QStringList options;
+        const char* warning; // about the first card, when the line is faulty
+    };
+    const Run runs[] = {
+        {1, {}, nullptr},
+        {2, {QStringLiteral("--old-station")}, nullptr},
+        {2,
+         {QStringLiteral("--line-fault"), QStringLiteral("cut-removed"),
+          QStringLiteral("--chunk-size"), QStringLiteral("7")},
+         "card 2000001 was taken out before it was read"},
+        {1,
+         {QStringLiteral("--line-fault"), QStringLiteral("bad-check"),
+          QStringLiteral("--chunk-size"), QStringLiteral("1")},
+         "card 77: a damaged reply from the reader was asked for again"},
+    };
+    for (const Run& r : runs) {
+        const int type = r.type;
+        SCOPED_TRACE(r.options.join(u' ').toStdString());
         const QStringList cards =
             type == 2 ? QStringList{QStringLiteral("1 2000001 10:00:00 11:00:00 31@10:30:00"),
                                     QStringLiteral("1 9999999 - 11:00:00")}
@@ -185,8 +255,7 @@ TEST_F(ReaderToolTest, EmulateReaderFromTheCommandLine) {
         QStringList arguments = {QStringLiteral("emulate-reader"), QStringLiteral("--reader-type"),
                                  QString::number(type), QStringLiteral("--file"),
                                  WriteFile(QStringLiteral("cards.txt"), cards)};
-        if (oldStation)
-            arguments << QStringLiteral("--old-station");
+        arguments << r.options;
         emulator.start(QStringLiteral(KAVRO_EVENT_TOOL), arguments);
         emulator.closeWriteChannel();
         ASSERT_TRUE(QTest::qWaitFor([&] { return emulator.canReadLine(); }, kWaitMs));
@@ -196,7 +265,15 @@ TEST_F(ReaderToolTest, EmulateReaderFromTheCommandLine) {
             RunTool({QStringLiteral("read-cards"), device, QStringLiteral("--reader-type"),
                      QString::number(type), QStringLiteral("--count"), QStringLiteral("2")});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(run.out, cards);
+        QStringList printed = run.out;
+        printed.sort();
+        EXPECT_EQ(printed, cards);
+        if (r.warning)
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("kavro-event: warning: ") +
+                                           QString::fromLatin1(r.warning)))
+                << run.err.toStdString();
+        else
+            EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
         // Every card read out and the input at its end: the emulator ends.
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return emulator.state() == QProcess::NotRunning; }, kWaitMs));
@@ -210,6 +287,13 @@ TEST_F(ReaderToolTest, EmulateReaderFromTheCommandLine) {
                            {QStringLiteral("1 2000001 - -"), QStringLiteral("0 5 - - 31@+1")})});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("bad.txt:2"))) << bad.err.toStdString();
+    // A fault the emulator does not know.
+    const ToolRun unknown =
+        RunTool({QStringLiteral("emulate-reader"), QStringLiteral("--reader-type"),
+                 QStringLiteral("1"), QStringLiteral("--line-fault"), QStringLiteral("noise")});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("bad-check, cut, cut-removed")))
+        << unknown.err.toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // layouts, independently of the decoders they test.
 
 #include "CardReadout.h"
+#include "SiFrames.h"
 
 #include <QByteArray>
 #include <QList>
@@ -162,6 +163,23 @@ inline QByteArray MtrCard(quint32 packet, int number, const QList<std::pair<int,
         sum += static_cast<quint8>(m[i]);
     m[232] = static_cast<char>(sum);
     return m;
+}
+
+// A scripted SI station: replies built as the station sends them (wake
+// byte, station code 0017).
+inline QByteArray Reply(quint8 command, const QByteArray& data) {
+    return Hex("FF") + MakeSiFrame(command, Hex("0017") + data);
+}
+
+inline QByteArray Settings(quint8 mode, quint8 protocol) {
+    QByteArray bytes(128, '\0');
+    bytes[0x71] = static_cast<char>(mode);
+    bytes[0x74] = static_cast<char>(protocol);
+    return Hex("00") + bytes;
+}
+
+inline QByteArray BlockReply(quint8 command, int block, const QByteArray& data) {
+    return Reply(command, QByteArray(1, static_cast<char>(block)) + data);
 }
 
 } // namespace kavro::reader::test

@@ -2,6 +2,7 @@
 // the readers' own entries, status messages and resynchronisation.
 
 #include "EmitProtocol.h"
+#include "MtrPacketLedger.h"
 #include "MtrProtocol.h"
 #include "ProtocolTestSupport.h"
 #include "ReadoutLine.h"
@@ -132,6 +133,159 @@ TEST(MtrTest, CardMessagesStatusIgnoredAndResync) {
             numbers.append(readout.cardNumber);
         EXPECT_EQ(numbers, c.cards) << c.name;
         EXPECT_EQ(mtr.CorruptFrames(), c.corrupt) << c.name;
+    }
+}
+
+TEST(MtrPacketLedgerTest, WhichMessagesAreFetchedAgain) {
+    // Steps: "good P" (a message of packet P), "other P" (another message
+    // under packet P), "damaged P CARD" (a damaged one whose header still
+    // tells packet and card), "damaged" (one that tells nothing).
+    struct Case {
+        const char* name;
+        QStringList steps;
+        QList<bool> received; // what each good or other message gives
+        QList<quint32> wanted;
+        QList<int> cards; // of the wanted packets
+    };
+    const Case cases[] = {
+        {"damaged after a good one", {"good 5", "damaged 9 77"}, {true}, {6}, {77}},
+        {"damaged first: its own number", {"damaged 9 77"}, {}, {9}, {77}},
+        {"damaged first, telling nothing", {"damaged", "good 12"}, {true}, {11}, {0}},
+        {"two damaged after a good one",
+         {"good 5", "damaged", "damaged 7 78"},
+         {true},
+         {6, 7},
+         {0, 78}},
+        {"skipped numbers", {"good 5", "good 8"}, {true, true}, {6, 7}, {0, 0}},
+        {"the same message twice", {"good 5", "good 5"}, {true, false}, {}, {}},
+        {"numbered afresh", {"good 5", "other 3", "good 4"}, {true, true, true}, {}, {}},
+        {"too many skipped", {"good 5", "good 40"}, {true, true}, {}, {}},
+        {"fetched, then the next",
+         {"good 5", "damaged", "good 6", "good 7"},
+         {true, true, true},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MtrPacketLedger ledger;
+        QList<bool> received;
+        for (const QString& step : c.steps) {
+            const QStringList words = step.split(u' ');
+            if (words[0] == QStringLiteral("damaged")) {
+                MtrPacketLedger::Damage damage;
+                if (words.size() == 3) {
+                    damage.packet = words[1].toUInt();
+                    damage.cardNumber = words[2].toInt();
+                }
+                ledger.Damaged(damage);
+                continue;
+            }
+            const quint32 packet = words[1].toUInt();
+            received.append(ledger.Received(packet, words[0].toLatin1() + words[1].toLatin1()));
+        }
+        EXPECT_EQ(received, c.received);
+        QList<quint32> wanted;
+        QList<int> cards;
+        while (const auto packet = ledger.NextWanted()) {
+            wanted.append(*packet);
+            cards.append(ledger.CardNumberOf(*packet));
+            ledger.GiveUp(*packet);
+        }
+        EXPECT_EQ(wanted, c.wanted);
+        EXPECT_EQ(cards, c.cards);
+    }
+}
+
+TEST(MtrPacketLedgerTest, DamagedMessageDuringAFetch) {
+    MtrPacketLedger ledger;
+    ledger.Received(5, "m5");
+    ledger.Damaged({}); // packet 6 wanted, fetched next
+    EXPECT_TRUE(ledger.AnswersFetch({6, 77}, 6));
+    EXPECT_TRUE(ledger.AnswersFetch({}, 6));
+    EXPECT_FALSE(ledger.AnswersFetch({7, 78}, 6)) << "the next new message";
+}
+
+// The events of an MTR4 as text: "read N", "retry N P", "failed N P"
+// (N the card number, 0 when unknown; P the packet number).
+QStringList MtrEvents(const ReaderOutput& out) {
+    QStringList names;
+    for (const ReaderEvent& event : out.events) {
+        if (event.type == ReaderEvent::Type::CardRead)
+            names << QStringLiteral("read %1").arg(event.cardNumber);
+        else if (event.type == ReaderEvent::Type::Retrying)
+            names << QStringLiteral("retry %1 %2").arg(event.cardNumber).arg(event.detail);
+        else if (event.type == ReaderEvent::Type::ReadFailed &&
+                 event.readFault == ReadFault::NotFetched)
+            names << QStringLiteral("failed %1 %2").arg(event.cardNumber).arg(event.detail);
+        else if (event.type != ReaderEvent::Type::CardInserted)
+            names << QStringLiteral("other");
+    }
+    return names;
+}
+
+TEST(MtrTest, DamagedCardMessagesAreFetchedAgainByPacketNumber) {
+    const QByteArray first = MtrCard(1, 1001, kSlots);
+    const QByteArray second = MtrCard(2, 1002, kSlots);
+    const QByteArray third = MtrCard(3, 1003, kSlots);
+    QByteArray badSecond = second;
+    badSecond[100] = static_cast<char>(badSecond[100] + 1);
+    QByteArray noHeader = second; // the card header fails as well
+    noHeader[22] = static_cast<char>(noHeader[22] + 1);
+    const QByteArray fetch2 = Hex("2F474202000000"); // "/GB" 2 0 0 0
+    const qint64 wait = MtrProtocol::kFetchReplyMs;
+    const qint64 quiet = FrameBuffer::kLineQuietMs;
+
+    struct Step {
+        QByteArray bytes; // fed at `at`; none: a tick at `at`
+        qint64 at;
+        QByteArray send;
+        QStringList events;
+    };
+    struct Case {
+        const char* name;
+        QList<Step> steps;
+    };
+    const Case cases[] = {
+        {"bad checksum",
+         {{first + badSecond, 100, fetch2, {"read 1001", "retry 1002 2"}},
+          {second, 200, {}, {"read 1002"}},
+          {second, 300, {}, {}},
+          {third, 400, {}, {"read 1003"}}}},
+        {"bad card header: the card is not known",
+         {{first + noHeader, 100, fetch2, {"read 1001", "retry 0 2"}},
+          {second, 200, {}, {"read 1002"}}}},
+        {"cut short, then the next message",
+         {{first + second.first(100), 100, {}, {"read 1001"}},
+          {third, 200, fetch2, {"read 1003", "retry 1002 2"}},
+          {second, 300, {}, {"read 1002"}}}},
+        {"cut short, then a quiet line",
+         {{first + second.first(100), 100, {}, {"read 1001"}},
+          {{}, 100 + quiet - 1, {}, {}},
+          {{}, 100 + quiet, fetch2, {"retry 1002 2"}},
+          {second, 1200, {}, {"read 1002"}}}},
+        {"a message missing",
+         {{first + third, 100, fetch2, {"read 1001", "read 1003", "retry 0 2"}},
+          {second, 200, {}, {"read 1002"}}}},
+        {"damaged again, then never sent",
+         {{first + badSecond, 100, fetch2, {"read 1001", "retry 1002 2"}},
+          {badSecond, 200, fetch2, {"retry 1002 2"}},
+          {{}, 200 + wait - 1, {}, {}},
+          {{}, 200 + wait, fetch2, {"retry 1002 2"}},
+          {{}, 200 + 2 * wait, {}, {"failed 1002 2"}},
+          {third, 5000, {}, {"read 1003"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MtrProtocol mtr;
+        mtr.Start(0);
+        for (const Step& step : c.steps) {
+            const ReaderOutput out =
+                step.bytes.isEmpty() ? mtr.Tick(step.at) : mtr.Feed(step.bytes, step.at);
+            EXPECT_EQ(out.send.toHex(), step.send.toHex()) << step.at;
+            EXPECT_EQ(MtrEvents(out).join(u',').toStdString(), step.events.join(u',').toStdString())
+                << step.at;
+        }
     }
 }
 

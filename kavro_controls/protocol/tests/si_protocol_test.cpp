@@ -50,31 +50,23 @@ TEST(SiFrameTest, SplitJoinedJunkAndCorruptFrames) {
         QList<SiFrame> frames;
         qsizetype at = 0;
         for (int size : c.chunks) {
-            frames += reader.Feed(QByteArrayView(stream).sliced(at, size));
+            frames += reader.Feed(QByteArrayView(stream).sliced(at, size), at);
             at += size;
         }
-        frames += reader.Feed(QByteArrayView(stream).sliced(at));
-        ASSERT_EQ(frames.size(), 4) << c.name;
-        EXPECT_EQ(frames[0].command, 0xE5) << c.name;
-        EXPECT_EQ(frames[0].data, Hex("000B0004663D")) << c.name;
-        EXPECT_EQ(frames[1].command, 0xE7) << c.name;
-        EXPECT_EQ(frames[2].command, kSiNak) << c.name;
-        EXPECT_EQ(frames[3].command, 0xE5) << c.name;
+        frames += reader.Feed(QByteArrayView(stream).sliced(at), at);
+        QList<SiFrame> whole;
+        for (const SiFrame& frame : frames)
+            if (!frame.damaged)
+                whole.append(frame);
+        ASSERT_EQ(whole.size(), 4) << c.name;
+        EXPECT_EQ(whole[0].command, 0xE5) << c.name;
+        EXPECT_EQ(whole[0].data, Hex("000B0004663D")) << c.name;
+        EXPECT_EQ(whole[1].command, 0xE7) << c.name;
+        EXPECT_EQ(whole[2].command, kSiNak) << c.name;
+        EXPECT_EQ(whole[3].command, 0xE5) << c.name;
+        EXPECT_EQ(frames.size() - whole.size(), 2) << c.name;
         EXPECT_EQ(reader.CorruptFrames(), 2) << c.name;
     }
-}
-
-TEST(SiFrameTest, LengthPastTheDataWaitsThenResynchronises) {
-    SiFrameReader reader;
-    // A header whose length byte promises more than comes before the next
-    // frame: the reader waits for that length, then finds the frame inside.
-    const QByteArray good = MakeSiFrame(0xE7, Hex("000100001234"));
-    EXPECT_TRUE(reader.Feed(Hex("02E7FF0001") + good).isEmpty());
-    const QList<SiFrame> frames = reader.Feed(QByteArray(300, '\x55') + good);
-    ASSERT_EQ(frames.size(), 2);
-    EXPECT_EQ(frames[0].command, 0xE7);
-    EXPECT_EQ(frames[1].data, Hex("000100001234"));
-    EXPECT_EQ(reader.CorruptFrames(), 1);
 }
 
 TEST(TwelveHourTest, PlacementAgainstTheReference) {
@@ -217,22 +209,6 @@ TEST(SiCardMemoryTest, Card8FamilyTypesLayoutsAndBlocks) {
     const QList<QByteArray> tcard = Si8Blocks(0x6, 6000001, -1, -1, -1, 512, {});
     EXPECT_FALSE(SiCard8BlocksNeeded(tcard[0]));
     EXPECT_FALSE(DecodeSiCard8({{0, tcard[0]}}));
-}
-
-// A scripted station for the session: replies built as the station sends them.
-QByteArray Reply(quint8 command, const QByteArray& data) {
-    return Hex("FF") + MakeSiFrame(command, Hex("0017") + data);
-}
-
-QByteArray Settings(quint8 mode, quint8 protocol) {
-    QByteArray bytes(128, '\0');
-    bytes[0x71] = static_cast<char>(mode);
-    bytes[0x74] = static_cast<char>(protocol);
-    return Hex("00") + bytes;
-}
-
-QByteArray BlockReply(quint8 command, int block, const QByteArray& data) {
-    return Reply(command, QByteArray(1, static_cast<char>(block)) + data);
 }
 
 class SiSessionTest : public ::testing::Test {
