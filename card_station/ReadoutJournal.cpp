@@ -1,10 +1,13 @@
 #include "ReadoutJournal.h"
 
 #include "CardPunchText.h"
+#include "LogCategories.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -38,17 +41,64 @@ QString ContentOf(const CardRecord& record) {
              PunchesToText(record.Punches()));
 }
 
+// Every column, in the order CopyRows moves them.
+const QString kAllColumns = QStringLiteral(
+    "seq, side, event, content, card_kind, card_number, start_time, finish_time, punches,"
+    " runner, overwrite, register, state, read_time");
+// How often a journal kept in memory tries its file again.
+constexpr qint64 kDiskRetryMs = 5000;
+
+// SQLite's message, with the kind of its error where the text leaves it out.
+QString ErrorText(const QSqlError& error) {
+    static const QHash<QString, QString> kinds = {
+        {QStringLiteral("26"), QStringLiteral("file is not a database")},
+        {QStringLiteral("11"), QStringLiteral("database disk image is malformed")},
+        {QStringLiteral("13"), QStringLiteral("database or disk is full")}};
+    const QString text = error.text();
+    const QString kind = kinds.value(error.nativeErrorCode());
+    if (kind.isEmpty() || text.contains(kind, Qt::CaseInsensitive))
+        return text;
+    return QStringLiteral("%1 (%2)").arg(kind, text);
+}
+
+// SQLite's words for a file that holds no readable database.
+bool SaysDamaged(const QString& error) {
+    return error.contains(QStringLiteral("not a database"), Qt::CaseInsensitive) ||
+           error.contains(QStringLiteral("malformed"), Qt::CaseInsensitive) ||
+           error.contains(QStringLiteral("corrupt"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 ReadoutJournal::ReadoutJournal() = default;
 
 ReadoutJournal::~ReadoutJournal() {
-    if (connection_.isEmpty())
+    RemoveConnection(&connection_);
+}
+
+QString ReadoutJournal::AddConnection(const QString& databaseName) {
+    const QString name = QStringLiteral("kavro-journal-%1").arg(QUuid::createUuid().toString());
+    bool open = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(databaseName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        open = db.open();
+    }
+    if (!open) {
+        QSqlDatabase::removeDatabase(name);
+        return QString();
+    }
+    return name;
+}
+
+void ReadoutJournal::RemoveConnection(QString* name) {
+    if (name->isEmpty())
         return;
-    QSqlDatabase::database(connection_, false).close();
-    const QString name = connection_;
-    connection_.clear();
-    QSqlDatabase::removeDatabase(name);
+    QSqlDatabase::database(*name, false).close();
+    const QString removed = *name;
+    name->clear();
+    QSqlDatabase::removeDatabase(removed);
 }
 
 QString ReadoutJournal::DefaultPath() {
@@ -56,32 +106,152 @@ QString ReadoutJournal::DefaultPath() {
         .filePath(QStringLiteral("Kavro2/cardpair-journal.sqlite"));
 }
 
-bool ReadoutJournal::Open(const QString& path, QString* error) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString name = QStringLiteral("kavro-journal-%1").arg(QUuid::createUuid().toString());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-        if (!db.open()) {
-            *error = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            return false;
-        }
+bool ReadoutJournal::OpenFile(const QString& path, QString* error) {
+    connection_ = AddConnection(path);
+    if (connection_.isEmpty()) {
+        *error = QStringLiteral("%1 cannot be opened").arg(path);
+        return false;
     }
-    connection_ = name;
-    path_ = path;
     // Every commit reaches the disk before the call returns.
     const bool ok = Exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, error) &&
                     Exec(QStringLiteral("PRAGMA synchronous=FULL"), {}, error) &&
-                    CreateTables(error);
-    if (!ok) {
-        QSqlDatabase::database(name, false).close();
-        connection_.clear();
-        QSqlDatabase::removeDatabase(name);
-    }
+                    !IsDamaged(error) && CreateTables(error) && ProbeWrite(error);
+    if (!ok)
+        RemoveConnection(&connection_);
     return ok;
+}
+
+// Writes the file's header once, so that a file that cannot be written
+// shows now, not at the first readout.
+bool ReadoutJournal::ProbeWrite(QString* error) {
+    QSqlQuery read(QSqlDatabase::database(connection_, false));
+    if (!read.exec(QStringLiteral("PRAGMA user_version")) || !read.next()) {
+        *error = ErrorText(read.lastError());
+        return false;
+    }
+    const qint64 version = read.value(0).toLongLong();
+    read.finish();
+    return Exec(QStringLiteral("PRAGMA user_version = %1").arg(version), {}, error);
+}
+
+bool ReadoutJournal::IsDamaged(QString* detail) {
+    QSqlQuery check(QSqlDatabase::database(connection_, false));
+    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+        *detail = ErrorText(check.lastError());
+        return true;
+    }
+    QStringList problems;
+    while (check.next()) {
+        const QString line = check.value(0).toString();
+        if (line != QLatin1String("ok"))
+            problems.append(line);
+    }
+    if (problems.isEmpty())
+        return false;
+    *detail = QStringLiteral("database disk image is malformed: %1").arg(problems.join(u' '));
+    return true;
+}
+
+void ReadoutJournal::MoveAside(const QString& path) {
+    const QString aside =
+        path + QStringLiteral(".damaged-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    if (!QFile::rename(path, aside))
+        return;
+    movedAside_ = aside;
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::rename(path + suffix, aside + suffix);
+}
+
+bool ReadoutJournal::Open(const QString& path, QString* error) {
+    RemoveConnection(&connection_);
+    path_ = path;
+    problem_.clear();
+    movedAside_.clear();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString detail;
+    if (OpenFile(path, &detail))
+        return true;
+    if (QFileInfo::exists(path) && SaysDamaged(detail)) {
+        // Kept for inspection; what can still be read of it goes on.
+        const QString damaged = AddConnection(path);
+        MoveAside(path);
+        QString reopened;
+        if (OpenFile(path, &reopened)) {
+            QString ignored;
+            if (!damaged.isEmpty())
+                CopyRows(damaged, QStringLiteral("state = %1").arg(kPending), &ignored);
+            QString name = damaged;
+            RemoveConnection(&name);
+            qCWarning(lcKavroStore, "The readout journal %s was damaged (%s); it was moved to %s.",
+                      qUtf8Printable(path), qUtf8Printable(detail), qUtf8Printable(movedAside_));
+            return true;
+        }
+        QString name = damaged;
+        RemoveConnection(&name);
+        detail = reopened;
+    }
+    *error = detail;
+    GoToMemory(detail);
+    return false;
+}
+
+void ReadoutJournal::GoToMemory(const QString& reason) {
+    QString file = connection_;
+    connection_ = AddConnection(QStringLiteral(":memory:"));
+    QString error;
+    CreateTables(&error);
+    if (!file.isEmpty()) {
+        // Every entry the file still gives, with its number, and numbers
+        // that go on after the file's.
+        CopyRows(file, QStringLiteral("1 = 1"), &error);
+        RemoveConnection(&file);
+    }
+    problem_ = QStringLiteral("the readout journal %1 cannot be written (%2); readouts are kept "
+                              "in memory only")
+                   .arg(path_, reason);
+    qCWarning(lcKavroStore, "%s", qUtf8Printable(problem_));
+}
+
+bool ReadoutJournal::CopyRows(const QString& from, const QString& where, QString* error) {
+    QSqlQuery rows(QSqlDatabase::database(from, false));
+    if (!rows.exec(QStringLiteral("SELECT %1 FROM readouts WHERE %2").arg(kAllColumns, where))) {
+        *error = ErrorText(rows.lastError());
+        return false;
+    }
+    bool ok = Exec(QStringLiteral("BEGIN"), {}, error);
+    while (ok && rows.next()) {
+        QVariantList values;
+        for (int i = 0; i < 14; ++i)
+            values.append(rows.value(i));
+        ok = Exec(QStringLiteral("INSERT OR REPLACE INTO readouts (%1) VALUES "
+                                 "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(kAllColumns),
+                  values, error);
+    }
+    return Exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"), {}, error) && ok;
+}
+
+bool ReadoutJournal::TryDisk() {
+    if (OnDisk())
+        return true;
+    if (path_.isEmpty() || !IsOpen())
+        return false;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - lastDiskTry_ < kDiskRetryMs)
+        return false;
+    lastDiskTry_ = now;
+    QString memory = connection_;
+    QString error;
+    if (OpenFile(path_, &error) && CopyRows(memory, QStringLiteral("1 = 1"), &error)) {
+        RemoveConnection(&memory);
+        qCInfo(lcKavroStore, "The readout journal %s is written again.", qUtf8Printable(path_));
+        problem_.clear();
+        return true;
+    }
+    RemoveConnection(&connection_);
+    connection_ = memory;
+    return false;
 }
 
 bool ReadoutJournal::CreateTables(QString* error) {
@@ -110,7 +280,7 @@ bool ReadoutJournal::CreateTables(QString* error) {
     if (!columns.exec(QStringLiteral("SELECT count(*) FROM pragma_table_info('readouts')"
                                      " WHERE name = 'side'")) ||
         !columns.next()) {
-        *error = columns.lastError().text();
+        *error = ErrorText(columns.lastError());
         return false;
     }
     if (columns.value(0).toInt() > 0)
@@ -119,17 +289,42 @@ bool ReadoutJournal::CreateTables(QString* error) {
                 {}, error);
 }
 
-bool ReadoutJournal::Exec(const QString& sql, const QVariantList& values, QString* error) {
+bool ReadoutJournal::Exec(const QString& sql, const QVariantList& values, QString* error,
+                          qint64* insertedSeq) {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(sql);
+    if (!query.prepare(sql)) {
+        if (error)
+            *error = ErrorText(query.lastError());
+        return false;
+    }
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec()) {
         if (error)
-            *error = query.lastError().text();
+            *error = ErrorText(query.lastError());
         return false;
     }
+    if (insertedSeq)
+        *insertedSeq = query.lastInsertId().toLongLong();
     return true;
+}
+
+bool ReadoutJournal::Write(const QString& sql, const QVariantList& values, QString* error,
+                           qint64* insertedSeq) {
+    if (connection_.isEmpty()) {
+        *error = QStringLiteral("the journal is not open");
+        return false;
+    }
+    if (!OnDisk())
+        TryDisk();
+    if (Exec(sql, values, error, insertedSeq))
+        return true;
+    if (!OnDisk())
+        return false;
+    // The file failed (a full disk, a folder made read-only, damage): the
+    // readouts go on in memory, this one with them.
+    GoToMemory(*error);
+    return Exec(sql, values, error, insertedSeq);
 }
 
 QList<JournalEntry> ReadoutJournal::Select(const QString& where, const QVariantList& values) {
@@ -141,8 +336,12 @@ QList<JournalEntry> ReadoutJournal::Select(const QString& where, const QVariantL
         QStringLiteral("SELECT %1 FROM readouts WHERE %2 ORDER BY seq").arg(kColumns, where));
     for (const QVariant& value : values)
         query.addBindValue(value);
-    if (!query.exec())
-        return entries;
+    if (!query.exec()) {
+        if (!OnDisk())
+            return entries;
+        GoToMemory(ErrorText(query.lastError()));
+        return Select(where, values);
+    }
     while (query.next()) {
         JournalEntry entry;
         entry.seq = query.value(0).toLongLong();
@@ -176,29 +375,24 @@ qint64 ReadoutJournal::Record(const CardRecord& record, StationEvent side, const
         return 0;
     }
     if (const qint64 known = Find(record, side, event)) {
-        const bool ok =
-            Exec(QStringLiteral("UPDATE readouts SET state = ?, register = register OR ?,"
-                                " event = CASE WHEN ? = '' THEN event ELSE ? END"
-                                " WHERE seq = ?"),
-                 {kPending, registerReadout ? 1 : 0, NotNull(event), NotNull(event), known}, error);
+        const bool ok = Write(
+            QStringLiteral("UPDATE readouts SET state = ?, register = register OR ?,"
+                           " event = CASE WHEN ? = '' THEN event ELSE ? END"
+                           " WHERE seq = ?"),
+            {kPending, registerReadout ? 1 : 0, NotNull(event), NotNull(event), known}, error);
         return ok ? known : 0;
     }
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(QStringLiteral(
-        "INSERT INTO readouts (side, event, content, card_kind, card_number, start_time,"
-        " finish_time, punches, register, state, read_time)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant& value :
-         QVariantList{static_cast<int>(side), NotNull(event), ContentOf(record), record.CardKind(),
-                      record.CardNumber(), record.StartTime(), record.FinishTime(),
-                      PunchesToText(record.Punches()), registerReadout ? 1 : 0, kPending,
-                      QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)})
-        query.addBindValue(value);
-    if (!query.exec()) {
-        *error = query.lastError().text();
-        return 0;
-    }
-    return query.lastInsertId().toLongLong();
+    qint64 seq = 0;
+    const bool ok =
+        Write(QStringLiteral("INSERT INTO readouts (side, event, content, card_kind, card_number,"
+                             " start_time, finish_time, punches, register, state, read_time)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {static_cast<int>(side), NotNull(event), ContentOf(record), record.CardKind(),
+               record.CardNumber(), record.StartTime(), record.FinishTime(),
+               PunchesToText(record.Punches()), registerReadout ? 1 : 0, kPending,
+               QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+              error, &seq);
+    return ok ? seq : 0;
 }
 
 std::optional<JournalEntry> ReadoutJournal::Entry(qint64 seq) {
@@ -208,14 +402,22 @@ std::optional<JournalEntry> ReadoutJournal::Entry(qint64 seq) {
 
 bool ReadoutJournal::SetRunner(qint64 seq, const QString& runnerId, bool overwrite,
                                QString* error) {
-    return Exec(QStringLiteral("UPDATE readouts SET runner = ?, overwrite = ?, state = ?"
-                               " WHERE seq = ?"),
-                {NotNull(runnerId), overwrite ? 1 : 0, kPending, seq}, error);
+    return Write(QStringLiteral("UPDATE readouts SET runner = ?, overwrite = ?, state = ?"
+                                " WHERE seq = ?"),
+                 {NotNull(runnerId), overwrite ? 1 : 0, kPending, seq}, error);
 }
 
 bool ReadoutJournal::MarkRegistered(qint64 seq, QString* error) {
-    return Exec(QStringLiteral("UPDATE readouts SET state = ?, register = 0 WHERE seq = ?"),
-                {kRegistered, seq}, error);
+    return Write(QStringLiteral("UPDATE readouts SET state = ?, register = 0 WHERE seq = ?"),
+                 {kRegistered, seq}, error);
+}
+
+bool ReadoutJournal::Decide(const CardRecord& record, StationEvent side, QString* error) {
+    const qint64 seq = Find(record, StationEvent::Undecided, QString());
+    if (seq == 0)
+        return false;
+    return Write(QStringLiteral("UPDATE readouts SET side = ? WHERE seq = ?"),
+                 {static_cast<int>(side), seq}, error);
 }
 
 QList<JournalEntry> ReadoutJournal::Pending(StationEvent side, const QString& event) {

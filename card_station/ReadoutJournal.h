@@ -10,8 +10,10 @@
 
 namespace kavro {
 
-// The station's two events, numbered as the rows of its main window.
+// The station's two events, numbered as the rows of its main window; a
+// readout whose event the official has not chosen yet is undecided.
 enum class StationEvent {
+    Undecided = 0,
     Foot = 1,
     Score = 2,
 };
@@ -38,6 +40,13 @@ struct JournalEntry {
 // A readout stays pending until the event has stored it; pending readouts
 // survive a crash or a kill of the station and are registered when the event
 // is back. Each write is committed to disk before the call returns.
+//
+// The journal is never silently absent. A file that is not a readable
+// journal is moved aside (kept for inspection, its pending readouts taken
+// over where they can be read) and a new one started. When no file can be
+// written (a read-only folder, a full disk), the journal goes on in memory,
+// with every pending readout, and says why (Problem); it goes back to its
+// file, with what it kept, as soon as the file can be written again.
 class ReadoutJournal {
 public:
     ReadoutJournal();
@@ -48,9 +57,19 @@ public:
     // The journal of this user: $XDG_DATA_HOME/Kavro2/cardpair-journal.sqlite
     // (~/.local/share by default).
     static QString DefaultPath();
+    // Opens the journal file, or else a journal in memory: the journal can
+    // be used either way. False and the reason when it is not on disk.
     bool Open(const QString& path, QString* error);
     bool IsOpen() const { return !connection_.isEmpty(); }
     QString Path() const { return path_; }
+    bool OnDisk() const { return IsOpen() && problem_.isEmpty(); }
+    // Why the readouts are kept in memory only; empty while on disk.
+    QString Problem() const { return problem_; }
+    // Where a damaged journal file was moved; empty when none was.
+    QString MovedAside() const { return movedAside_; }
+    // Brings what was kept in memory back to the file when it can be
+    // written again; true when the journal is on disk.
+    bool TryDisk();
 
     // Records a readout as pending and gives its entry; a readout already in
     // the journal (same kind, card, times and punches, same side and event)
@@ -62,6 +81,9 @@ public:
     std::optional<JournalEntry> Entry(qint64 seq);
     bool SetRunner(qint64 seq, const QString& runnerId, bool overwrite, QString* error);
     bool MarkRegistered(qint64 seq, QString* error);
+    // The undecided entry of this readout becomes one of the side, so that
+    // recording it there takes it up; false when there is none.
+    bool Decide(const CardRecord& record, StationEvent side, QString* error);
     // The pending entries of the side that belong to the event (or to no
     // event), oldest first.
     QList<JournalEntry> Pending(StationEvent side, const QString& event);
@@ -70,12 +92,30 @@ public:
     QList<JournalEntry> All();
 
 private:
-    bool Exec(const QString& sql, const QVariantList& values, QString* error);
+    // A change: on the file, else (the file failing) in memory.
+    bool Write(const QString& sql, const QVariantList& values, QString* error,
+               qint64* insertedSeq = nullptr);
+    bool Exec(const QString& sql, const QVariantList& values, QString* error,
+              qint64* insertedSeq = nullptr);
     bool CreateTables(QString* error);
     QList<JournalEntry> Select(const QString& where, const QVariantList& values);
+    static QString AddConnection(const QString& databaseName);
+    static void RemoveConnection(QString* name);
+    // Opens `path` as the journal; on failure nothing stays open.
+    bool OpenFile(const QString& path, QString* error);
+    bool IsDamaged(QString* detail);
+    bool ProbeWrite(QString* error);
+    void MoveAside(const QString& path);
+    // Goes on in memory with every entry that can still be read.
+    void GoToMemory(const QString& reason);
+    // Copies the rows of the journal `from` into the current one.
+    bool CopyRows(const QString& from, const QString& where, QString* error);
 
     QString connection_;
     QString path_;
+    QString problem_;
+    QString movedAside_;
+    qint64 lastDiskTry_ = 0;
 };
 
 } // namespace kavro

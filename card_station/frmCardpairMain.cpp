@@ -10,6 +10,7 @@
 #include "EventInfo.h"
 #include "EventSystem.h"
 #include "FontHelpers.h"
+#include "LogCategories.h"
 #include "PhysicalCardData.h"
 #include "ScoreSystem.h"
 #include "TextResources.h"
@@ -30,6 +31,7 @@ namespace kavro {
 namespace {
 constexpr quint32 kFrameGrey = 0x00E0E0E0;
 constexpr quint32 kPendingColour = 0x00000080;
+constexpr quint32 kJournalProblemColour = 0x000000FF;
 
 QFrame* FilledFrame(QWidget* parent, const QRect& rect, quint32 bgr) {
     auto* frame = new QFrame(parent);
@@ -253,6 +255,8 @@ void frmCardpairMain::Init() {
     footReadouts_->SetClientSystem(mClientSystem1.get());
     footChoice->SetClientSystem(mClientSystem1.get());
     ShowFootReader();
+    ShowPendingCount(QString());
+    AskForUndecidedReadouts();
 }
 
 void frmCardpairMain::cmdChooseEvent_Click(int Index) {
@@ -303,11 +307,28 @@ void frmCardpairMain::ShowPendingCount(const QString& reason) {
         pendingReason_ = reason;
     ReadoutJournal& journal = pnlScoreReader->Journal();
     const int pending = journal.IsOpen() ? journal.PendingCount() : 0;
-    lblPending->setText(pending == 0
-                            ? QString()
-                            : ResourceText(QStringLiteral("RES_SCORE_PENDING_COUNT")).arg(pending));
-    lblPending->setToolTip(pending == 0 ? QString() : pendingReason_);
-    lblPending->setVisible(pending != 0);
+    // A journal that is not on disk is said at all times, in red.
+    const QString problem = !journal.IsOpen() ? ResourceText(QStringLiteral("RES_SCORE_NO_JOURNAL"))
+                                              : journal.Problem();
+    QStringList tip;
+    if (!problem.isEmpty())
+        tip << problem;
+    if (pending != 0 && !pendingReason_.isEmpty())
+        tip << pendingReason_;
+    if (!journal.MovedAside().isEmpty())
+        tip << ResourceText(QStringLiteral("RES_SCORE_JOURNAL_MOVED")).arg(journal.MovedAside());
+    if (!problem.isEmpty())
+        lblPending->setText(ResourceText(QStringLiteral("RES_SCORE_JOURNAL_MEMORY")).arg(pending));
+    else
+        lblPending->setText(
+            pending == 0 ? QString()
+                         : ResourceText(QStringLiteral("RES_SCORE_PENDING_COUNT")).arg(pending));
+    lblPending->setToolTip(tip.join(u'\n'));
+    SetForeColor(lblPending, problem.isEmpty() ? kPendingColour : kJournalProblemColour);
+    QFont font = lblPending->font();
+    font.setBold(!problem.isEmpty());
+    lblPending->setFont(font);
+    lblPending->setVisible(!lblPending->text().isEmpty());
 }
 
 CardReaderChannel* frmCardpairMain::ChannelForReader() const {
@@ -390,7 +411,19 @@ void frmCardpairMain::comReader_ReadingFailed(int) {
     shpCardNumber->hide();
 }
 
+namespace {
+CardRecordPtr RecordOfReadout(const PhysicalCardData& readout) {
+    return readout.CardKind() == 1 ? CardRecordPtr(readout.Kind1Record())
+                                   : CardRecordPtr(readout.Kind0Record());
+}
+} // namespace
+
 void frmCardpairMain::ManageCardData(PhysicalCardDataPtr PhysicalCardData, int aCardNumberType) {
+    if (!PhysicalCardData)
+        return;
+    const CardRecordPtr record = RecordOfReadout(*PhysicalCardData);
+    ReadoutJournal& journal = pnlScoreReader->Journal();
+    QString error;
     switch (aCardNumberType) {
     case 1:
         ShowFootReader();
@@ -398,27 +431,49 @@ void frmCardpairMain::ManageCardData(PhysicalCardDataPtr PhysicalCardData, int a
         // channel reads is reported by the channel, not lost on the way. It is
         // journalled first and kept until the event holds it.
         if (CardReaderChannel* channel = ChannelForReader()) {
-            const CardRecordPtr record = PhysicalCardData->CardKind() == 1
-                                             ? CardRecordPtr(PhysicalCardData->Kind1Record())
-                                             : CardRecordPtr(PhysicalCardData->Kind0Record());
+            if (record)
+                journal.Decide(*record, StationEvent::Foot, &error);
             footChoice->Sent(record);
             footReadouts_->Send(record, channel);
         }
         break;
     case 2:
         ShowScoreReader();
+        if (record)
+            journal.Decide(*record, StationEvent::Score, &error);
         pnlScoreReader->GotCardData(PhysicalCardData);
         break;
     case 0:
-    case 3: {
-        auto* dialog = new frmSelectEvent(this);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->DataSet(PhysicalCardData, this);
-        dialog->show();
+    case 3:
+        // On the station's disk while the official chooses: a station that
+        // ends meanwhile asks again at its next start.
+        if (record &&
+            journal.Record(*record, StationEvent::Undecided, QString(), false, &error) == 0)
+            qCWarning(lcKavroStore, "A readout of card %d is not in the journal: %s",
+                      record->CardNumber(), qUtf8Printable(error));
+        ShowPendingCount(QString());
+        AskForEvent(PhysicalCardData);
         break;
-    }
     default:
         break;
+    }
+}
+
+void frmCardpairMain::AskForEvent(const PhysicalCardDataPtr& readout) {
+    auto* dialog = new frmSelectEvent(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->DataSet(readout, this);
+    dialog->show();
+}
+
+// Readouts whose event was not chosen before the station last ended.
+void frmCardpairMain::AskForUndecidedReadouts() {
+    ReadoutJournal& journal = pnlScoreReader->Journal();
+    for (const JournalEntry& entry : journal.Pending(StationEvent::Undecided, QString())) {
+        const PhysicalCardDataPtr readout = Client().NewReadout(
+            entry.cardKind, entry.cardNumber, entry.startTime, entry.finishTime, entry.punches);
+        if (readout)
+            AskForEvent(readout);
     }
 }
 

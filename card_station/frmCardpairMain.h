@@ -71,7 +71,8 @@ public:
     // The runner of a Foot-O card that several runners hold.
     FootRunnerChoice* footChoice = nullptr;
     // How many readouts of both events wait for their event; beside the page
-    // buttons, so it shows whichever page is on show. Hidden when none wait.
+    // buttons, so it shows whichever page is on show. Hidden when none wait,
+    // unless the journal is not on disk: that it says at all times, in red.
     QLabel* lblPending = nullptr;
 
     // Reader events (public so that tests can drive them).
@@ -96,6 +97,8 @@ private:
     void ShowFootReader();
     void ShowScoreReader();
     void ShowPendingCount(const QString& reason);
+    void AskForEvent(const PhysicalCardDataPtr& readout);
+    void AskForUndecidedReadouts();
     CardReaderChannel* ChannelForReader() const;
 
     std::unique_ptr<ClientSystem> mClientSystem1;
