@@ -4,10 +4,10 @@
 #include "InputFile.h"
 #include "PathHelpers.h"
 
+#include "WholeFile.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QSysInfo>
 
 namespace kavro::client {
@@ -33,12 +33,7 @@ bool LoadFile(const QString& path, ClientSettingsFile* file, QString* error) {
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.commit()) {
-        *error = save.errorString();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, bytes, error);
 }
 
 } // namespace

@@ -170,10 +170,11 @@ bool ResultListWindow::SavePdf() {
                                          QStringLiteral("result-list.pdf"));
     if (path.isEmpty())
         return false;
-    if (WriteDocumentPdf(*document, path))
+    QString error;
+    if (WriteDocumentPdf(*document, path, &error))
         return true;
-    AskMessage(this, ResourceText(texts::kPrintPdfFailed), windowTitle(), MessageButtons::Ok,
-               MessageIcon::Warning);
+    AskMessage(this, ResourceText(texts::kPrintPdfFailed) + u'\n' + error, windowTitle(),
+               MessageButtons::Ok, MessageIcon::Warning);
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "StartListDocument.h"
 
+#include "WholeFile.h"
+
 #include "ControlTexts.h"
 #include "StartListExport.h"
 #include "TextResources.h"
@@ -7,7 +9,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace kavro::controls {
@@ -94,18 +95,18 @@ QPageLayout StartListPageLayout() {
                        QPageLayout::Millimeter);
 }
 
-bool WriteDocumentPdf(QTextDocument& document, const QString& path, const QPageLayout& layout,
-                      int resolution) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+bool WriteDocumentPdf(QTextDocument& document, const QString& path, QString* error,
+                      const QPageLayout& layout, int resolution) {
+    WholeFileWriter file(path);
+    if (!file.Open(error))
         return false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(file.Device());
         writer.setResolution(resolution);
         writer.setPageLayout(layout);
         document.print(&writer);
     }
-    return file.commit();
+    return file.Commit(error);
 }
 
 } // namespace kavro::controls

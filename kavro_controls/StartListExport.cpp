@@ -5,8 +5,8 @@
 #include "TextHelpers.h"
 #include "TextResources.h"
 
+#include "WholeFile.h"
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -240,11 +240,10 @@ bool WriteStartListFile(const StartList& list, const QString& path, ExportFormat
         format == ExportFormat::IofXml
             ? StartListIofXml(list, QDateTime::currentDateTime(), ExportCreatorName())
             : StartListCsv(list);
-    QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    QString reason;
+    const bool written = WriteWholeFile(path, content, &reason);
     if (!written && error)
-        *error = file.errorString();
+        *error = reason;
     return written;
 }
 

@@ -45,10 +45,12 @@ bool StartListPreview::SavePdf() {
                         ResourceText(texts::kPrintPdfFilter), QStringLiteral("start-list.pdf"));
     if (path.isEmpty())
         return false;
-    if (WriteDocumentPdf(*document_, path, printer()->pageLayout(), printer()->resolution()))
+    QString error;
+    if (WriteDocumentPdf(*document_, path, &error, printer()->pageLayout(),
+                         printer()->resolution()))
         return true;
-    AskMessage(this, ResourceText(texts::kPrintPdfFailed), windowTitle(), MessageButtons::Ok,
-               MessageIcon::Warning);
+    AskMessage(this, ResourceText(texts::kPrintPdfFailed) + u'\n' + error, windowTitle(),
+               MessageButtons::Ok, MessageIcon::Warning);
     return false;
 }
 

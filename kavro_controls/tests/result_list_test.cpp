@@ -333,8 +333,12 @@ TEST_F(ResultListTest, SavePdfReportsAFileThatCannotBeWritten) {
     answers.QueueFileName(dir.filePath(QStringLiteral("missing/folder/results.pdf")));
     EXPECT_FALSE(window->SavePdf());
     ASSERT_EQ(answers.Questions().size(), 2u);
-    EXPECT_EQ(answers.Questions().back().text,
-              QStringLiteral("The PDF file could not be written."));
+    // The message says why, on a line of its own.
+    const QStringList message = answers.Questions().back().text.split(u'\n');
+    ASSERT_EQ(message.size(), 2);
+    EXPECT_EQ(message[0], QStringLiteral("The PDF file could not be written."));
+    EXPECT_TRUE(message[1].contains(QStringLiteral("results.pdf cannot be written")))
+        << message[1].toStdString();
 }
 
 TEST_F(ResultListTest, PrintGoesToThePrinterChosenInThePrintDialog) {

@@ -22,9 +22,12 @@ QString SiblingEventPath(const QFileInfo& event, const QString& tail) {
 
 bool WriteFile(const QString& path, const QByteArray& content, QString* error) {
     QFile file(path);
+    // Every byte on its way to the disk, or the file removed again.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        file.write(content) != content.size()) {
+        file.write(content) != content.size() || !file.flush()) {
         *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+        if (file.isOpen())
+            file.remove();
         return false;
     }
     return true;

@@ -7,10 +7,12 @@
 #include "ResultListBuilder.h"
 #include "ToolSupport.h"
 
+#include "WholeFile.h"
 #include <QDateTime>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace kavro::tool {
 
@@ -39,11 +41,7 @@ bool ReadResults(client::SqlEventStore& store, ResultList* list, QString* error)
 
 // The whole file or nothing: a reader sees the old content or the new one.
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
-    return false;
+    return WriteWholeFile(path, bytes, error);
 }
 
 qsizetype RowCount(const ResultList& list) {
@@ -69,8 +67,11 @@ int WriteOnce(const ResultsRequest& request) {
         return Fail(kExitFailed, error);
     const QByteArray bytes = FormatResultList(list, request.format);
     if (request.output.isEmpty()) {
-        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-        std::fflush(stdout);
+        const std::size_t size = static_cast<std::size_t>(bytes.size());
+        if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+            return Fail(kExitFailed, QStringLiteral("the result list cannot be written to "
+                                                    "standard output: %1")
+                                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
         return kExitOk;
     }
     if (!WriteWhole(request.output, bytes, &error))
