@@ -39,6 +39,11 @@ public:
     virtual bool ReadFileKeys(const QString& className, const QString& fileName,
                               std::optional<FileKeys>* keys, QString* error) = 0;
     virtual bool ReadCounts(StoreCounts* counts, QString* error) = 0;
+    // Reads the whole event once to find damage: an event file's own quick
+    // check, on a server every row of every table. `problem` says what is
+    // wrong (empty when nothing is); false and the error when the check
+    // could not run.
+    virtual bool CheckWhole(QString* problem, QString* error) = 0;
     // Of the relay teams and runners named by number: the number of legs of
     // each team the event holds, and the runners it holds. Reads only those
     // rows, in one snapshot.

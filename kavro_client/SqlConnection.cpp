@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStorageInfo>
 #include <QUrl>
 
 namespace kavro::client {
@@ -60,6 +61,22 @@ QString TimeText(const QDateTime& timeUtc) {
 QString Message(const QSqlError& error) {
     const QString text = OneLineMessage(error.text());
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+}
+
+bool DiskFull(const QString& path) {
+    constexpr qint64 kNearlyNothing = 64 * 1024;
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() < kNearlyNothing;
+}
+
+QString FileErrorText(const QString& path, const QString& message) {
+    if (message.contains(QStringLiteral("malformed"), Qt::CaseInsensitive))
+        return QStringLiteral("the event file %1 is damaged (%2); use a copy made before the "
+                              "damage")
+            .arg(path, message);
+    if (DiskFull(path))
+        return QStringLiteral("the disk that holds %1 is full (%2)").arg(path, message);
+    return message;
 }
 
 } // namespace sql
@@ -148,8 +165,8 @@ bool SqlConnection::Connect(bool unchanging, QString* error) {
         db_.setConnectOptions(ServerOptions());
     }
     if (!db_.open()) {
-        *error = Sentence(QStringLiteral("%1 cannot be opened: %2")
-                              .arg(Describe(), sql::Message(db_.lastError())));
+        *error = Sentence(
+            QStringLiteral("%1 cannot be opened: %2").arg(Describe(), ErrorText(db_.lastError())));
         return false;
     }
     if (backend_ == Backend::Sqlite)
@@ -170,6 +187,8 @@ QString SqlConnection::ErrorText(const QSqlError& error) const {
     if (writing_ && backend_ == Backend::Postgres &&
         error.nativeErrorCode() == QLatin1String("42501"))
         return QStringLiteral("this login may only read the event");
+    if (backend_ == Backend::Sqlite)
+        return sql::FileErrorText(location_.Text(), sql::Message(error));
     return sql::Message(error);
 }
 

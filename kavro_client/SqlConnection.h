@@ -135,6 +135,11 @@ QVariant NullInt();
 QVariant NullDouble();
 QString TimeText(const QDateTime& timeUtc);
 QString Message(const QSqlError& error);
+// Whether the disk that holds the file has next to no room left.
+bool DiskFull(const QString& path);
+// A message of SQLite about an event file, said plainly where the file is
+// damaged or its disk is full.
+QString FileErrorText(const QString& path, const QString& message);
 
 } // namespace sql
 

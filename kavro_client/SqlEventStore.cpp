@@ -326,6 +326,49 @@ bool SqlEventStore::ReadFileKeys(const QString& className, const QString& fileNa
     return true;
 }
 
+bool SqlEventStore::CheckWhole(QString* problem, QString* error) {
+    problem->clear();
+    const QString where = connection_->Location().Text();
+    if (connection_->Kind() == SqlConnection::Backend::Sqlite) {
+        QSqlQuery* q = Run(QStringLiteral("PRAGMA quick_check"), {}, error);
+        if (!q) {
+            *problem = *error;
+            return true;
+        }
+        QStringList found;
+        while (q->next()) {
+            const QString line = q->value(0).toString();
+            if (line != QLatin1String("ok") && found.size() < 3)
+                found.append(line);
+        }
+        q->finish();
+        if (!found.isEmpty())
+            *problem =
+                QStringLiteral("the event file %1 is damaged: %2").arg(where, found.join(u' '));
+        return true;
+    }
+    QStringList tables;
+    if (!connection_->TableNames(&tables, error))
+        return false;
+    if (!connection_->BeginRead(error))
+        return false;
+    for (const QString& table : tables) {
+        qint64 rows = 0;
+        QString detail;
+        QString quoted = table;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        if (!connection_->Scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(quoted), {},
+                                 &rows, &detail)) {
+            *problem =
+                QStringLiteral("the table %1 of %2 cannot be read: %3").arg(table, where, detail);
+            break;
+        }
+    }
+    QString ignored;
+    connection_->Finish(false, &ignored);
+    return true;
+}
+
 bool SqlEventStore::ReadCounts(StoreCounts* counts, QString* error) {
     *counts = StoreCounts();
     bool ok = connection_->BeginRead(error);

@@ -37,6 +37,7 @@ public:
     bool ReadFileKeys(const QString& className, const QString& fileName,
                       std::optional<FileKeys>* keys, QString* error) override;
     bool ReadCounts(StoreCounts* counts, QString* error) override;
+    bool CheckWhole(QString* problem, QString* error) override;
     bool FindTeamsAndRunners(const QSet<int>& teams, const QSet<int>& runners,
                              QHash<int, int>* teamLegs, QSet<int>* runnersFound,
                              QString* error) override;

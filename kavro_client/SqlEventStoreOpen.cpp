@@ -126,6 +126,10 @@ std::unique_ptr<SqlEventStore> SqlEventStore::ConnectToRead(const EventLocation&
 }
 
 QString SqlEventStore::NotAnEventFile(const QString& path, const QString& detail) {
+    // A file that cannot be read for want of room is not judged.
+    if (sql::DiskFull(path))
+        return QStringLiteral("\"%1\" cannot be opened: the disk that holds it is full%2.")
+            .arg(path, detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail));
     return detail.isEmpty()
                ? QStringLiteral("\"%1\" is not a Kavro event file.").arg(path)
                : QStringLiteral("\"%1\" is not a Kavro event file (%2).").arg(path, detail);

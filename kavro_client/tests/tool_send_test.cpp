@@ -197,6 +197,12 @@ TEST_F(ToolTest, SendAcceptsTheEntriesTheDeskLoads) {
             const ToolRun attach = Tool({QStringLiteral("attach"), event, QStringLiteral("ENTRY"),
                                          Path(QStringLiteral("list.dat")), QStringLiteral("--as"),
                                          QStringLiteral("Entry.dat")});
+            if (loaded.isEmpty()) {
+                // A list the desks load nothing from is not attached (and so
+                // has no keys to look entries up in).
+                EXPECT_EQ(attach.exitCode, 1) << attach.err.toStdString();
+                break;
+            }
             ASSERT_EQ(attach.exitCode, 0) << attach.err.toStdString();
         }
     }

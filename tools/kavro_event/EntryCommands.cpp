@@ -34,10 +34,6 @@ const QStringList kTableOptions{QStringLiteral("no"), QStringLiteral("one"),
 const QStringList kTableHeadings{QStringLiteral("No use"), QStringLiteral("One use"),
                                  QStringLiteral("Over use")};
 
-void PrintError(const QString& line) {
-    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
-}
-
 // A desk's client system and root object, connected to an event and loaded
 // as the desk is after connecting: the entry list read and every stored
 // entry record applied.

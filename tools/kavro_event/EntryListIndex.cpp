@@ -215,13 +215,26 @@ QSet<QString> EntriesInList(const std::optional<QByteArray>& file, const QString
     return found;
 }
 
-std::optional<client::FileKeys> EntryListKeys(const QByteArray& file) {
+namespace {
+
+bool IsDeskEntryList(const QString& className, const QString& fileName) {
+    return className == clsEntryData::kDataClassName &&
+           fileName.compare(clsEntryData::kEntryFileName, Qt::CaseInsensitive) == 0;
+}
+
+// The desk's loader over the file: the numbers of its entries, or why it
+// loads none. Nothing when the list does not fit in the memory left.
+std::optional<AttachCheck> LoadAsTheDesk(const QByteArray& file) {
     try {
+        AttachCheck check;
         client::FileKeys keys{ConfiguredAnsiEncoding(), {}};
         QStringList lines;
-        QString ignored;
-        if (!client::DecodeFileLines(file, &lines, &ignored))
-            return keys; // the desk loads nothing from it
+        QString reason;
+        if (!client::DecodeFileLines(file, &lines, &reason)) {
+            check.refusal = QStringLiteral("the entry list cannot be read: %1").arg(reason);
+            check.keys = keys; // the desk loads nothing from it
+            return check;
+        }
         clsEntryData loader;
         loader.SetShowDataErrorWindow(false);
         loader.ReloadEntryList(lines);
@@ -230,18 +243,31 @@ std::optional<client::FileKeys> EntryListKeys(const QByteArray& file) {
         for (const EntryItemPtr& entry : loader.EntryTable())
             keys.numbers.append(entry->EntryNumber());
         std::sort(keys.numbers.begin(), keys.numbers.end());
-        return keys;
+        check.entryErrors = static_cast<int>(loader.DataErrorList().size());
+        if (keys.numbers.isEmpty())
+            check.refusal = loader.DataErrorList().isEmpty()
+                                ? QStringLiteral("the entry list holds no entry")
+                                : QStringLiteral("the entry list holds no entry: %1")
+                                      .arg(loader.DataErrorList().first());
+        check.keys = keys;
+        return check;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
 }
 
-std::optional<client::FileKeys> KeysToAttach(const QString& className, const QString& fileName,
-                                             const QByteArray& content) {
-    if (className != clsEntryData::kDataClassName ||
-        fileName.compare(clsEntryData::kEntryFileName, Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    return EntryListKeys(content);
+} // namespace
+
+std::optional<client::FileKeys> EntryListKeys(const QByteArray& file) {
+    const std::optional<AttachCheck> check = LoadAsTheDesk(file);
+    return check ? check->keys : std::nullopt;
+}
+
+AttachCheck CheckFileToAttach(const QString& className, const QString& fileName,
+                              const QByteArray& content) {
+    if (!IsDeskEntryList(className, fileName))
+        return {};
+    return LoadAsTheDesk(content).value_or(AttachCheck());
 }
 
 bool KeysHoldHere(const client::FileKeys& keys) {

@@ -30,10 +30,23 @@ QSet<QString> EntriesInList(const std::optional<QByteArray>& file, const QString
 // memory left; the file is then attached without keys.
 std::optional<client::FileKeys> EntryListKeys(const QByteArray& file);
 
-// The keys to attach a file with: those of the entry list when it is the
-// one the desk reads (class ENTRY, Entry.dat in any letter case), else none.
-std::optional<client::FileKeys> KeysToAttach(const QString& className, const QString& fileName,
-                                             const QByteArray& content);
+// What attaching a file would give the desks.
+struct AttachCheck {
+    // Why the desks could not load it (it is then not attached); empty when
+    // they can.
+    QString refusal;
+    // The keys to attach it with: those of the entry list when it is the one
+    // the desk reads (class ENTRY, Entry.dat in any letter case), else none.
+    std::optional<client::FileKeys> keys;
+    int entryErrors = 0; // errors the desks will list for the entries
+};
+
+// An entry list the desk's loader reads no entry from (text it cannot
+// decode, such as bytes that are not UTF-8 under a UTF-8 setting or UTF-16 of
+// an odd length; an empty file; no entry line) is refused with the loader's
+// reason; any other file is checked for nothing.
+AttachCheck CheckFileToAttach(const QString& className, const QString& fileName,
+                              const QByteArray& content);
 
 // Whether keys stored with a list hold for this process, which reads text
 // files under the same setting.

@@ -92,12 +92,21 @@ int Attach(const QStringList& words) {
         return Fail(kExitFailed, error);
     if (const QString refusal = ClassCaseRefusal(className, classes); !refusal.isEmpty())
         return Fail(kExitUsage, refusal);
-    if (!store->AttachFile(className, fileName, content, KeysToAttach(className, fileName, content),
-                           &error))
+    // What the desks cannot load never replaces the list they work with.
+    const AttachCheck check = CheckFileToAttach(className, fileName, content);
+    if (!check.refusal.isEmpty())
+        return Fail(kExitFailed, QStringLiteral("%1 is not attached: %2 (\"kavro-event "
+                                                "check-entry\" shows what the desk loads)")
+                                     .arg(source, check.refusal));
+    if (!store->AttachFile(className, fileName, content, check.keys, &error))
         return Fail(kExitFailed, error);
     Print(QStringLiteral("Attached %1 as %2 under %3 (%4 bytes)")
               .arg(source, fileName, className)
               .arg(content.size()));
+    if (check.entryErrors > 0)
+        PrintError(QStringLiteral("kavro-event: note: the entry list has %1 error(s); "
+                                  "\"kavro-event check-entry\" lists them")
+                       .arg(check.entryErrors));
     return kExitOk;
 }
 
@@ -112,8 +121,13 @@ int Info(const QStringList& words) {
         return OpenEventExitCode(args.positional[0]);
     client::EventHeader header;
     client::StoreCounts counts;
-    if (!store->ReadHeader(&header, &error) || !store->ReadCounts(&counts, &error))
+    if (!store->ReadHeader(&header, &error) || !store->ReadCounts(&counts, &error)) {
+        // What cannot be read may be damage: the check says where.
+        QString problem, ignored;
+        if (store->CheckWhole(&problem, &ignored) && !problem.isEmpty())
+            return Fail(kExitFailed, problem);
         return Fail(kExitFailed, error);
+    }
     Print(QStringLiteral("Event:          %1").arg(header.name));
     Print(QStringLiteral("Code:           %1").arg(header.code));
     Print(QStringLiteral("%1%2").arg(NamesServer(store->Location())
@@ -135,6 +149,12 @@ int Info(const QStringList& words) {
         Print(QStringLiteral("  %1 / %2 (%3 bytes)")
                   .arg(file.className, file.fileName)
                   .arg(file.size));
+    QString problem;
+    if (!store->CheckWhole(&problem, &error))
+        return Fail(kExitFailed, error);
+    if (!problem.isEmpty())
+        return Fail(kExitFailed, problem);
+    Print(QStringLiteral("Check:          whole"));
     return kExitOk;
 }
 

@@ -31,10 +31,6 @@ const QString kEmulateUsage =
 
 constexpr int kLingerMs = 3000; // an idle emulator waits this long for its host to finish
 
-void Warn(const QString& message) {
-    std::fprintf(stderr, "kavro-event: warning: %s\n", message.toUtf8().constData());
-}
-
 bool ReaderTypeOption(const Arguments& args, int* type, QString* error) {
     bool ok = false;
     *type = args.Value(QStringLiteral("reader-type")).toInt(&ok);

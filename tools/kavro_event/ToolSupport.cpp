@@ -28,6 +28,14 @@ void Print(const QString& line) {
     std::fflush(stdout);
 }
 
+void PrintError(const QString& line) {
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
+void Warn(const QString& message) {
+    PrintError(QStringLiteral("kavro-event: warning: %1").arg(message));
+}
+
 bool ParseArguments(const QStringList& words, const QStringList& valueOptions,
                     const QStringList& flagOptions, int minPositional, int maxPositional,
                     Arguments* out, QString* error) {

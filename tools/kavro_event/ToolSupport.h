@@ -20,6 +20,10 @@ int Fail(int code, const QString& message);
 int UsageFail(const QString& usage, const QString& reason);
 // Prints a line to standard output.
 void Print(const QString& line);
+// Prints a line to standard error as it stands.
+void PrintError(const QString& line);
+// Prints "kavro-event: warning: MESSAGE" to standard error.
+void Warn(const QString& message);
 
 // The words after a subcommand: positional words and options. Options are
 // "--name VALUE", "--name=VALUE" or a bare "--flag".
