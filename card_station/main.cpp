@@ -1,5 +1,6 @@
 // KavroCardpair2, the twin card reader.
 
+#include "PlainTexts.h"
 #include "ProgramCommandLine.h"
 #include "WindowHelpers.h"
 #include "basCardpair.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(kavro::basCardpair::kProgramName);
     QApplication::setApplicationVersion(kavro::ProgramVersion());
     kavro::SetProgramIcon(kavro::basCardpair::kIconName);
+    kavro::InstallPlainTexts();
     if (!kavro::basCardpair::Main())
         return 0;
     return QApplication::exec();

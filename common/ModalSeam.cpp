@@ -41,6 +41,7 @@ public:
     MessageBoxResult Message(QWidget* parent, const QString& text, const QString& title,
                              MessageButtons buttons, MessageIcon icon) override {
         QMessageBox box(ToQtIcon(icon), title, text, QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText); // texts of the language files, as they stand
         switch (buttons) {
         case MessageButtons::Ok:
             box.setStandardButtons(QMessageBox::Ok);

@@ -35,6 +35,11 @@ QString PrivateFolderProblem(const QString& path, uint owner) {
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QStringLiteral("%1 cannot be created: %2").arg(path, SystemReason(errno));
+    return OwnFolderProblem(path, owner);
+}
+
+QString OwnFolderProblem(const QString& path, uint owner) {
+    const QByteArray native = QFile::encodeName(path);
     // lstat: a link planted under the name is never followed.
     struct stat status {};
     if (::lstat(native.constData(), &status) != 0)
@@ -53,17 +58,24 @@ QString PrivateFolderProblem(const QString& path, uint owner) {
 }
 
 std::optional<QString> UserRuntimeFolder(QString* problem) {
+    // XDG_RUNTIME_DIR counts only as this user's own: a shared one would let
+    // others plant locks or talk to the card reader's simulator socket.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime;
+    const QString runtimeProblem =
+        runtime.isEmpty() ? QString() : OwnFolderProblem(QDir::cleanPath(runtime), ::getuid());
+    if (!runtime.isEmpty() && runtimeProblem.isEmpty())
+        return QDir::cleanPath(runtime);
     const QString folder = PrivateFolderPath();
     const QString reason = PrivateFolderProblem(folder, ::getuid());
     if (reason.isEmpty())
         return folder;
     if (problem)
-        *problem = QStringLiteral("no private runtime folder: %1 (remove it, or set "
-                                  "XDG_RUNTIME_DIR)")
-                       .arg(reason);
+        *problem = runtimeProblem.isEmpty()
+                       ? QStringLiteral("no private runtime folder: %1 (remove it, or set "
+                                        "XDG_RUNTIME_DIR)")
+                             .arg(reason)
+                       : QStringLiteral("no private runtime folder: XDG_RUNTIME_DIR %1, and %2")
+                             .arg(runtimeProblem.mid(QDir::cleanPath(runtime).size() + 1), reason);
     return std::nullopt;
 }
 

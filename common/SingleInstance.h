@@ -19,11 +19,11 @@ bool AcquireSingleInstance(const QString& programName, QString* problem = nullpt
 QString SingleInstanceLockPath(const QString& programName);
 
 // The folder for this user's run-time files (locks, local sockets), which no
-// other user can write in: $XDG_RUNTIME_DIR when it is set and names a
-// folder; otherwise the private folder <temporary folder>/kavro2-<uid>,
-// created with mode 0700 when missing. The private folder is used only when
-// it is a real folder (not a link), owned by this user, and neither group
-// nor others have any access to it; a folder that another user created or
+// other user can write in: $XDG_RUNTIME_DIR when it is set and is this
+// user's own; otherwise the private folder <temporary folder>/kavro2-<uid>,
+// created with mode 0700 when missing. A folder is this user's own when it
+// is a real folder (not a link), owned by this user, and neither group nor
+// others have any access to it; a folder that another user created or
 // opened is never used or changed. Nothing (and the reason) otherwise.
 std::optional<QString> UserRuntimeFolder(QString* problem = nullptr);
 
@@ -35,5 +35,7 @@ QString UserRuntimePath(const QString& name);
 // it must be a folder (links are not followed) owned by `owner` with no
 // access for group and others. Creates it (mode 0700) when it is missing.
 QString PrivateFolderProblem(const QString& path, uint owner);
+// The same for a folder that must be there already; it is never created.
+QString OwnFolderProblem(const QString& path, uint owner);
 
 } // namespace kavro

@@ -1,5 +1,6 @@
 // KavroTeamorder2, the relay order desk.
 
+#include "PlainTexts.h"
 #include "ProgramCommandLine.h"
 #include "WindowHelpers.h"
 #include "basTeamorder.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(kavro::basTeamorder::kProgramName);
     QApplication::setApplicationVersion(kavro::ProgramVersion());
     kavro::SetProgramIcon(kavro::basTeamorder::kIconName);
+    kavro::InstallPlainTexts();
     if (!kavro::basTeamorder::Main())
         return 0;
     return QApplication::exec();

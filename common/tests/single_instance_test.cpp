@@ -210,3 +210,22 @@ TEST_F(PrivateRuntimeFolder, AFolderOfAnotherUserIsRefused) {
     EXPECT_TRUE(problem.contains("belongs to another user (uid 65534)")) << problem.toStdString();
     EXPECT_EQ(SingleInstanceLockPath("KavroTeamorder2"), "");
 }
+
+// A runtime folder that others may write in is not this user's: neither a
+// lock another user planted there nor a socket of the card reader's
+// simulator is used; the private folder serves instead.
+TEST_F(PrivateRuntimeFolder, ASharedXdgRuntimeFolderIsNotUsed) {
+    const QString shared = temp_.path() + "/shared-runtime";
+    for (const mode_t mode : {mode_t(0777), mode_t(0770), mode_t(01777)}) {
+        SCOPED_TRACE(mode);
+        QDir().mkpath(shared);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), mode), 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared));
+        ASSERT_TRUE(UserRuntimeFolder());
+        EXPECT_EQ(*UserRuntimeFolder(), Folder());
+        EXPECT_TRUE(SingleInstanceLockPath("KavroCardpair2").startsWith(Folder() + "/"));
+    }
+    // One of this user's own is used as it is.
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0700), 0);
+    EXPECT_EQ(UserRuntimeFolder().value_or(QString()), shared);
+}

@@ -36,12 +36,70 @@ QString Quoted(const QString& text) {
     return u'"' + (text.size() > kShown ? text.left(kShown) + QStringLiteral("...") : text) + u'"';
 }
 
+// The most attributes an element of an entry or start list may have: IOF
+// elements have a handful. The XML reader checks each attribute against the
+// ones before it, so an element with very many would take it minutes.
+constexpr int kMostAttributes = 256;
+
+bool StartsAt(const QByteArray& bytes, qsizetype at, const char* text) {
+    return QByteArrayView(bytes).sliced(at).startsWith(QByteArrayView(text));
+}
+
+// The line of the first element with more than kMostAttributes attributes,
+// found in one pass over the text (comments, CDATA sections, processing
+// instructions and declarations are passed over); 0 when there is none.
+int LineOfCrowdedElement(const QByteArray& bytes) {
+    int line = 1;
+    int tagLine = 0;
+    int attributes = 0;
+    char quote = 0;
+    const char* skipTo = nullptr; // the end of a comment, section or instruction
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\n')
+            ++line;
+        if (skipTo) {
+            if (StartsAt(bytes, i, skipTo))
+                skipTo = nullptr;
+        } else if (tagLine == 0) {
+            if (c != '<')
+                continue;
+            if (StartsAt(bytes, i, "<!--"))
+                skipTo = "-->";
+            else if (StartsAt(bytes, i, "<![CDATA["))
+                skipTo = "]]>";
+            else if (StartsAt(bytes, i, "<?"))
+                skipTo = "?>";
+            else if (StartsAt(bytes, i, "<!"))
+                skipTo = ">";
+            else
+                tagLine = line, attributes = 0;
+        } else if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '=' && ++attributes > kMostAttributes) {
+            return tagLine;
+        } else if (c == '>') {
+            tagLine = 0;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 IofRead IofEntryReader::Read(const QByteArray& bytes) {
     entries_ = IofEntries();
     error_.clear();
     namespace_.clear();
+    if (const int line = LineOfCrowdedElement(bytes)) {
+        error_ = QStringLiteral("%1: an element has more than %2 attributes")
+                     .arg(line)
+                     .arg(kMostAttributes);
+        return IofRead::kInvalid;
+    }
     QXmlStreamReader xml(bytes);
     xml_ = &xml;
     IofRead result = IofRead::kOk;

@@ -163,6 +163,12 @@ TEST(IofReaderTest, FilesThatAreNotIofOrHoldErrorsAreRefusedWithTheirLine) {
     const QByteArray person =
         "<PersonEntry><Person><Name><Family>A</Family></Name></Person></PersonEntry>\n";
     const QByteArray whole = IofDocument("EntryList", person);
+    // 100,000 attributes on one element, behind a comment and a CDATA section
+    // full of equals signs that count for nothing.
+    QByteArray crowded = "<!-- a=1 b=2 --><PersonEntry><Name><![CDATA[x=y=z]]></Name>\n<Person";
+    for (int i = 0; i < 100000; ++i)
+        crowded += " a" + QByteArray::number(i) + "=\"1\"";
+    crowded += "/></PersonEntry>\n";
     const std::vector<RefusedCase> cases = {
         {"CSV", "number,name1\n1,Taro\n", IofRead::kNotIof, 1, "not an XML file"},
         {"empty", "", IofRead::kNotIof, 1, "not an XML file"},
@@ -196,6 +202,8 @@ TEST(IofReaderTest, FilesThatAreNotIofOrHoldErrorsAreRefusedWithTheirLine) {
          IofDocument("EntryList", "<TeamEntry><TeamEntryPerson>\n<Leg>first</Leg>"
                                   "</TeamEntryPerson></TeamEntry>\n"),
          IofRead::kInvalid, 4, "Leg must be a whole number from 1, not \"first\""},
+        {"an element with too many attributes", IofDocument("EntryList", crowded),
+         IofRead::kInvalid, 4, "an element has more than 256 attributes"},
         {"an element inside a name",
          IofDocument("EntryList", "<PersonEntry><Person><Name>\n<Family><b>A</b></Family>"
                                   "</Name></Person></PersonEntry>\n"),
