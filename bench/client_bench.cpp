@@ -4,8 +4,9 @@
 // registration commit, and the time from a commit on one client to its
 // arrival at a second one. Each runs on an event file (argument 0) and on a
 // server event (argument 1); the server half needs a server, named by
-// KAVRO_TEST_PG (for example KAVRO_TEST_PG=$(scripts/pg-cluster start)), and
-// is skipped without one. Its databases are dropped at the end.
+// KAVRO_TEST_PG with its password in PGPASSFILE (for example
+// KAVRO_TEST_PG=$(scripts/pg-cluster start) PGPASSFILE=$(scripts/pg-cluster passfile)),
+// and is skipped without one. Its databases are dropped at the end.
 
 #include "BenchMain.h"
 #include "ChangesData.h"

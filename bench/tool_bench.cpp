@@ -1,6 +1,7 @@
 // kavro-event on the large event (see LargeEvent.h): one send costs what the
 // command costs, not what the event holds, on an event file and on a server
-// (KAVRO_TEST_PG, for example KAVRO_TEST_PG=$(scripts/pg-cluster start)),
+// (KAVRO_TEST_PG and PGPASSFILE, for example KAVRO_TEST_PG=$(scripts/pg-cluster start)
+// PGPASSFILE=$(scripts/pg-cluster passfile)),
 // and a file of 50,000 commands is stored in one transaction. Each figure is a whole run of the
 // tool, process start included, as an official sees it.
 

@@ -1,10 +1,14 @@
 #include "ServerTestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace kavro::client::test {
@@ -21,6 +25,54 @@ QStringList& MadeDatabases() {
 QStringList& MadeRoles() {
     static QStringList names;
     return names;
+}
+
+// The password file of this process (UsePasswordFileOfThisProcess), in a
+// private folder removed when the process ends; "" before it is made.
+struct PasswordFile {
+    QTemporaryDir folder;
+    QString path;
+};
+
+PasswordFile& OwnPasswordFile() {
+    static PasswordFile file;
+    return file;
+}
+
+// The password file that libpq reads while this process has none of its own.
+QString InheritedPasswordFile() {
+    const QString named = qEnvironmentVariable("PGPASSFILE");
+    return named.isEmpty() ? QDir::home().filePath(QStringLiteral(".pgpass")) : named;
+}
+
+// Appends lines to this process's password file, which only its user may
+// read (0600).
+bool AppendPasswordLines(QByteArray lines, QString* error) {
+    if (!lines.isEmpty() && !lines.endsWith('\n'))
+        lines.append('\n');
+    QFile file(OwnPasswordFile().path);
+    if (!file.open(QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(lines) != lines.size()) {
+        *error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString NewPassword() {
+    quint32 words[6];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex());
+}
+
+// HOST:PORT:*:USER:PASSWORD for the server of a URL.
+QByteArray PasswordLine(const QUrl& url, const QString& user, const QString& password) {
+    return QStringLiteral("%1:%2:*:%3:%4\n")
+        .arg(url.host())
+        .arg(url.port(5432))
+        .arg(user, password)
+        .toUtf8();
 }
 
 // Runs one statement as the test server's user on a database of the server
@@ -58,6 +110,36 @@ QString TestServerUrl() {
     return qEnvironmentVariable("KAVRO_TEST_PG");
 }
 
+bool UsePasswordFileOfThisProcess(QString* error) {
+    PasswordFile& own = OwnPasswordFile();
+    if (!own.path.isEmpty())
+        return true;
+    if (!own.folder.isValid()) {
+        *error = own.folder.errorString();
+        return false;
+    }
+    QByteArray inherited;
+    QFile file(InheritedPasswordFile());
+    if (file.exists() && file.open(QIODevice::ReadOnly))
+        inherited = file.readAll();
+    own.path = own.folder.filePath(QStringLiteral("pgpass"));
+    if (!AppendPasswordLines(inherited, error)) {
+        own.path.clear();
+        return false;
+    }
+    qputenv("PGPASSFILE", QFile::encodeName(own.path));
+    return true;
+}
+
+bool AddServerPasswords(const QString& passwordFile, QString* error) {
+    QFile file(passwordFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(passwordFile, file.errorString());
+        return false;
+    }
+    return UsePasswordFileOfThisProcess(error) && AppendPasswordLines(file.readAll(), error);
+}
+
 QString NewServerDatabase(QString* error) {
     if (TestServerUrl().isEmpty()) {
         *error = QStringLiteral("no test server (KAVRO_TEST_PG is not set)");
@@ -82,9 +164,15 @@ QString NewServerLogin(const QString& databaseUrl, const QString& role, QString*
     const QString name =
         QStringLiteral("kavro_%1_%2").arg(role).arg(QCoreApplication::applicationPid());
     if (!MadeRoles().contains(name)) {
-        if (!RunAsServerUser(QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(name), error))
+        const QString password = NewPassword();
+        if (!UsePasswordFileOfThisProcess(error) ||
+            !RunAsServerUser(
+                QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(name, password),
+                error))
             return QString();
         MadeRoles().append(name);
+        if (!AppendPasswordLines(PasswordLine(QUrl(databaseUrl), name, password), error))
+            return QString();
     }
     QUrl url(databaseUrl);
     url.setUserName(name);

@@ -20,9 +20,21 @@ QString NewServerDatabase(QString* error);
 bool RunOnServerDatabase(const QString& databaseUrl, const QString& statement, QString* error);
 
 // A login of the test server without any rights of its own (a role named
-// after `role` and this process, made once): the URL of the same database for
-// that login, or "" and the reason. The tests grant it what they need.
+// after `role` and this process, made once, with a new password in this
+// process's password file): the URL of the same database for that login, or
+// "" and the reason. The tests grant it what they need.
 QString NewServerLogin(const QString& databaseUrl, const QString& role, QString* error);
+
+// Points libpq (PGPASSFILE) at a password file of this process alone: a copy
+// of the one it read before ($PGPASSFILE, else ~/.pgpass), which the logins
+// of NewServerLogin and the lines of AddServerPasswords join. Made once; the
+// test programs make it before their tests start (ServerTestDatabaseEnvironment.cpp),
+// while no other thread reads the environment.
+bool UsePasswordFileOfThisProcess(QString* error);
+
+// Adds the lines of a password file (HOST:PORT:DATABASE:USER:PASSWORD), such
+// as that of another throwaway cluster, to this process's password file.
+bool AddServerPasswords(const QString& passwordFile, QString* error);
 
 // Drops the databases that NewServerDatabase made in this process, and the
 // logins of NewServerLogin.

@@ -1,4 +1,5 @@
-// The test programs drop the server databases of their tests when the tests end.
+// The test programs give libpq a password file of their own before their tests
+// start, and drop the server databases of their tests when the tests end.
 
 #include "ServerTestDatabase.h"
 
@@ -7,13 +8,18 @@
 namespace kavro::client::test {
 namespace {
 
-class DropMadeDatabases : public ::testing::Environment {
+class ServerTestEnvironment : public ::testing::Environment {
 public:
+    void SetUp() override {
+        QString error;
+        if (!TestServerUrl().isEmpty() && !UsePasswordFileOfThisProcess(&error))
+            ADD_FAILURE() << "no password file for the test server: " << error.toStdString();
+    }
     void TearDown() override { DropServerDatabases(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const g_dropMadeDatabases =
-    ::testing::AddGlobalTestEnvironment(new DropMadeDatabases);
+[[maybe_unused]] ::testing::Environment* const g_serverTestEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ServerTestEnvironment);
 
 } // namespace
 } // namespace kavro::client::test

@@ -7,11 +7,11 @@
 #include "Runner.h"
 #include "ServerTestDatabase.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 namespace kavro::client::test {
 namespace {
@@ -19,10 +19,11 @@ namespace {
 constexpr int kOutageWaitMs = 20000;
 
 // A throwaway cluster of this test alone, so it can be stopped without
-// disturbing the other tests' server.
+// disturbing the other tests' server: in a new private folder, its password
+// file joined to this process's own.
 class PrivateCluster {
 public:
-    ~PrivateCluster() { Run({QStringLiteral("remove"), dir_}); }
+    ~PrivateCluster() { Run({QStringLiteral("remove"), dir_.path()}); }
 
     bool Start(QString* error) {
         QTcpServer probe;
@@ -32,15 +33,21 @@ public:
         }
         port_ = probe.serverPort();
         probe.close();
-        dir_ = QDir::temp().filePath(QStringLiteral("kavro-pg-outage-%1").arg(port_));
-        return Run({QStringLiteral("start"), dir_, QString::number(port_)}, error);
+        if (!dir_.isValid()) {
+            *error = dir_.errorString();
+            return false;
+        }
+        QString passwordFile;
+        return Run({QStringLiteral("start"), dir_.path(), QString::number(port_)}, error) &&
+               Run({QStringLiteral("passfile"), dir_.path()}, error, &passwordFile) &&
+               AddServerPasswords(passwordFile.trimmed(), error);
     }
-    bool Stop(QString* error) { return Run({QStringLiteral("stop"), dir_}, error); }
-    bool Restart(QString* error) { return Run({QStringLiteral("start"), dir_}, error); }
+    bool Stop(QString* error) { return Run({QStringLiteral("stop"), dir_.path()}, error); }
+    bool Restart(QString* error) { return Run({QStringLiteral("start"), dir_.path()}, error); }
     QString NewDatabase(const QString& name, QString* error) {
         QString url;
-        return Run({QStringLiteral("createdb"), name, dir_}, error, &url) ? url.trimmed()
-                                                                          : QString();
+        return Run({QStringLiteral("createdb"), name, dir_.path()}, error, &url) ? url.trimmed()
+                                                                                 : QString();
     }
 
 private:
@@ -57,7 +64,7 @@ private:
     }
 
     quint16 port_ = 0;
-    QString dir_;
+    QTemporaryDir dir_;
 };
 
 class ServerOutageTest : public ClientTest {
