@@ -31,10 +31,17 @@ int StartedMinutesOver(int runningSeconds, int limitSeconds) {
     return (runningSeconds - limitSeconds + 59) / 60;
 }
 
+qint64 WholeSeconds(double dateTime) {
+    // A date-time value of a whole second may lie a hair below it.
+    constexpr double kHair = 1e-6;
+    return static_cast<qint64>(std::floor(dateTime * kSecondsPerDay + kHair));
+}
+
 int RunningSeconds(double startTime, double finishTime) {
-    if (startTime == kNoDateTime || finishTime == kNoDateTime || finishTime < startTime)
+    if (startTime == kNoDateTime || finishTime == kNoDateTime)
         return -1;
-    return static_cast<int>(std::llround((finishTime - startTime) * kSecondsPerDay));
+    const qint64 seconds = WholeSeconds(finishTime) - WholeSeconds(startTime);
+    return seconds < 0 ? -1 : static_cast<int>(seconds);
 }
 
 QString PointText(float value) {

@@ -42,8 +42,13 @@ struct ScoreOutcome {
 // Started minutes beyond the limit: one second over is one minute.
 int StartedMinutesOver(int runningSeconds, int limitSeconds);
 
-// Whole seconds between two date-time values; -1 when either is absent or
-// the finish lies before the start.
+// The whole seconds of a date-time value (since the value's day 0): the
+// fraction of a second is dropped, as orienteering times are.
+qint64 WholeSeconds(double dateTime);
+
+// Whole seconds between two date-time values, each taken at its whole
+// second (10:10:00.6 to 10:50:00.0 is 40:00, as 10:10:00.4 is); -1 when
+// either is absent or the finish lies before the start.
 int RunningSeconds(double startTime, double finishTime);
 
 // The indexes of the punches that count: for each control code its earliest

@@ -1,19 +1,21 @@
 #include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-// Tests run without a display unless the caller picked a platform.
+#include <memory>
+
+// Tests run without a display unless the caller picked a platform, and with
+// a runtime folder of their own (made new, mode 0700, removed at the end)
+// unless the caller gave one.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QTemporaryDir> runtime;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray dir = "/tmp/kavro-test-runtime";
-        QDir().mkpath(QString::fromUtf8(dir));
-        QFile::setPermissions(QString::fromUtf8(dir),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", dir);
+        runtime = std::make_unique<QTemporaryDir>();
+        if (runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", runtime->path().toUtf8());
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);

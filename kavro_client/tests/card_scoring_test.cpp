@@ -126,6 +126,27 @@ TEST(ScoreRulesTest, WithoutRunningTimeUnderATimeLimitThereIsNoResult) {
     }
 }
 
+// Orienteering times count in whole seconds: each time of day is taken at
+// its whole second before the difference, so two starts within the same
+// second give the same time to the same finish.
+TEST(ScoreRulesTest, RunningTimesCountInWholeSeconds) {
+    const double finish = kStart + 2400 * kSecond; // 10:40:00
+    const struct {
+        double start;
+        int seconds;
+    } cases[] = {
+        {kStart + 0.4 * kSecond, 2400},
+        {kStart + 0.6 * kSecond, 2400},
+        {kStart + 1.0 * kSecond, 2399},
+        {kStart - 0.4 * kSecond, 2401},
+        {finish + kSecond, -1}, // a finish before the start
+        {kNoDateTime, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunningSeconds(c.start, finish), c.seconds) << c.start;
+    EXPECT_EQ(RunningSeconds(kStart, kNoDateTime), -1);
+}
+
 TEST(ScoreRulesTest, StartedMinutes) {
     EXPECT_EQ(StartedMinutesOver(100, 0), 0); // no limit
     EXPECT_EQ(StartedMinutesOver(3600, 3600), 0);

@@ -213,6 +213,46 @@ TEST_F(ToolResultsTest, TextAndHtmlFormsAreWholeAndSelfContained) {
     EXPECT_TRUE(page.contains(QStringLiteral("<td>Shimizu Yuto</td>")));
     EXPECT_EQ(QDir(Path(QString())).entryList({QStringLiteral("page.html*")}, QDir::Files),
               QStringList({QStringLiteral("page.html")}));
+    // On a phone: the table as wide as the screen with fixed columns, a long
+    // name or club wrapping inside the word if it must, the numbers in
+    // columns of their own width, the wide columns gone.
+    EXPECT_TRUE(page.contains(QStringLiteral("table{border-collapse:collapse;width:100%;"
+                                             "table-layout:fixed}")));
+    EXPECT_TRUE(page.contains(QStringLiteral("overflow-wrap:anywhere}")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<col class=\"name\">")));
+    for (const char* fixed : {"col.place{width:", "col.points{width:", "col.time{width:"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(fixed))) << fixed;
+    EXPECT_TRUE(page.contains(QStringLiteral("@media (max-width:32rem){.wide{display:none}")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"en\">")));
+}
+
+// The page speaks the programs' language: a tool installed beside settings
+// that name Japanese writes a Japanese page.
+TEST_F(ToolResultsTest, TheHtmlPageFollowsTheProgramsLanguage) {
+    const QString bin = Path(QStringLiteral("ja/bin"));
+    ASSERT_TRUE(QDir().mkpath(bin + QStringLiteral("/Resource")));
+    const QString built = QFileInfo(QStringLiteral(KAVRO_EVENT_TOOL)).absolutePath();
+    for (const QString& name :
+         {QStringLiteral("resource-en.txt"), QStringLiteral("resource-ja.txt")})
+        ASSERT_TRUE(QFile::copy(built + u'/' + name, bin + u'/' + name));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(KAVRO_EVENT_TOOL), bin + QStringLiteral("/kavro-event")));
+    QFile settings(bin + QStringLiteral("/Kavro2.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("LANGUAGE=ja\r\n");
+    settings.close();
+
+    QProcess tool;
+    tool.start(
+        bin + QStringLiteral("/kavro-event"),
+        {QStringLiteral("results"), score_, QStringLiteral("--format"), QStringLiteral("html")});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QString page = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"ja\">")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<th>氏名</th>"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"status\">途中棄権</td>")));
+    EXPECT_FALSE(page.contains(QStringLiteral("Did not finish")));
 }
 
 TEST_F(ToolResultsTest, WrongCommandLinesAndEventsAreRefused) {
@@ -284,7 +324,7 @@ TEST_F(ToolResultsTest, WatchRewritesTheWholePageOnEveryNewResult) {
     ASSERT_TRUE(WaitFor([&] { return !content().isEmpty(); }, 20000))
         << watch.readAllStandardError().toStdString();
     EXPECT_TRUE(content().contains(QStringLiteral("http-equiv=\"refresh\"")));
-    EXPECT_TRUE(content().contains(QStringLiteral("did not start")));
+    EXPECT_TRUE(content().contains(QStringLiteral("Did not start")));
 
     // Every read while the results change finds a whole page.
     QString error;

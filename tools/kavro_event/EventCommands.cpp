@@ -139,9 +139,10 @@ int Info(const QStringList& words) {
               .arg(counts.runners)
               .arg(counts.relayRunners)
               .arg(counts.runners - counts.relayRunners));
-    Print(QStringLiteral("Relay teams:    %1 (%2 places without a runner)")
+    Print(QStringLiteral("Relay teams:    %1 (%2 without a runner)")
               .arg(counts.teams)
-              .arg(counts.emptyPlaces));
+              .arg(counts.emptyPlaces == 1 ? QStringLiteral("1 place")
+                                           : QStringLiteral("%1 places").arg(counts.emptyPlaces)));
     Print(QStringLiteral("Change records: %1").arg(counts.records));
     Print(QStringLiteral("Log lines:      %1").arg(counts.logLines));
     Print(QStringLiteral("Files:          %1").arg(counts.files.size()));

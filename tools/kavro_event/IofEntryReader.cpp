@@ -110,9 +110,22 @@ IofRead IofEntryReader::Read(const QByteArray& bytes) {
 }
 
 bool IofEntryReader::ReadRoot(IofRead* result) {
-    while (!xml_->atEnd() && !xml_->isStartElement())
+    while (!xml_->atEnd() && !xml_->isStartElement()) {
         xml_->readNext();
+        // Entities of a document type would be left out in silence (their
+        // definitions are never loaded): such a file is not read at all.
+        if (xml_->isDTD()) {
+            *result = IofRead::kInvalid;
+            return Fail(QStringLiteral("the file declares a document type (DOCTYPE); IOF XML "
+                                       "3.0 files have none, and its entities are not read"));
+        }
+    }
     *result = IofRead::kNotIof;
+    if (xml_->hasError() &&
+        xml_->errorString().contains(QStringLiteral("encod"), Qt::CaseInsensitive))
+        return Fail(QStringLiteral("the text of the file cannot be decoded (%1); IOF XML files "
+                                   "are UTF-8 or declare an encoding that can be read")
+                        .arg(xml_->errorString()));
     if (xml_->hasError() || !xml_->isStartElement())
         return Fail(QStringLiteral("not an XML file (%1)").arg(xml_->errorString()));
     const QString name = xml_->name().toString();
@@ -133,8 +146,10 @@ bool IofEntryReader::ReadRoot(IofRead* result) {
     else if (name == u"StartList")
         entries_.kind = IofEntries::Kind::StartList;
     else
-        return Fail(QStringLiteral("the IOF XML 3.0 file is a %1, not an EntryList or a StartList")
-                        .arg(name));
+        return Fail(QStringLiteral("the IOF XML 3.0 file is %1 %2, not an EntryList or a StartList")
+                        .arg(QStringLiteral("AEIOU").contains(name.left(1)) ? QStringLiteral("an")
+                                                                            : QStringLiteral("a"),
+                             name));
     *result = IofRead::kOk;
     return true;
 }

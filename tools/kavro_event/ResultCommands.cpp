@@ -2,9 +2,11 @@
 // XML or HTML, written once or kept current while the readouts come in.
 
 #include "CardStore.h"
+#include "CommonSettings.h"
 #include "EventWatch.h"
 #include "ResultFormats.h"
 #include "ResultListBuilder.h"
+#include "TextResources.h"
 #include "ToolSupport.h"
 
 #include "WholeFile.h"
@@ -139,6 +141,12 @@ int Results(const QStringList& words) {
         return UsageFail(kUsage, QStringLiteral("--watch needs --output"));
     if (const auto unreadable = UnreadableEventFile(request.event))
         return *unreadable;
+    if (request.format == ResultFormat::Html) {
+        // The page speaks the programs' language (settings and language
+        // files beside the tool, as for the programs).
+        LoadCommonSettings();
+        LoadTextResources();
+    }
     return request.watch ? Watch(request) : WriteOnce(request);
 }
 

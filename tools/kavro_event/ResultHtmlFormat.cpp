@@ -3,22 +3,29 @@
 
 #include "ResultFormats.h"
 
+#include "CommonSettings.h"
+#include "ResultListModel.h"
+
 namespace kavro::tool {
 
 namespace {
 
-// Narrow screens drop the columns marked "wide".
+// Narrow screens drop the columns marked "wide". The table is as wide as the
+// screen and its columns fixed: numbers keep their width, a name or club
+// wraps (inside a word if it must), so the page never scrolls sideways.
 const char* const kStyle =
     R"(body{font-family:system-ui,sans-serif;margin:0 auto;padding:0 .75rem 2rem;max-width:48rem;color:#111;background:#fff}
-h1{font-size:1.4rem;margin:1rem 0 .25rem}
-h2{font-size:1.1rem;margin:1.5rem 0 .5rem;padding-bottom:.25rem;border-bottom:2px solid #246}
+h1{font-size:1.4rem;margin:1rem 0 .25rem;overflow-wrap:anywhere}
+h2{font-size:1.1rem;margin:1.5rem 0 .5rem;padding-bottom:.25rem;border-bottom:2px solid #246;overflow-wrap:anywhere}
 p.prepared{color:#555;margin:0 0 1rem;font-size:.9rem}
-table{border-collapse:collapse;width:100%}
-th,td{padding:.35rem .4rem;text-align:left;vertical-align:top}
+table{border-collapse:collapse;width:100%;table-layout:fixed}
+th,td{padding:.35rem .4rem;text-align:left;vertical-align:top;overflow-wrap:anywhere}
 th{font-size:.85rem;color:#444;border-bottom:1px solid #999}
 tr:nth-child(even) td{background:#f2f5f8}
-td.n,th.n{text-align:right;white-space:nowrap}
-td.status{color:#a33;text-align:right;white-space:nowrap}
+col.place{width:3rem}col.points{width:3.6rem}col.time{width:5.2rem}col.club{width:30%}
+td.n,th.n{text-align:right}
+td.n{white-space:nowrap}
+td.status{color:#a33;text-align:right}
 td.club{color:#444}
 @media (max-width:32rem){.wide{display:none}body{padding:0 .4rem 1rem}th,td{padding:.3rem .25rem}}
 )";
@@ -29,23 +36,52 @@ QString Cell(const QString& text, const QString& cssClass = QString()) {
     return open + text.toHtmlEscaped() + QStringLiteral("</td>");
 }
 
-QString TimeCell(const ResultListRow& row) {
-    return Cell(TimeOrStatus(row),
-                row.status == ResultStatus::OK ? QStringLiteral("n") : QStringLiteral("status"));
+// A text in the program's language, or the English one where the language
+// files give none.
+QString TextOr(const QString& text, const char* english) {
+    return text.isEmpty() ? QString::fromUtf8(english) : text;
 }
 
-QString Heading(const QStringList& cells) {
-    return QStringLiteral("<thead><tr>") + cells.join(QString()) +
-           QStringLiteral("</tr></thead>\n");
+QString StatusText(ResultStatus status) {
+    const QString text = controls::ResultStatusText(status);
+    return text.isEmpty() ? StatusWords(status) : text;
+}
+
+QString TimeCell(const ResultListRow& row) {
+    if (row.status == ResultStatus::OK)
+        return Cell(RunningTimeText(row.runningSeconds), QStringLiteral("n"));
+    return Cell(StatusText(row.status), QStringLiteral("status"));
+}
+
+struct Column {
+    controls::ResultColumn column;
+    const char* english;
+    const char* cssClass; // of the cells; "wide" ones go on narrow screens
+    const char* colClass; // of the column's width
+};
+
+QString Table(const QList<Column>& columns) {
+    QString cols = QStringLiteral("<colgroup>");
+    QString heads;
+    for (const Column& c : columns) {
+        const QString css = QString::fromLatin1(c.cssClass);
+        cols += QStringLiteral("<col class=\"%1\">")
+                    .arg(QStringLiteral("%1 %2").arg(QLatin1String(c.colClass), css).trimmed());
+        heads += (css.isEmpty() ? QStringLiteral("<th>")
+                                : QStringLiteral("<th class=\"%1\">").arg(css)) +
+                 TextOr(controls::ResultColumnTitle(c.column), c.english).toHtmlEscaped() +
+                 QStringLiteral("</th>");
+    }
+    return QStringLiteral("<table>\n") + cols + QStringLiteral("</colgroup>\n<thead><tr>") + heads +
+           QStringLiteral("</tr></thead>\n<tbody>\n");
 }
 
 QString FootTable(const ResultListPart& part) {
-    QString html =
-        QStringLiteral("<table>\n") +
-        Heading({QStringLiteral("<th class=\"n\">#</th>"), QStringLiteral("<th>Name</th>"),
-                 QStringLiteral("<th class=\"wide\">Club</th>"),
-                 QStringLiteral("<th class=\"n\">Time</th>")}) +
-        QStringLiteral("<tbody>\n");
+    using controls::ResultColumn;
+    QString html = Table({{ResultColumn::Place, "#", "n", "place"},
+                          {ResultColumn::Name, "Name", "", "name"},
+                          {ResultColumn::Club, "Club", "wide", "club"},
+                          {ResultColumn::Time, "Time", "n", "time"}});
     for (const ResultListRow& row : part.rows)
         html += QStringLiteral("<tr>") + Cell(PlaceText(row), QStringLiteral("n")) +
                 Cell(row.name) + Cell(row.club, QStringLiteral("club wide")) + TimeCell(row) +
@@ -54,15 +90,14 @@ QString FootTable(const ResultListPart& part) {
 }
 
 QString ScoreTable(const ResultListPart& part) {
-    QString html =
-        QStringLiteral("<table>\n") +
-        Heading({QStringLiteral("<th class=\"n\">#</th>"), QStringLiteral("<th>Name</th>"),
-                 QStringLiteral("<th class=\"wide\">Club</th>"),
-                 QStringLiteral("<th class=\"n\">Points</th>"),
-                 QStringLiteral("<th class=\"n wide\">Raw</th>"),
-                 QStringLiteral("<th class=\"n wide\">Adjust</th>"),
-                 QStringLiteral("<th class=\"n\">Time</th>")}) +
-        QStringLiteral("<tbody>\n");
+    using controls::ResultColumn;
+    QString html = Table({{ResultColumn::Place, "#", "n", "place"},
+                          {ResultColumn::Name, "Name", "", "name"},
+                          {ResultColumn::Club, "Club", "wide", "club"},
+                          {ResultColumn::ResultPoints, "Points", "n", "points"},
+                          {ResultColumn::RawPoints, "Raw", "n wide", "points"},
+                          {ResultColumn::Adjustment, "Adjust", "n wide", "points"},
+                          {ResultColumn::Time, "Time", "n", "time"}});
     for (const ResultListRow& row : part.rows)
         html += QStringLiteral("<tr>") + Cell(PlaceText(row), QStringLiteral("n")) +
                 Cell(row.name) + Cell(row.club, QStringLiteral("club wide")) +
@@ -77,10 +112,12 @@ QString ScoreTable(const ResultListPart& part) {
 
 QByteArray ResultListHtml(const ResultList& list, int refreshSeconds) {
     const QString title = QStringLiteral("%1 - results").arg(list.eventName).toHtmlEscaped();
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
+    const QString language = CurrentLanguage().isEmpty() ? QStringLiteral("en") : CurrentLanguage();
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n"
                                   "<meta charset=\"utf-8\">\n"
                                   "<meta name=\"viewport\" content=\"width=device-width, "
-                                  "initial-scale=1\">\n");
+                                  "initial-scale=1\">\n")
+                       .arg(language.toHtmlEscaped());
     if (refreshSeconds > 0)
         html +=
             QStringLiteral("<meta http-equiv=\"refresh\" content=\"%1\">\n").arg(refreshSeconds);

@@ -185,6 +185,8 @@ TEST(IofReaderTest, FilesThatAreNotIofOrHoldErrorsAreRefusedWithTheirLine) {
          "not an IOF XML 3.0 file: the root element <EntryList> is in the namespace urn:other"},
         {"a result list", IofDocument("ResultList", ""), IofRead::kNotIof, 2,
          "the IOF XML 3.0 file is a ResultList, not an EntryList or a StartList"},
+        {"an event list", IofDocument("EventList", ""), IofRead::kNotIof, 2,
+         "the IOF XML 3.0 file is an EventList, not an EntryList or a StartList"},
         {"cut off", whole.left(whole.size() - 30), IofRead::kInvalid, 3, ""},
         {"junk after the root", whole + "<more/>", IofRead::kInvalid, 5, ""},
         {"bad birth date",
@@ -202,6 +204,15 @@ TEST(IofReaderTest, FilesThatAreNotIofOrHoldErrorsAreRefusedWithTheirLine) {
          IofDocument("EntryList", "<TeamEntry><TeamEntryPerson>\n<Leg>first</Leg>"
                                   "</TeamEntryPerson></TeamEntry>\n"),
          IofRead::kInvalid, 4, "Leg must be a whole number from 1, not \"first\""},
+        {"Shift_JIS text without its encoding declared",
+         IofDocument("EntryList", "<PersonEntry><Person><Name><Family>\x8d\xb2\x93\xa1</Family>"
+                                  "</Name></Person></PersonEntry>\n"),
+         IofRead::kNotIof, 1, "the text of the file cannot be decoded"},
+        {"a document type with an entity",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE EntryList [<!ENTITY xxe SYSTEM "
+         "\"file:///etc/hostname\">]>\n<EntryList iofVersion=\"3.0\"><PersonEntry><Person><Name>"
+         "<Family>&xxe;</Family><Given>G</Given></Name></Person></PersonEntry></EntryList>",
+         IofRead::kInvalid, 2, "declares a document type (DOCTYPE)"},
         {"an element with too many attributes", IofDocument("EntryList", crowded),
          IofRead::kInvalid, 4, "an element has more than 256 attributes"},
         {"an element inside a name",
