@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace kavro {
 
 QString DateTimeValueText(double value) {
@@ -25,9 +27,10 @@ QList<CardPunch> PunchesFromText(const QString& text) {
             continue;
         CardPunch punch;
         punch.controlCode = part.left(at).toInt();
+        // "nan" and "inf" read as numbers, but they are no time of day.
         bool ok = false;
         punch.time = part.mid(at + 1).toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(punch.time))
             punch.time = -1.0;
         punches.append(punch);
     }

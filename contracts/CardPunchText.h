@@ -12,7 +12,7 @@ QString DateTimeValueText(double value);
 
 // The stored form of a punch list: "code@time" joined by ";", times as
 // DateTimeValueText. Reading skips parts without "@"; a time that is not a
-// number reads as -1.
+// finite number ("x", but also "nan" or "inf") reads as -1.
 QString PunchesToText(const QList<CardPunch>& punches);
 QList<CardPunch> PunchesFromText(const QString& text);
 

@@ -6,13 +6,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <memory>
+
 namespace kavro::controls {
 
 namespace {
 constexpr int kProbeMs = 200;
-// A readout line is a few hundred bytes; a sender that goes on without a
-// line end is cut off.
-constexpr qint64 kMaxLineBytes = 64 * 1024;
 
 // True when another reader (of this or another station) listens on the socket.
 bool PortInUse(const QString& name) {
@@ -41,8 +40,8 @@ bool SimulatorPort::Open(int port, bool* busy, QString* error) {
     const QString name = SimulatorSocketName(port);
     if (name.isEmpty()) {
         // No private run-time folder: another user could listen in.
-        *error = ResourceText(QStringLiteral("RES_CTL_CARD_READER_UNSAFE"))
-                     .arg(SimulatorPortProblem());
+        *error =
+            ResourceText(QStringLiteral("RES_CTL_CARD_READER_UNSAFE")).arg(SimulatorPortProblem());
         return false;
     }
     if (PortInUse(name)) {
@@ -60,7 +59,9 @@ bool SimulatorPort::Open(int port, bool* busy, QString* error) {
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadSocket(socket); });
+            auto connection = std::make_shared<SimulatorConnection>(play_);
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [socket, connection] { ReadSocket(socket, *connection); });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
@@ -72,19 +73,12 @@ void SimulatorPort::Close() {
     server_ = nullptr;
 }
 
-void SimulatorPort::ReadSocket(QObject* object) {
-    auto* socket = qobject_cast<QLocalSocket*>(object);
-    while (socket && socket->canReadLine()) {
-        const QString line = QString::fromUtf8(socket->readLine()).trimmed();
-        QString reason = QStringLiteral("empty line");
-        const bool played = !line.isEmpty() && play_(line, &reason);
-        socket->write(played ? QByteArray("OK\n")
-                             : QByteArray("ERROR ") + reason.simplified().toUtf8() + '\n');
-    }
-    if (socket && !socket->canReadLine() && socket->bytesAvailable() > kMaxLineBytes) {
-        socket->write("ERROR line too long\n");
+void SimulatorPort::ReadSocket(QLocalSocket* socket, SimulatorConnection& connection) {
+    const QByteArray answers = connection.Take(socket->readAll());
+    if (!answers.isEmpty())
+        socket->write(answers);
+    if (connection.Closed())
         socket->disconnectFromServer();
-    }
 }
 
 } // namespace kavro::controls

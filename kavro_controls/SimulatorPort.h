@@ -1,22 +1,22 @@
 #pragma once
 
+#include "SimulatorConnection.h"
+
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class QLocalServer;
+class QLocalSocket;
 
 namespace kavro::controls {
 
 // A simulator port of the card reader: while open it listens on the local
 // socket of its number (SimulatorSocketName) and hands every line it
 // receives to `play`, answering "OK", or "ERROR reason" when `play` refuses
-// it.
+// it (SimulatorConnection).
 class SimulatorPort : public QObject {
 public:
-    // Plays one readout line; false with the reason when it is refused.
-    using Player = std::function<bool(const QString& line, QString* reason)>;
+    using Player = SimulatorConnection::Player;
 
     SimulatorPort(Player play, QObject* parent = nullptr);
     ~SimulatorPort() override;
@@ -28,7 +28,7 @@ public:
     QString SocketName() const;
 
 private:
-    void ReadSocket(QObject* socket);
+    static void ReadSocket(QLocalSocket* socket, SimulatorConnection& connection);
 
     Player play_;
     QLocalServer* server_ = nullptr;

@@ -68,6 +68,14 @@ void FuzzInit() {
     LoadTextResourceLines({});
 }
 
+QByteArray CsvRecord(const QStringList& fields) {
+    QStringList quoted;
+    quoted.reserve(fields.size());
+    for (QString field : fields)
+        quoted.append(u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"');
+    return quoted.join(u',').toUtf8() + '\n';
+}
+
 void Require(bool condition, const char* what) {
     if (condition)
         return;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,10 @@ void FuzzInit();
 inline QByteArray Bytes(const std::uint8_t* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
+
+// One line of a comma-separated file as a spreadsheet writes it: every field
+// in double quotes (a quote doubled), the line ended by LF, in UTF-8.
+QByteArray CsvRecord(const QStringList& fields);
 
 // Stops the run with a message when a property of the parser fails; the
 // fuzzer keeps the input that did it.

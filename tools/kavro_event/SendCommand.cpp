@@ -7,15 +7,14 @@
 #include "ToolSupport.h"
 
 #include "ClientSettings.h"
+#include "EntryCommandFile.h"
 #include "EntryListIndex.h"
 #include "InputFile.h"
 #include "LineData.h"
 #include "ObjectKeys.h"
-#include "TextDecoding.h"
 #include "clsEntryData.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 namespace kavro::tool {
 
@@ -26,51 +25,6 @@ namespace {
 const QString kDeskIdentity = QStringLiteral("RelayEntry");
 const QString kUsage =
     QStringLiteral("send EVENT ENTRY COMMAND WORD... | send EVENT ENTRY --file FILE");
-
-// Words each entry command takes: at least `min`, at most `max` (-1: no limit).
-struct CommandShape {
-    QString name;
-    int min;
-    int max;
-};
-
-const CommandShape* FindShape(const QString& name) {
-    static const CommandShape shapes[] = {
-        {clsEntryData::kRelayCommand, 2, -1},
-        {clsEntryData::kIndividualCommand, 2, 2},
-        {clsEntryData::kCancelCommand, 1, 1},
-        {clsEntryData::kRemoveRelationCommand, 2, 2},
-    };
-    for (const CommandShape& shape : shapes)
-        if (shape.name == name)
-            return &shape;
-    return nullptr;
-}
-
-// One command to store; `line` is its line in a command file (0 on the
-// command line).
-struct EntryCommand {
-    QString name;
-    QStringList words;
-    int line = 0;
-};
-
-// Why the command's name and words cannot be a desk's command, "" when they
-// can; `usage` tells whether the reason is one of its shape.
-QString CommandRefusal(const EntryCommand& command, bool* usage) {
-    *usage = true;
-    const CommandShape* shape = FindShape(command.name);
-    if (!shape)
-        return QStringLiteral("the command is ENTRY_RELAY, ENTRY_INDIVIDUAL, ENTRY_CANCEL or "
-                              "ENTRY_REMOVE_RELATION");
-    const qsizetype count = command.words.size();
-    if (count < shape->min || (shape->max >= 0 && count > shape->max))
-        return QStringLiteral("%1 takes %2 word(s)")
-            .arg(shape->name, shape->max < 0 ? QStringLiteral("%1 or more").arg(shape->min)
-                                             : QString::number(shape->min));
-    *usage = false;
-    return client::CommandWordsRefusal(shape->name, command.words);
-}
 
 // The relay teams, runners and entries the commands name, as the event
 // holds them.
@@ -210,9 +164,8 @@ int StoreCommands(const QString& event, const QList<EntryCommand>& commands,
     return kExitOk;
 }
 
-// The commands of a file: one a line, the command and its words separated
-// by blanks; lines of blanks only are skipped. False with "FILE:LINE:
-// reason" at the first line that is not a desk's command.
+// The commands of a file (ParseEntryCommandFile); the exit code tells a
+// file that cannot be read from one that holds a bad line.
 bool ReadCommandFile(const QString& path, QList<EntryCommand>* commands, QString* error,
                      int* exitCode) {
     *exitCode = kExitUsage;
@@ -220,30 +173,7 @@ bool ReadCommandFile(const QString& path, QList<EntryCommand>* commands, QString
     if (!ReadInputFile(path, kCommandFile, &content, error))
         return false;
     *exitCode = kExitFailed;
-    QStringList lines;
-    QString encoding;
-    if (!client::DecodeImportedLines(content, &lines, &encoding, error)) {
-        *error = QStringLiteral("%1: %2").arg(path, *error);
-        return false;
-    }
-    content.clear();
-    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringList words = lines[i].split(blanks, Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            continue;
-        EntryCommand command{words.takeFirst(), words, static_cast<int>(i + 1)};
-        bool usage = false;
-        if (const QString refusal = CommandRefusal(command, &usage); !refusal.isEmpty()) {
-            *error = QStringLiteral("%1:%2: %3; nothing was stored")
-                         .arg(path)
-                         .arg(command.line)
-                         .arg(refusal);
-            return false;
-        }
-        commands->append(command);
-    }
-    return true;
+    return ParseEntryCommandFile(std::move(content), path, commands, error);
 }
 
 bool IsFileOption(const QString& word) {
@@ -284,7 +214,7 @@ int Send(const QStringList& words) {
                          QStringLiteral("the data class is ENTRY (the desk sends no other)"));
     const EntryCommand command{words[2], words.mid(3), 0};
     bool usage = false;
-    if (const QString refusal = CommandRefusal(command, &usage); !refusal.isEmpty())
+    if (const QString refusal = EntryCommandRefusal(command, &usage); !refusal.isEmpty())
         return usage ? UsageFail(kUsage, refusal) : Fail(kExitFailed, refusal);
     return StoreCommands(words[0], {command}, QString());
 }

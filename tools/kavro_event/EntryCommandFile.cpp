@@ -1,0 +1,78 @@
+#include "EntryCommandFile.h"
+
+#include "LineData.h"
+#include "TextDecoding.h"
+#include "clsEntryData.h"
+
+#include <QRegularExpression>
+
+namespace kavro::tool {
+
+namespace {
+
+// Words each entry command takes: at least `min`, at most `max` (-1: no limit).
+struct CommandShape {
+    QString name;
+    int min;
+    int max;
+};
+
+const CommandShape* FindShape(const QString& name) {
+    static const CommandShape shapes[] = {
+        {clsEntryData::kRelayCommand, 2, -1},
+        {clsEntryData::kIndividualCommand, 2, 2},
+        {clsEntryData::kCancelCommand, 1, 1},
+        {clsEntryData::kRemoveRelationCommand, 2, 2},
+    };
+    for (const CommandShape& shape : shapes)
+        if (shape.name == name)
+            return &shape;
+    return nullptr;
+}
+
+} // namespace
+
+QString EntryCommandRefusal(const EntryCommand& command, bool* usage) {
+    *usage = true;
+    const CommandShape* shape = FindShape(command.name);
+    if (!shape)
+        return QStringLiteral("the command is ENTRY_RELAY, ENTRY_INDIVIDUAL, ENTRY_CANCEL or "
+                              "ENTRY_REMOVE_RELATION");
+    const qsizetype count = command.words.size();
+    if (count < shape->min || (shape->max >= 0 && count > shape->max))
+        return QStringLiteral("%1 takes %2 word(s)")
+            .arg(shape->name, shape->max < 0 ? QStringLiteral("%1 or more").arg(shape->min)
+                                             : QString::number(shape->min));
+    *usage = false;
+    return client::CommandWordsRefusal(shape->name, command.words);
+}
+
+bool ParseEntryCommandFile(QByteArray content, const QString& path, QList<EntryCommand>* commands,
+                           QString* error) {
+    QStringList lines;
+    QString encoding;
+    if (!client::DecodeImportedLines(content, &lines, &encoding, error)) {
+        *error = QStringLiteral("%1: %2").arg(path, *error);
+        return false;
+    }
+    content.clear();
+    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringList words = lines[i].split(blanks, Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        EntryCommand command{words.takeFirst(), words, static_cast<int>(i + 1)};
+        bool usage = false;
+        if (const QString refusal = EntryCommandRefusal(command, &usage); !refusal.isEmpty()) {
+            *error = QStringLiteral("%1:%2: %3; nothing was stored")
+                         .arg(path)
+                         .arg(command.line)
+                         .arg(refusal);
+            return false;
+        }
+        commands->append(command);
+    }
+    return true;
+}
+
+} // namespace kavro::tool

@@ -1,0 +1,32 @@
+#pragma once
+
+// The entry commands of "send", as a relay desk sends them: their shape and
+// the lines of a command file, checked without an event.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kavro::tool {
+
+// One command to store; `line` is its line in a command file (0 on the
+// command line).
+struct EntryCommand {
+    QString name;
+    QStringList words;
+    int line = 0;
+};
+
+// Why the command's name and words cannot be a desk's command, "" when they
+// can; `usage` tells whether the reason is one of its shape.
+QString EntryCommandRefusal(const EntryCommand& command, bool* usage);
+
+// The commands of a command file's content: one a line, the command and its
+// words separated by blanks; lines of blanks only are skipped. False with
+// "PATH:LINE: reason; nothing was stored" at the first line that is not a
+// desk's command, or "PATH: reason" when the text cannot be read.
+bool ParseEntryCommandFile(QByteArray content, const QString& path, QList<EntryCommand>* commands,
+                           QString* error);
+
+} // namespace kavro::tool
