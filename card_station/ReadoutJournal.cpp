@@ -16,6 +16,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <cmath>
+
 namespace kavro {
 
 namespace {
@@ -59,6 +61,13 @@ QString ErrorText(const QSqlError& error) {
     if (kind.isEmpty() || text.contains(kind, Qt::CaseInsensitive))
         return text;
     return QStringLiteral("%1 (%2)").arg(kind, text);
+}
+
+// A stored time; one that is not a finite number reads as no time.
+double TimeValue(const QVariant& stored) {
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : kNoDateTime;
 }
 
 // SQLite's words for a file that holds no readable database.
@@ -348,8 +357,8 @@ QList<JournalEntry> ReadoutJournal::Select(const QString& where, const QVariantL
         entry.event = query.value(1).toString();
         entry.cardKind = query.value(2).toInt();
         entry.cardNumber = query.value(3).toInt();
-        entry.startTime = query.value(4).toDouble();
-        entry.finishTime = query.value(5).toDouble();
+        entry.startTime = TimeValue(query.value(4));
+        entry.finishTime = TimeValue(query.value(5));
         entry.punches = PunchesFromText(query.value(6).toString());
         entry.runnerId = query.value(7).toString();
         entry.overwrite = query.value(8).toInt() != 0;
