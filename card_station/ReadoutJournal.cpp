@@ -1,6 +1,7 @@
 #include "ReadoutJournal.h"
 
 #include "CardPunchText.h"
+#include "ForwardDeclarations.h"
 #include "LogCategories.h"
 
 #include <QDateTime>
@@ -67,7 +68,7 @@ QString ErrorText(const QSqlError& error) {
 double TimeValue(const QVariant& stored) {
     bool ok = false;
     const double value = stored.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : kNoDateTime;
+    return ok && std::isfinite(value) ? value : kavro::kNoDateTime;
 }
 
 // SQLite's words for a file that holds no readable database.
