@@ -95,15 +95,10 @@ int Readouts(const QStringList& words) {
     if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
         return UsageFail(kUsage, error);
     const QString event = args.positional[0];
-    auto location = client::EventLocation::Parse(event, &error);
-    if (!location)
-        return UsageFail(kUsage, error);
-    location->access = client::EventLocation::Access::ReadOnly;
-    std::unique_ptr<client::SqlEventStore> store = client::SqlEventStore::Open(*location, &error);
-    if (!store) {
-        Fail(kExitFailed, error);
-        return OpenEventExitCode(event);
-    }
+    int exitCode = kExitFailed;
+    std::unique_ptr<client::SqlEventStore> store = OpenSqlEventToRead(event, &exitCode);
+    if (!store)
+        return exitCode;
     client::CardStore cards(store->SharedConnection());
     client::ResultSource source;
     if (!client::ReadResultSource(*store, cards, &source, &error))

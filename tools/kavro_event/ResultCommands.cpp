@@ -55,15 +55,10 @@ qsizetype RowCount(const ResultList& list) {
 
 int WriteOnce(const ResultsRequest& request) {
     QString error;
-    auto location = client::EventLocation::Parse(request.event, &error);
-    if (!location)
-        return Fail(kExitUsage, error);
-    location->access = client::EventLocation::Access::ReadOnly;
-    std::unique_ptr<client::SqlEventStore> store = client::SqlEventStore::Open(*location, &error);
-    if (!store) {
-        Fail(kExitFailed, error);
-        return OpenEventExitCode(request.event);
-    }
+    int exitCode = kExitFailed;
+    std::unique_ptr<client::SqlEventStore> store = OpenSqlEventToRead(request.event, &exitCode);
+    if (!store)
+        return exitCode;
     ResultList list;
     if (!ReadResults(*store, &list, &error))
         return Fail(kExitFailed, error);

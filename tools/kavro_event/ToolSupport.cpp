@@ -1,5 +1,7 @@
 #include "ToolSupport.h"
 
+#include "SqlEventStore.h"
+
 #include "EventLocation.h"
 
 #include <QFileInfo>
@@ -90,6 +92,22 @@ std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path, EventAc
                                             : client::EventLocation::Access::ReadWrite);
     if (!store)
         Fail(kExitFailed, error);
+    return store;
+}
+
+std::unique_ptr<client::SqlEventStore> OpenSqlEventToRead(const QString& event, int* exitCode) {
+    QString error;
+    auto location = client::EventLocation::Parse(event, &error);
+    if (!location) {
+        *exitCode = Fail(kExitUsage, error);
+        return nullptr;
+    }
+    location->access = client::EventLocation::Access::ReadOnly;
+    std::unique_ptr<client::SqlEventStore> store = client::SqlEventStore::Open(*location, &error);
+    if (!store) {
+        Fail(kExitFailed, error);
+        *exitCode = OpenEventExitCode(event);
+    }
     return store;
 }
 

@@ -11,6 +11,10 @@
 #include <memory>
 #include <optional>
 
+namespace kavro::client {
+class SqlEventStore;
+}
+
 namespace kavro::tool {
 
 // Prints "kavro-event: error: MESSAGE" to standard error, on one line (line
@@ -53,6 +57,9 @@ enum class EventAccess { Read, Write };
 
 // Opens an existing event; nullptr after printing the error.
 std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path, EventAccess access);
+// The same, read-only, as the SQL store whose connection the card store can
+// share; nullptr after printing the error, with the exit code in `exitCode`.
+std::unique_ptr<client::SqlEventStore> OpenSqlEventToRead(const QString& event, int* exitCode);
 // The exit code after OpenEventOrFail failed: kExitUsage when the path names
 // no readable file, kExitFailed when the file is there but not an event.
 int OpenEventExitCode(const QString& path);
