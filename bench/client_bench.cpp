@@ -2,7 +2,8 @@
 // connecting and initialising 20,000 runners, 5,000 relay teams, a
 // 100,000-line entry list and 50,000 stored change records, one relay
 // registration commit, and the time from a commit on one client to its
-// arrival at a second one. Each runs on an event file (argument 0) and on a
+// arrival at a second one; and building a Score-O result list of 5,000 and
+// 50,000 runners in memory. Each runs on an event file (argument 0) and on a
 // server event (argument 1); the server half needs a server, named by
 // KAVRO_TEST_PG with its password in PGPASSFILE (for example
 // KAVRO_TEST_PG=$(scripts/pg-cluster start) PGPASSFILE=$(scripts/pg-cluster passfile)),
@@ -14,6 +15,7 @@
 #include "EventStore.h"
 #include "ExtraDataSystem.h"
 #include "LargeRelayEvent.h"
+#include "ResultListBuilder.h"
 #include "ServerTestDatabase.h"
 
 #include <QCoreApplication>
@@ -238,6 +240,49 @@ BENCHMARK(BM_CommitToArrival)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
+
+// A Score-O result list of N runners with one stored result each (points
+// and times spread so that many share a place), built in memory: the
+// ranking is n log n, so 50,000 runners take about 11 times 5,000.
+ResultSource ScoreSource(int runners) {
+    ResultSource source;
+    source.eventName = QStringLiteral("Bench Score-O");
+    source.scoreSide.course.points = {{31, 10.0f}, {32, 20.0f}};
+    const double start = 46000.0 + 10.0 / 24.0;
+    for (int n = 1; n <= runners; ++n) {
+        RunnerRow runner;
+        runner.number = n;
+        runner.name1 = QStringLiteral("Runner %1").arg(n);
+        runner.cardNumber = 100000 + n;
+        source.runners.append(runner);
+        StoredReadout readout;
+        readout.id = n;
+        readout.values.cardNumber = runner.cardNumber;
+        readout.values.startTime = start;
+        readout.values.finishTime = start + (1800 + n % 1800) / 86400.0;
+        source.readouts.append(readout);
+        ScoreResultRow result;
+        result.readout = n;
+        result.cardNumber = runner.cardNumber;
+        result.runner = n;
+        result.finishTime = readout.values.finishTime;
+        result.rawPoint = static_cast<float>(n % 97);
+        result.adjustPoint = 0.0f;
+        result.resultText = QString::number(n % 97);
+        source.scoreResults.append(result);
+    }
+    return source;
+}
+
+void BM_ScoreResultList(benchmark::State& state) {
+    const ResultSource source = ScoreSource(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const ResultList list = BuildResultList(source, QDateTime::currentDateTime());
+        benchmark::DoNotOptimize(list.parts.size());
+    }
+    state.counters["runners"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ScoreResultList)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -81,15 +81,50 @@ void CclsSort::AddObjectByStringKey(const QString& sortKey, const QVariant& item
     addLine(CclsSortLine{sortKey, item, itemLabel, 0}, sortKey);
 }
 
-bool CclsSort::addLine(CclsSortLine line, const QString& key) {
-    const qint32 n = lineCount_;
-    if (level_ + 2 < static_cast<qint32>(steps_.size()) && steps_[level_ + 2] == n)
+// The search level follows the count of lines as each addition starts.
+void CclsSort::countAddition() {
+    if (level_ + 2 < static_cast<qint32>(steps_.size()) && steps_[level_ + 2] == lineCount_)
         ++level_;
+}
+
+bool CclsSort::addLine(CclsSortLine line, const QString& key) {
+    countAddition();
     const int before = insertionPoint(line.SortKey);
     if (!lines_.Insert(before, std::move(line), key))
         return false;
     ++lineCount_;
     return true;
+}
+
+void CclsSort::AddLongs(const QList<std::pair<QVariant, qint32>>& lines) {
+    // The new lines in list order: ascending keys, the one added last first
+    // among equal keys.
+    std::vector<qsizetype> order(static_cast<std::size_t>(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&lines](qsizetype a, qsizetype b) {
+        const int compared = CompareKeys(lines[a].first, lines[b].first);
+        return compared < 0 || (compared == 0 && a > b);
+    });
+    // Merged with the lines already there: a new line goes before the lines
+    // of an equal key, as an addition of it would put it.
+    KeyedList<CclsSortLine> merged;
+    merged.Reserve(lines_.Count() + static_cast<int>(lines.size()));
+    auto old = lines_.begin();
+    for (const qsizetype i : order) {
+        while (old != lines_.end() && CompareKeys(old->SortKey, lines[i].first) < 0) {
+            merged.Add(*old, old.key());
+            ++old;
+        }
+        merged.Add(CclsSortLine{lines[i].first, QVariant(lines[i].second), QVariant(), 0});
+    }
+    for (; old != lines_.end(); ++old)
+        merged.Add(*old, old.key());
+    lines_ = std::move(merged);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        countAddition();
+        ++lineCount_;
+    }
 }
 
 // Galloping search for the position before which a line with `key` goes:

@@ -3,10 +3,12 @@
 #include "CclsSortLine.h"
 #include "KeyedList.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <array>
+#include <utility>
 
 namespace kavro {
 
@@ -32,6 +34,10 @@ public:
     void AddString(const QVariant& sortKey, const QString& item);
     void AddObject(const QVariant& sortKey, const QVariant& item);
     void AddLong(const QVariant& sortKey, qint32 item);
+    // Adds the lines as AddLong would, one after the other, and gives the
+    // same list (equal keys in reverse order of addition), but sorts once:
+    // n log n for many lines where one by one they would move the rest.
+    void AddLongs(const QList<std::pair<QVariant, qint32>>& lines);
     // Adds a line sorted and stored under the string `sortKey`; when that
     // string is already present nothing is added and nothing is reported.
     void AddObjectByStringKey(const QString& sortKey, const QVariant& item,
@@ -59,6 +65,7 @@ public:
 
 private:
     bool addLine(CclsSortLine line, const QString& key);
+    void countAddition();
     int insertionPoint(const QVariant& key) const;
     const CclsSortLine& line(int rankIndex) const;
 

@@ -49,9 +49,12 @@ QList<ResultListRow> Ranked(QList<ResultListRow> rows,
                             const std::function<qint64(const ResultListRow&)>& key) {
     std::sort(rows.begin(), rows.end(),
               [](const ResultListRow& a, const ResultListRow& b) { return NameBefore(b, a); });
-    CclsSort sort;
+    QList<std::pair<QVariant, qint32>> lines;
+    lines.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i)
-        sort.AddLong(QVariant(key(rows[i])), static_cast<qint32>(i));
+        lines.append({QVariant(key(rows[i])), static_cast<qint32>(i)});
+    CclsSort sort;
+    sort.AddLongs(lines);
     sort.CalcRankOrder();
     QList<ResultListRow> ranked;
     ranked.reserve(rows.size());

@@ -84,6 +84,39 @@ TEST(CclsSort, MatchesLowerBoundInsertionForManySizes) {
     }
 }
 
+// Lines added in one go give the list that adding them one by one gives,
+// onto an empty list or one with lines already, and the same ranks; the
+// next single addition goes where it would have gone.
+TEST(CclsSort, AddingManyAtOnceGivesTheListOfAddingThemOneByOne) {
+    QRandomGenerator random(99);
+    for (int before : {0, 1, 5, 40}) {
+        for (int size : {0, 1, 2, 9, 100, 2000}) {
+            for (int range : {2, 50, 100000}) {
+                CclsSort oneByOne;
+                CclsSort atOnce;
+                for (int item = 0; item < before; ++item) {
+                    const int key = static_cast<int>(random.bounded(range));
+                    oneByOne.AddLong(key, item);
+                    atOnce.AddLong(key, item);
+                }
+                QList<std::pair<QVariant, qint32>> lines;
+                for (int item = before; item < before + size; ++item) {
+                    const int key = static_cast<int>(random.bounded(range));
+                    oneByOne.AddLong(key, item);
+                    lines.append({QVariant(key), item});
+                }
+                atOnce.AddLongs(lines);
+                oneByOne.AddLong(range / 2, -1);
+                atOnce.AddLong(range / 2, -1);
+                ASSERT_EQ(Keys(atOnce), Keys(oneByOne)) << before << "/" << size << "/" << range;
+                ASSERT_EQ(LongItems(atOnce), LongItems(oneByOne))
+                    << before << "/" << size << "/" << range;
+                ASSERT_EQ(Ranks(atOnce), Ranks(oneByOne));
+            }
+        }
+    }
+}
+
 TEST(CclsSort, AscendingAndDescendingRuns) {
     for (bool ascending : {true, false}) {
         CclsSort list;
