@@ -23,7 +23,7 @@ namespace {
 constexpr int kClientWidth = 7770;
 constexpr int kClientHeight = 6435;
 constexpr int kMargin = 60;
-constexpr int kTeamColumnWidths[] = {1200, 3000, 3300};
+constexpr int kTeamColumnWidths[] = {1200, 3900, 2400};
 constexpr int kRunnerColumnWidths[] = {1200, 3000, 3300};
 
 } // namespace
