@@ -99,4 +99,14 @@ signals:
                              const QString& reason);
 };
 
+inline void ClientSystem::PrepareSplitTicket(int cardNumber) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, cardNumber] {
+            emit SplitTicketPrepared(cardNumber, std::nullopt,
+                                     QStringLiteral("this client library makes no split tickets"));
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace kavro
