@@ -6,6 +6,12 @@
 //                       entries: what the two open windows do (target: under
 //                       5 ms at 100,000). Counter refill_ms: the same windows
 //                       refilled whole, for comparison.
+//   MissingOrdersUpdate one sprint registration with the window of the teams
+//                       and sprint runners without an order open, on the
+//                       teams and sprint runners of the large event (5,000
+//                       teams of 3-4 legs, 2,500 sprint runners, 100,000
+//                       entries): the window lists everyone again at the end
+//                       of the batch (target: under 50 ms).
 //   DeskStart           the desk started on the large event of
 //                       LargeRelayEvent (20,000 runners, 5,000 teams, 100,000
 //                       entries, 50,000 records) until its inputs are
@@ -33,6 +39,7 @@
 #include "clsEntrySystem.h"
 #include "frmEntryUseList.h"
 #include "frmICRelayOrder.h"
+#include "frmMissingOrders.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,6 +126,29 @@ void UseListUpdate(benchmark::State& state) {
     }
     state.counters["refill_ms"] =
         std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kRefills;
+}
+
+void MissingOrdersUpdate(benchmark::State& state) {
+    EntryData data(100000);
+    for (int team = 1; team <= LargeRelayEvent::kTeams; ++team)
+        data.client.AddTeam(team, QStringLiteral("Team %1").arg(team),
+                            LargeRelayEvent::LegsOf(team));
+    frmMissingOrders window;
+    window.DataSet(&data.client, &data.system);
+    window.show();
+    QApplication::processEvents();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        data.Register(step % LargeRelayEvent::kSprintRunners + 1, (step * 13) % 100000 + 1);
+        data.Store().mDataSystem_FinishRefreshEvent();
+        state.PauseTiming();
+        QApplication::processEvents(); // paint outside the figure
+        state.ResumeTiming();
+    }
+    if (window.Listed().teams.size() != LargeRelayEvent::kTeams ||
+        window.Listed().sprintRunners.size() >= LargeRelayEvent::kSprintRunners)
+        state.SkipWithError("the window does not list the teams and runners without an order");
 }
 
 // ---- desk start on the large event ---------------------------------------------
@@ -222,6 +252,7 @@ void WindowConnected(benchmark::State& state) {
 }
 
 BENCHMARK(UseListUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MissingOrdersUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeskStart)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(DeskStartServer)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(WindowShown)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -260,6 +260,8 @@ void ctlExtScoreCardReader::SaveDone(qint64 seq, const ResultPtr& result,
                       qUtf8Printable(error));
         if (shown)
             ShowStored(*result, outcome.replaced);
+        if (result->ScoreRunner() && !result->CardDataList().isEmpty())
+            emit ReadoutStored(result->CardDataList().first()->CardNumber());
         break;
     case SaveResult::Pending:
         keptBecause = outcome.reason;

@@ -92,6 +92,10 @@ signals:
     // latest Score-O readout was kept (empty when none was). The main window
     // shows the station's pending count from it.
     void PendingChanged(const QString& reason);
+    // The event stored the result of a readout of a runner of the card (not
+    // of an unknown card): at once, after a pending wait, or after the
+    // official assigned the card.
+    void ReadoutStored(int cardNumber);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

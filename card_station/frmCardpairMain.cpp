@@ -18,6 +18,7 @@
 #include "frmSelectEvent.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -186,6 +187,26 @@ void frmCardpairMain::BuildLayout() {
     lblPending->hide();
     connect(pnlScoreReader, &ctlExtScoreCardReader::PendingChanged, this,
             &frmCardpairMain::ShowPendingCount);
+    BuildTicketControls();
+}
+
+// The check box in the reader row, over the choice buttons; the ticket's
+// status in the strip under the reader row, between the page buttons and
+// the pending count.
+void frmCardpairMain::BuildTicketControls() {
+    chkPrintTickets =
+        new QCheckBox(ResourceText(QStringLiteral("RES_CHECK_PRINT_SPLIT_TICKETS")), this);
+    chkPrintTickets->setObjectName(QStringLiteral("chkPrintTickets"));
+    chkPrintTickets->setGeometry(TwipsRect(7620, 2100, 2280, 330));
+    lblTicketStatus = new QLabel(this);
+    lblTicketStatus->setObjectName(QStringLiteral("lblTicketStatus"));
+    lblTicketStatus->setGeometry(TwipsRect(3540, 2970, 4020, 270));
+    lblTicketStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblTicketStatus->setTextFormat(Qt::PlainText);
+    lblTicketStatus->hide();
+    ticketPrinting = new SplitTicketPrinting(chkPrintTickets, lblTicketStatus, this);
+    connect(pnlScoreReader, &ctlExtScoreCardReader::ReadoutStored, this,
+            [this](int cardNumber) { ticketPrinting->ReadoutStored(Client2(), cardNumber); });
 }
 
 void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
@@ -254,6 +275,8 @@ void frmCardpairMain::Init() {
             &frmCardpairMain::ShowPendingCount);
     footReadouts_->SetClientSystem(mClientSystem1.get());
     footChoice->SetClientSystem(mClientSystem1.get());
+    ticketPrinting->SetFootClient(mClientSystem1.get(), footChoice);
+    ticketPrinting->SetScoreClient(mClientSystem2.get());
     ShowFootReader();
     ShowPendingCount(QString());
     AskForUndecidedReadouts();

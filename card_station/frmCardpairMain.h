@@ -2,6 +2,7 @@
 
 #include "FootReadoutSender.h"
 #include "FootRunnerChoice.h"
+#include "SplitTicketPrinting.h"
 #include "ctlExtScoreCardReader.h"
 
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <array>
 #include <memory>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -74,6 +76,11 @@ public:
     // buttons, so it shows whichever page is on show. Hidden when none wait,
     // unless the journal is not on disk: that it says at all times, in red.
     QLabel* lblPending = nullptr;
+    // A split ticket for each readout an event stores (off at start), and
+    // what became of the last ticket, left of the pending count.
+    QCheckBox* chkPrintTickets = nullptr;
+    QLabel* lblTicketStatus = nullptr;
+    SplitTicketPrinting* ticketPrinting = nullptr;
 
     // Reader events (public so that tests can drive them).
     void comReader_PortOpened();
@@ -88,6 +95,7 @@ protected:
 
 private:
     void BuildLayout();
+    void BuildTicketControls();
     void BuildRow(int k, int top);
     void cmdConnect_Click(int Index);
     void cmdDisconnect_Click(int Index);

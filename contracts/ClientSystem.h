@@ -1,10 +1,13 @@
 #pragma once
 
 #include "ForwardDeclarations.h"
+#include "SplitTicket.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QWidget;
 
@@ -73,6 +76,11 @@ public:
     // event's readouts away from the window thread: ListPrepared tells when
     // it is ready.
     virtual const kavro::ResultList* PreparedResultList() const { return nullptr; }
+    // Prepares the split ticket of the latest readout of a card, reading the
+    // event away from the window thread. Every call is answered by one
+    // SplitTicketPrepared in a later turn of the event loop. A library
+    // without tickets answers each call with none.
+    virtual void PrepareSplitTicket(int cardNumber);
 
 signals:
     void Initialized();
@@ -86,6 +94,19 @@ signals:
     void OnlineChanged(bool online);
     // OutputList has prepared a list.
     void ListPrepared();
+    // The answer to PrepareSplitTicket: the ticket, or none with the reason.
+    void SplitTicketPrepared(int cardNumber, const std::optional<kavro::SplitTicket>& ticket,
+                             const QString& reason);
 };
+
+inline void ClientSystem::PrepareSplitTicket(int cardNumber) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, cardNumber] {
+            emit SplitTicketPrepared(cardNumber, std::nullopt,
+                                     QStringLiteral("this client library makes no split tickets"));
+        },
+        Qt::QueuedConnection);
+}
 
 } // namespace kavro

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class QObject;
 class QWidget;
 
 namespace kavro {
@@ -14,6 +15,7 @@ class ctlFloatButton;
 class ctlSimpleCardReader;
 class ctlCardReader;
 class ctlCardUserInput;
+class TicketPrinter;
 
 // Creates the control library's controls as children of `parent`.
 class ControlLibrary {
@@ -27,6 +29,12 @@ public:
     virtual ctlSimpleCardReader* NewSimpleCardReader(QWidget* parent) = 0;
     virtual ctlCardReader* NewCardReader(QWidget* parent) = 0;
     virtual ctlCardUserInput* NewCardUserInput(QWidget* parent) = 0;
+    // The split ticket printer (SplitTicket.h); nullptr from a library that
+    // prints none.
+    virtual TicketPrinter* NewTicketPrinter(QObject* parent) {
+        (void)parent;
+        return nullptr;
+    }
 };
 
 // The library in use: the installed one, else the linked default. Defined by

@@ -48,6 +48,8 @@ struct ResultListRow {
     float adjustPoint = kNoNumber;
     float resultPoint = kNoNumber;
     QList<ResultSplit> splits;
+    // The stored readout the row was made from; 0 for a row without one.
+    qint64 readoutId = 0;
 };
 
 // The rows of one Foot-O course, or the one part of a Score-O event.

@@ -99,6 +99,7 @@ ResultListRow ScoreRow(const RunnerRow& runner, int cardNumber, const ScoreValue
                        const StoredReadout* readout, const ScoreSide& side) {
     ResultListRow row = RunnerRowFor(runner);
     row.cardNumber = cardNumber;
+    row.readoutId = readout ? readout->id : 0;
     row.startTime = values.startTime;
     row.finishTime = values.finishTime;
     row.runningSeconds = RunningSeconds(values.startTime, values.finishTime);
@@ -179,6 +180,7 @@ ResultListRow FootRow(const RunnerRow& runner, const StoredReadout& readout,
                       const QList<int>& controls, const ScoreSide& side) {
     ResultListRow row = RunnerRowFor(runner);
     row.cardNumber = readout.values.cardNumber;
+    row.readoutId = readout.id;
     row.startTime = StartOf(&readout, runner.number, side);
     row.finishTime = FinishOf(readout.values, runner);
     const FootVerdict verdict =

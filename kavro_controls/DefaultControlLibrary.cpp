@@ -8,6 +8,7 @@
 #include "NetworkLabel.h"
 #include "OperationView.h"
 #include "SimpleCardReader.h"
+#include "SplitTicketPrinter.h"
 
 namespace kavro {
 
@@ -37,6 +38,9 @@ public:
     }
     ctlCardUserInput* NewCardUserInput(QWidget* parent) override {
         return new controls::CardUserInput(parent);
+    }
+    TicketPrinter* NewTicketPrinter(QObject* parent) override {
+        return new controls::SplitTicketPrinter(parent);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "clsEntryData.h"
 #include "clsEntrySystem.h"
 #include "frmEntryUseList.h"
+#include "frmMissingOrders.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,6 +73,7 @@ void frmICRelayOrder::ApplyCaptions() {
     mnuFile->setTitle(ResourceText(QStringLiteral("RES_MENU_FILE")));
     mnuFileExport->setText(ResourceText(QStringLiteral("RES_MENU_EXPORT")));
     mnuFilePrint->setText(ResourceText(QStringLiteral("RES_MENU_PRINT")));
+    mnuFileMissingOrders->setText(ResourceText(QStringLiteral("RES_MENU_MISSING_ORDERS")));
     mnuEdit->setTitle(ResourceText(QStringLiteral("RES_MENU_EDIT")));
     mnuEditTeam->setText(ResourceText(QStringLiteral("RES_MENU_EDIT_TEAM")));
     mnuEditCancelRelay->setText(ResourceText(QStringLiteral("RES_MENU_CANCEL_RELAY_INPUT")));
@@ -257,6 +259,15 @@ void frmICRelayOrder::mnuFilePrint_Click() {
     mClientSystem->OutputList(kPrintMode, kPrintScope, kStartList, QString(),
                               ResourceText(QStringLiteral("RES_META_DEFAULT_STYLE")));
     dlgClient->ShowPrint(QString(), kStartList);
+}
+
+// Every click opens another window, as the use lists do.
+void frmICRelayOrder::mnuFileMissingOrders_Click() {
+    if (!mClientSystem)
+        return;
+    auto* list = new frmMissingOrders();
+    list->DataSet(mClientSystem.get(), mEntrySystem.get());
+    ShowFormWithOwner(this, list);
 }
 
 void frmICRelayOrder::cmdShow_Click(int index) {

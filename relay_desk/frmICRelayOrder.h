@@ -117,6 +117,8 @@ public:
     QMenu* mnuFile = nullptr;
     QAction* mnuFilePrint = nullptr;
     QAction* mnuFileExport = nullptr;
+    // The relay teams and sprint runners without an order (frmMissingOrders).
+    QAction* mnuFileMissingOrders = nullptr;
     QMenu* mnuEdit = nullptr;
     QAction* mnuEditTeam = nullptr;
     QAction* mnuEditCancelRelay = nullptr;
@@ -155,6 +157,7 @@ public:
     void mnuNetworkChooseEvent_Click();
     void mnuFilePrint_Click();
     void mnuFileExport_Click();
+    void mnuFileMissingOrders_Click();
     void mnuEditTeam_Click();
     void mnuEditCancelRelay_Click();
     void mnuEditCancelSprint_Click();

@@ -130,6 +130,8 @@ void frmICRelayOrder::CreateMenus() {
     mnuFile = menuBar->addMenu(QStringLiteral("File(&F)"));
     mnuFilePrint = mnuFile->addAction(QStringLiteral("Print(&P)"));
     mnuFileExport = mnuFile->addAction(QStringLiteral("Export(&E)"));
+    mnuFile->addSeparator();
+    mnuFileMissingOrders = mnuFile->addAction(QStringLiteral("Without an Order(&W)..."));
     mnuEdit = menuBar->addMenu(QStringLiteral("Edit(&E)"));
     mnuEditTeam = mnuEdit->addAction(QStringLiteral("Team Name(&T)"));
     mnuEditCancelRelay = mnuEdit->addAction(QStringLiteral("Cancel Relay Input(&I)"));
@@ -390,6 +392,8 @@ void frmICRelayOrder::ConnectControls() {
             &frmICRelayOrder::mnuNetworkChooseEvent_Click);
     connect(mnuFilePrint, &QAction::triggered, this, &frmICRelayOrder::mnuFilePrint_Click);
     connect(mnuFileExport, &QAction::triggered, this, &frmICRelayOrder::mnuFileExport_Click);
+    connect(mnuFileMissingOrders, &QAction::triggered, this,
+            &frmICRelayOrder::mnuFileMissingOrders_Click);
     connect(mnuEditTeam, &QAction::triggered, this, &frmICRelayOrder::mnuEditTeam_Click);
     connect(mnuEditCancelRelay, &QAction::triggered, this,
             &frmICRelayOrder::mnuEditCancelRelay_Click);

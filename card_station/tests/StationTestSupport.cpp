@@ -2,6 +2,8 @@
 
 #include "CardStore.h"
 #include "Controls.h"
+#include "DataSystem.h"
+#include "EventSystem.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -11,6 +13,7 @@ namespace kavro::test {
 namespace {
 constexpr double kStart = 46000.0 + 10.0 / 24.0;
 constexpr double kSecond = 1.0 / 86400.0;
+constexpr int kWaitMs = 20000;
 } // namespace
 
 void StationTest::SetUp() {
@@ -69,6 +72,36 @@ QString StationTest::CreateEvent(const QString& name,
                 << error.toStdString();
     }
     return path;
+}
+
+void StationTest::AddRunners(const QString& path, ClientSystem* client,
+                             const QList<std::pair<int, int>>& runnersAndCards, bool withCourse) {
+    QString error;
+    auto store = client::OpenEventStore(path, &error);
+    ASSERT_TRUE(store) << error.toStdString();
+    QList<client::RunnerRow> rows;
+    for (const auto& [number, card] : runnersAndCards) {
+        client::RunnerRow row;
+        row.number = number;
+        row.name1 = QStringLiteral("Runner %1").arg(number);
+        row.cardNumber = card;
+        rows.append(row);
+    }
+    ASSERT_TRUE(store->Import({}, rows, &error)) << error.toStdString();
+    store.reset();
+    if (withCourse) {
+        auto cards = client::CardStore::Open(path, &error);
+        ASSERT_TRUE(cards) << error.toStdString();
+        for (const auto& [number, card] : runnersAndCards)
+            ASSERT_TRUE(cards->SetRunnerCourse(number, QStringLiteral("A"), &error))
+                << error.toStdString();
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return client->EventSystem()->DataSystem()->Runner(
+                       QStringLiteral("RUNNER_%1").arg(runnersAndCards.last().first)) != nullptr;
+        },
+        kWaitMs));
 }
 
 PhysicalCardDataPtr StationTest::Readout(int kind, int card, QList<int> codes) {

@@ -28,6 +28,10 @@ protected:
 
     QString CreateEvent(const QString& name, const QList<std::pair<int, int>>& runnersAndCards,
                         bool score);
+    // Adds runners (number, card) to the connected event of `client`, on
+    // course A with `withCourse`, and waits until the client knows them.
+    void AddRunners(const QString& path, ClientSystem* client,
+                    const QList<std::pair<int, int>>& runnersAndCards, bool withCourse);
 
     QTemporaryDir dir_;
     QString footPath_;

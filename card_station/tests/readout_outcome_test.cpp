@@ -74,37 +74,6 @@ protected:
 
     // Adds runners to an event while the station is connected, and waits
     // until the station's client knows them.
-    void AddRunners(const QString& path, ClientSystem* client,
-                    const QList<std::pair<int, int>>& runnersAndCards, bool withCourse) {
-        QString error;
-        auto store = client::OpenEventStore(path, &error);
-        ASSERT_TRUE(store) << error.toStdString();
-        QList<client::RunnerRow> rows;
-        for (const auto& [number, card] : runnersAndCards) {
-            client::RunnerRow row;
-            row.number = number;
-            row.name1 = QStringLiteral("Runner %1").arg(number);
-            row.cardNumber = card;
-            rows.append(row);
-        }
-        ASSERT_TRUE(store->Import({}, rows, &error)) << error.toStdString();
-        store.reset();
-        if (withCourse) {
-            auto cards = client::CardStore::Open(path, &error);
-            ASSERT_TRUE(cards) << error.toStdString();
-            for (const auto& [number, card] : runnersAndCards)
-                ASSERT_TRUE(cards->SetRunnerCourse(number, QStringLiteral("A"), &error))
-                    << error.toStdString();
-        }
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return client->EventSystem()->DataSystem()->Runner(
-                           QStringLiteral("RUNNER_%1").arg(runnersAndCards.last().first)) !=
-                       nullptr;
-            },
-            kWaitMs));
-    }
-
     controls::CardReaderPanel* FootPanel() {
         return dynamic_cast<controls::CardReaderPanel*>(window_->pnlEmitReader);
     }

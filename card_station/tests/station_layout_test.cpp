@@ -16,8 +16,10 @@
 #include "frmCardpairMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -216,6 +218,24 @@ TEST_P(StationLayout, EveryTextIsWhole) {
 
     ExpectScorePanelWhole(window);
     SaveScreenshot(&window, "station-score-texts-" + language + ".png");
+
+    // The split tickets ticked, and a printer that failed: the check box in
+    // the reader row, the status in the strip under it, clear of the rest.
+    window.chkPrintTickets->setChecked(true);
+    emit window.ticketPrinting->Printer()->Printed(
+        1001, ResourceText(QStringLiteral("RES_CTL_TICKET_NO_DEFAULT_PRINTER")));
+    QApplication::processEvents();
+    ASSERT_TRUE(window.lblTicketStatus->isVisible());
+    EXPECT_TRUE(window.lblTicketStatus->toolTip().contains(QStringLiteral("1001")));
+    ExpectNothingClipped(&window);
+    // On the reader row's frame, clear of the row's controls.
+    const QList<QWidget*> rowControls{window.comReader, window.optType[0], window.optType[1],
+                                      window.optType[2], window.shpCardNumber};
+    for (QWidget* other : rowControls)
+        EXPECT_FALSE(other->geometry().intersects(window.chkPrintTickets->geometry()))
+            << Describe(other);
+    ExpectClearOfSiblings(window.lblTicketStatus);
+    SaveScreenshot(&window, "station-tickets-" + language + ".png");
 
     // The result list window with a list of each status on show.
     controls::ResultListWindow results(nullptr, &window);

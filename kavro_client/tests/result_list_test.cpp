@@ -2,42 +2,16 @@
 // card side: ranks, ties, the runners who are not placed, and splits.
 
 #include "ResultListBuilder.h"
+#include "TestResultSource.h"
 
 #include <gtest/gtest.h>
 
 namespace kavro::client {
 namespace {
 
-constexpr double kSecond = 1.0 / 86400.0;
-constexpr double kStart = 46000.0 + 10.0 / 24.0;
-
-double At(int seconds) {
-    return kStart + seconds * kSecond;
-}
-
-RunnerRow Runner(int number, const char* name, int card) {
-    RunnerRow runner;
-    runner.number = number;
-    runner.name1 = QString::fromUtf8(name);
-    runner.club1 = QStringLiteral("Club %1").arg(number);
-    runner.country1 = QStringLiteral("JPN");
-    runner.cardNumber = card;
-    return runner;
-}
-
-// A readout started at kStart; -1 seconds leaves the finish (or a punch
-// time) out, a start of -1 the start.
-StoredReadout Readout(qint64 id, int card, int finish, const QList<std::pair<int, int>>& punches,
-                      int start = 0) {
-    StoredReadout readout;
-    readout.id = id;
-    readout.values.cardNumber = card;
-    readout.values.startTime = start < 0 ? kNoDateTime : At(start);
-    readout.values.finishTime = finish < 0 ? kNoDateTime : At(finish);
-    for (const auto& [code, seconds] : punches)
-        readout.values.punches.append(CardPunch{code, seconds < 0 ? kNoDateTime : At(seconds)});
-    return readout;
-}
+using test::At;
+using test::Readout;
+using test::Runner;
 
 ScoreResultRow Stored(qint64 readout, int runner, int card, int finish, float raw, float adjust,
                       const char* result) {
@@ -144,7 +118,7 @@ TEST_F(ScoreResultListTest, RowsCarryTheStationsValuesAndTheCountingPunches) {
     EXPECT_EQ(doi.cardNumber, 104);
     EXPECT_EQ(doi.rawPoint, 70.0f);
     EXPECT_EQ(doi.adjustPoint, -20.0f);
-    EXPECT_DOUBLE_EQ(doi.startTime, kStart);
+    EXPECT_DOUBLE_EQ(doi.startTime, test::kSourceStart);
     EXPECT_DOUBLE_EQ(doi.finishTime, At(2341));
 
     // Evaluated here: 31 and 32 count once each, 32 on its first punch.

@@ -1,12 +1,14 @@
-// kavro-event results and demo-cardpair --with-readouts, run as the built
-// tool: the ranks of the demo race, the four forms, whole-file writes and
-// a file kept current with --watch.
+// kavro-event results, splits and demo-cardpair --with-readouts, run as the
+// built tool: the ranks of the demo race, the four forms, whole-file writes,
+// a file kept current with --watch, and the split ticket of a card's latest
+// readout as text or PDF.
 
 #include "CardStore.h"
 #include "ScoreRules.h"
 #include "ToolTestSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace kavro::client::test {
@@ -350,6 +352,123 @@ TEST_F(ToolResultsTest, WatchRewritesTheWholePageOnEveryNewResult) {
     EXPECT_EQ(QDir(Path(QString())).entryList({QStringLiteral("live.html*")}, QDir::Files),
               QStringList({QStringLiteral("live.html")}));
     EXPECT_EQ(watch.state(), QProcess::Running);
+}
+
+// ---- splits ------------------------------------------------------------------
+
+class ToolSplitsTest : public ToolResultsTest {
+protected:
+    ToolRun Splits(const QStringList& arguments) {
+        return Tool(QStringList{QStringLiteral("splits")} + arguments);
+    }
+};
+
+TEST_F(ToolSplitsTest, TicketOfTheDemoRaceOnStandardOutput) {
+    // Sato Taro, third on course A (README: runners 3 and 5 tie in 40:00).
+    const ToolRun foot = Splits({foot_, QStringLiteral("1001")});
+    ASSERT_EQ(foot.exitCode, 0) << foot.err.toStdString();
+    EXPECT_TRUE(foot.out.startsWith(QStringLiteral("Demo Foot-O\nName    Sato Taro\n")))
+        << foot.out.toStdString();
+    for (const char* line :
+         {"Course  A\n", "Finish  10:41:12\n", "Time    41:12\n", "Status  OK\n", "Place   3\n",
+          "  1    31   5:00   5:00    3\n", "  F        41:12   8:12    2\n"})
+        EXPECT_TRUE(foot.out.contains(QString::fromUtf8(line))) << line << foot.out.toStdString();
+
+    // Watanabe Rin: 80 raw points, 2.5 minutes over the limit at 5 a minute.
+    const ToolRun score = Splits({score_, QStringLiteral("2001")});
+    ASSERT_EQ(score.exitCode, 0) << score.err.toStdString();
+    for (const char* line : {"  1    31   5:00      10\n", "  3    37  40:00      40\n",
+                             "Raw points  80\n", "Penalty     -15\n", "Result      65\n"})
+        EXPECT_TRUE(score.out.contains(QString::fromUtf8(line))) << line << score.out.toStdString();
+}
+
+TEST_F(ToolSplitsTest, TheLatestReadoutOfTheCardCounts) {
+    // Card 1001 read again: a faster run, without control 33.
+    QString error;
+    std::unique_ptr<CardStore> cards = CardStore::Open(foot_, &error);
+    ASSERT_TRUE(cards) << error.toStdString();
+    const double start = 46000.0 + 10.0 / 24.0;
+    ReadoutValues values;
+    values.cardNumber = 1001;
+    values.startTime = start;
+    values.finishTime = start + 2000 / 86400.0;
+    values.punches = {CardPunch{31, start + 290 / 86400.0}, CardPunch{32, start + 700 / 86400.0},
+                      CardPunch{34, start + 1500 / 86400.0}};
+    ASSERT_NE(cards->RegisterFoot(values, QStringLiteral("TEST"),
+                                  FootResultRow{0, 1001, 1, "MP", 2000}, &error),
+              0)
+        << error.toStdString();
+    cards.reset();
+    const ToolRun run = Splits({foot_, QStringLiteral("1001")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Status  Missing punch\nPlace   -\n")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\n  1    31   4:50  4:50    ")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\n  3    33      -\n"))) << run.out.toStdString();
+    // No leg time to 34: the control before it was missed.
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\n  4    34  25:00\n"))) << run.out.toStdString();
+}
+
+TEST_F(ToolSplitsTest, OutputFileIsTheSameTicketOrAPdf) {
+    const ToolRun shown = Splits({score_, QStringLiteral("2001")});
+    const QString text = Path(QStringLiteral("ticket.txt"));
+    const ToolRun written =
+        Splits({score_, QStringLiteral("2001"), QStringLiteral("--output"), text});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(ReadBytes(QStringLiteral("ticket.txt"))), shown.out);
+    EXPECT_EQ(written.out, QStringLiteral("Wrote %1: the split ticket of card 2001.\n").arg(text));
+
+    // On the paper of the user's settings: a 58 mm roll.
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("config/Kavro2"))));
+    WriteText(QStringLiteral("config/Kavro2/KavroControls.ini"), "[SplitTickets]\nPaper=58mm\n");
+    const ToolRun pdf = Splits({score_, QStringLiteral("2001"), QStringLiteral("--output"),
+                                Path(QStringLiteral("ticket.PDF"))});
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+    const QByteArray bytes = ReadBytes(QStringLiteral("ticket.PDF"));
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) "))
+            .match(QString::fromLatin1(bytes));
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_EQ(qRound(box.captured(1).toDouble() * 25.4 / 72.0), 58);
+
+    // A file that cannot be written leaves the old one as it was.
+    const QString folder = Path(QStringLiteral("ticket-folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const ToolRun refused =
+        Splits({score_, QStringLiteral("2001"), QStringLiteral("--output"), folder});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(ToolSplitsTest, CardsWithoutATicketAndWrongCommandLinesAreRefused) {
+    // A readout of card 9001, which no runner uses.
+    QString error;
+    std::unique_ptr<CardStore> cards = CardStore::Open(foot_, &error);
+    ASSERT_TRUE(cards) << error.toStdString();
+    ReadoutValues unknown;
+    unknown.cardNumber = 9001;
+    unknown.punches = {CardPunch{31, 46000.5}};
+    ASSERT_NE(cards->StoreReadout(unknown, QStringLiteral("TEST"), &error), 0)
+        << error.toStdString();
+    cards.reset();
+    const std::vector<std::tuple<QStringList, int, const char*>> cases = {
+        {{foot_, QStringLiteral("4711")}, 1, "the event holds no readout of card 4711"},
+        {{foot_, QStringLiteral("9001")},
+         1,
+         "the latest readout of card 9001 counts for no runner's result"},
+        {{foot_}, 2, ""},
+        {{foot_, QStringLiteral("abc")}, 2, "is not a card number"},
+        {{foot_, QStringLiteral("0")}, 2, "is not a card number"},
+        {{foot_, QStringLiteral("1001"), QStringLiteral("--output")}, 2, ""},
+        {{QStringLiteral("absent.kavro"), QStringLiteral("1001")}, 2, "does not exist"},
+    };
+    for (const auto& [arguments, exitCode, message] : cases) {
+        const ToolRun run = Splits(arguments);
+        EXPECT_EQ(run.exitCode, exitCode) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(message))) << run.err.toStdString();
+    }
 }
 
 } // namespace

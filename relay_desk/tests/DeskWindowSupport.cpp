@@ -99,6 +99,14 @@ QStringList WindowTexts() {
         QStringLiteral("RES_MESSAGE_UNKNOWN_ARGUMENTS\tnot understood: %1"),
         QStringLiteral("RES_MESSAGE_LOADING_ENTRY_LIST\tloading %1 of %2 lines"),
         QStringLiteral("RES_MESSAGE_APPLYING_RECORDS\tapplied %1, %2 to go"),
+        QStringLiteral("RES_MENU_MISSING_ORDERS\t&Without an Order..."),
+        QStringLiteral("RES_TITLE_MISSING_ORDERS\tWithout an order"),
+        QStringLiteral("RES_LABEL_MISSING_TEAMS\tteams without an order: %1"),
+        QStringLiteral("RES_LABEL_MISSING_SPRINTERS\tsprinters without an entry: %1"),
+        QStringLiteral("RES_LABEL_TEAM_NUMBER\tTeam No."),
+        QStringLiteral("RES_LABEL_TEAM_NAME\tTeam name"),
+        QStringLiteral("RES_LABEL_MISSING_LEGS\tLegs without an entry"),
+        QStringLiteral("RES_LABEL_RUNNER_NUMBER\tRunner No."),
     };
     return texts;
 }

@@ -269,4 +269,27 @@ TEST_F(EntryTool, EntryUseNotesAnEntryListWithErrors) {
     EXPECT_EQ(Run({"entry-use", "missing.kev"}).exitCode, 2);
 }
 
+TEST_F(EntryTool, MissingOrdersListsTheTeamsAndSprintRunnersWithoutAnEntry) {
+    MakeEvent("No\tName\r\n1\tAoki\r\n2\tBaba\r\n3\tChiba\r\n");
+    EXPECT_EQ(Run({"missing-orders", "ev.kev"}).out,
+              (QStringList{"Relay teams without an order: 1", "5\tNorth\t1, 2", "",
+                           "Sprint runners without an entry: 1", "12\tSato\t"}));
+
+    // The team's order, then its second entry cancelled: leg 2 is open again.
+    // The sprint runner's entry writes the entry's name onto the runner only
+    // through a desk; the tool's record relates them all the same.
+    for (const QStringList& words :
+         {QStringList{"ENTRY_RELAY", "RELAY_TEAM_5", "ENTRY_1", "ENTRY_2"},
+          QStringList{"ENTRY_INDIVIDUAL", "RUNNER_12", "ENTRY_3"},
+          QStringList{"ENTRY_CANCEL", "ENTRY_2"}})
+        ASSERT_EQ(Run(QStringList{"send", "ev.kev", "ENTRY"} + words).exitCode, 0);
+    const ToolRun run = Run({"missing-orders", "ev.kev"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, (QStringList{"Relay teams without an order: 1", "5\tNorth\t2", "",
+                                    "Sprint runners without an entry: 0"}));
+
+    EXPECT_EQ(Run({"missing-orders", "missing.kev"}).exitCode, 2);
+    EXPECT_EQ(Run({"missing-orders"}).exitCode, 2);
+}
+
 } // namespace

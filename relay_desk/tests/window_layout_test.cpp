@@ -10,6 +10,7 @@
 #include "ShippedLayout.h"
 #include "TextResources.h"
 #include "frmEntryUseList.h"
+#include "frmMissingOrders.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,6 +147,15 @@ TEST_P(ShippedLayout, EveryTextIsWholeAndNothingOverlaps) {
     QApplication::processEvents();
     ExpectNothingClipped(list);
     SaveScreenshot(list, "use-list-" + language + ".png");
+
+    window.mnuFileMissingOrders->trigger();
+    auto* missing = window.findChild<frmMissingOrders*>();
+    ASSERT_NE(missing, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(missing->grdTeams->model()->rowCount(), 1);
+    EXPECT_EQ(missing->grdRunners->model()->rowCount(), 1);
+    ExpectNothingClipped(missing);
+    SaveScreenshot(missing, "missing-orders-" + language + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedLayout, ::testing::Values("en", "ja"));

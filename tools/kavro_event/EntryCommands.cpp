@@ -1,6 +1,7 @@
-// Commands on the relay desk's entry data: check-entry and entry-use. They
-// run the desk's own entry store (relay_desk); entry-use connects through the
-// client library like a desk, read-only.
+// Commands on the relay desk's entry data: check-entry, entry-use and
+// missing-orders. They run the desk's own entry store (relay_desk); entry-use
+// and missing-orders connect through the client library like a desk,
+// read-only.
 
 #include "ToolSupport.h"
 
@@ -11,6 +12,8 @@
 #include "EntryReport.h"
 #include "EventSystem.h"
 #include "InputFile.h"
+#include "MissingOrders.h"
+#include "Runner.h"
 #include "TextDecoding.h"
 #include "clsEntryData.h"
 #include "clsEntrySystem.h"
@@ -145,6 +148,30 @@ int EntryUse(const QStringList& words) {
     return kExitOk;
 }
 
+int MissingOrdersCommand(const QStringList& words) {
+    const QString usage = QStringLiteral("missing-orders EVENT");
+    Arguments args;
+    QString error;
+    if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
+        return UsageFail(usage, error);
+    if (const std::optional<int> code = UnreadableEventFile(args.positional[0]))
+        return *code;
+    DeskSession session;
+    if (!ConnectLikeADesk(args.positional[0], &session, &error))
+        return Fail(kExitFailed, error);
+    EventSystem* events = session.client->EventSystem();
+    const MissingOrders missing =
+        FindMissingOrders(session.Store(), *events->RelayTeams(), *events->DataSystem());
+    Print(QStringLiteral("Relay teams without an order: %1").arg(missing.teams.size()));
+    for (const TeamWithoutOrder& team : missing.teams)
+        Print(MissingTeamCells(team).join(QLatin1Char('\t')));
+    Print(QString());
+    Print(QStringLiteral("Sprint runners without an entry: %1").arg(missing.sprintRunners.size()));
+    for (const RunnerPtr& runner : missing.sprintRunners)
+        Print(MissingRunnerCells(*runner).join(QLatin1Char('\t')));
+    return kExitOk;
+}
+
 } // namespace
 
 QList<Command> EntryCommands() {
@@ -165,6 +192,17 @@ QList<Command> EntryCommands() {
              "entry records and prints the chosen use table (all three by default), each\n"
              "under a heading with its count: entry number, name 1, club 1, assignment."),
          EntryUse},
+        {QStringLiteral("missing-orders"), QStringLiteral("missing-orders EVENT"),
+         QStringLiteral("list the relay teams and sprint runners without an order"),
+         QStringLiteral(
+             "Connects to the event like a relay desk, loads its entry list, applies its\n"
+             "entry records and prints what the desk's window \"Without an Order\" lists:\n"
+             "the relay teams with a leg whose runner uses no entry (never registered, or\n"
+             "its entry removed or cancelled since), under a heading with their count, one\n"
+             "tab-separated line each: team number, team name, the legs without an entry;\n"
+             "then the sprint runners (runners of no relay team) without an entry: runner\n"
+             "number, name, club. Leg places without a runner are not counted."),
+         MissingOrdersCommand},
     };
 }
 

@@ -94,15 +94,12 @@ int Readouts(const QStringList& words) {
     QString error;
     if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
         return UsageFail(kUsage, error);
-    const QString event = args.positional[0];
     int exitCode = kExitFailed;
-    std::unique_ptr<client::SqlEventStore> store = OpenSqlEventToRead(event, &exitCode);
-    if (!store)
+    const std::optional<client::ResultSource> read =
+        ReadEventResultSource(args.positional[0], &exitCode);
+    if (!read)
         return exitCode;
-    client::CardStore cards(store->SharedConnection());
-    client::ResultSource source;
-    if (!client::ReadResultSource(*store, cards, &source, &error))
-        return Fail(kExitFailed, error);
+    const client::ResultSource& source = *read;
     QHash<qint64, const client::StoredReadout*> byId;
     for (const client::StoredReadout& readout : source.readouts) {
         byId.insert(readout.id, &readout);

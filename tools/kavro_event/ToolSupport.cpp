@@ -1,5 +1,6 @@
 #include "ToolSupport.h"
 
+#include "CardStore.h"
 #include "SqlEventStore.h"
 
 #include "EventLocation.h"
@@ -109,6 +110,20 @@ std::unique_ptr<client::SqlEventStore> OpenSqlEventToRead(const QString& event, 
         *exitCode = OpenEventExitCode(event);
     }
     return store;
+}
+
+std::optional<client::ResultSource> ReadEventResultSource(const QString& event, int* exitCode) {
+    std::unique_ptr<client::SqlEventStore> store = OpenSqlEventToRead(event, exitCode);
+    if (!store)
+        return std::nullopt;
+    client::CardStore cards(store->SharedConnection());
+    client::ResultSource source;
+    QString error;
+    if (!client::ReadResultSource(*store, cards, &source, &error)) {
+        *exitCode = Fail(kExitFailed, error);
+        return std::nullopt;
+    }
+    return source;
 }
 
 bool IsReadableFile(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "EventStore.h"
+#include "ResultSource.h"
 
 #include <QHash>
 #include <QSet>
@@ -60,6 +61,10 @@ std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path, EventAc
 // The same, read-only, as the SQL store whose connection the card store can
 // share; nullptr after printing the error, with the exit code in `exitCode`.
 std::unique_ptr<client::SqlEventStore> OpenSqlEventToRead(const QString& event, int* exitCode);
+// What the result lists of a card event are made from (runners and card
+// side), read in one read-only opening; nothing after printing the error,
+// with the exit code in `exitCode`.
+std::optional<client::ResultSource> ReadEventResultSource(const QString& event, int* exitCode);
 // The exit code after OpenEventOrFail failed: kExitUsage when the path names
 // no readable file, kExitFailed when the file is there but not an event.
 int OpenEventExitCode(const QString& path);

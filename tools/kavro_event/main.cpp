@@ -5,7 +5,10 @@
 #include "ToolSupport.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
+#include <cstring>
+#include <memory>
 #include <new>
 
 namespace kavro::tool {
@@ -98,11 +101,22 @@ int Run(const QStringList& words) {
     return command->run(rest);
 }
 
+// "splits" draws PDFs, and fonts need a GUI application: one on the
+// offscreen platform, which needs no display. Every other command runs
+// without one.
+std::unique_ptr<QCoreApplication> NewApplication(int& argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "splits") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 } // namespace
 } // namespace kavro::tool
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = kavro::tool::NewApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kavro-event"));
     // A command that runs out of memory (a huge input) ends with a message
     // instead of an abort. Every write of an event is one transaction, so an
