@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -26,13 +27,15 @@ public:
     ~PrivateCluster() { Run({QStringLiteral("remove"), dir_.path()}); }
 
     bool Start(QString* error) {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost)) {
-            *error = probe.errorString();
+        // Below the range the system takes the ports of outgoing
+        // connections from, so that none of the other tests' connections
+        // holds this port while the server is down; a random start keeps
+        // two test processes apart.
+        QString port;
+        const int first = 20000 + QRandomGenerator::global()->bounded(10000);
+        if (!Run({QStringLiteral("free-port"), QString::number(first)}, error, &port))
             return false;
-        }
-        port_ = probe.serverPort();
-        probe.close();
+        port_ = port.trimmed().toUShort();
         if (!dir_.isValid()) {
             *error = dir_.errorString();
             return false;

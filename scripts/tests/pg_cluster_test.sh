@@ -139,7 +139,7 @@ check_refusal() {
 
 check_refusals() {
   local port row command path setup message root
-  port="$("$script" free-port 55600)"
+  port="$("$script" free-port 25600)"
   for row in "${refusal_cases[@]}"; do
     IFS='|' read -r command path setup message root <<<"$row"
     if [ -n "$root" ] && ! is_root; then
@@ -181,7 +181,7 @@ check_new_folder() {
   new_scratch parent
   chmod 0711 "$parent" # the server's user passes through when run as root
   dir="$parent/made/cluster"
-  port="$("$script" free-port 55610)"
+  port="$("$script" free-port 25610)"
   clusters+=("$dir")
   if ! url="$("$script" start "$dir" "$port" 2>&1)"; then
     fail "start in a new folder: $url"
@@ -336,7 +336,7 @@ check_saved_line() {
 check_logins() {
   local dir port url
   new_scratch dir # an empty private folder, as scripts/test makes
-  port="$("$script" free-port 55620)"
+  port="$("$script" free-port 25620)"
   clusters+=("$dir")
   if ! url="$("$script" start "$dir" "$port" 2>&1)"; then
     fail "start in an empty private folder: $url"
