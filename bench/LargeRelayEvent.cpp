@@ -125,7 +125,7 @@ bool LargeRelayEvent::Create(const QString& path, QString* error) {
     QList<TeamRow> teams;
     QList<RunnerRow> runners;
     for (int team = 1; team <= kTeams; ++team) {
-        teams.append(TeamRow{team, QStringLiteral("Team %1").arg(team), LegsOf(team), {}, {}});
+        teams.append(TeamRow{team, QStringLiteral("Team %1").arg(team), LegsOf(team), {}, {}, {}});
         for (int leg = 1; leg <= LegsOf(team); ++leg) {
             RunnerRow runner;
             runner.number = LegRunner(team, leg);

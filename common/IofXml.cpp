@@ -1,11 +1,19 @@
 #include "IofXml.h"
 
+#include "NumberText.h"
+
 #include <QXmlStreamWriter>
 
 namespace kavro {
 
 QString IofDateTime(const QDateTime& time) {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+QString IofDateTimeOfValue(double dateTime) {
+    const QDateTime local = DateTimeOfValue(dateTime);
+    return local.toOffsetFromUtc(local.offsetFromUtc())
+        .toString(local.time().msec() == 0 ? Qt::ISODate : Qt::ISODateWithMs);
 }
 
 void BeginIofDocument(QXmlStreamWriter& xml, const QString& root, const QDateTime& createTime,

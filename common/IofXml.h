@@ -12,6 +12,9 @@ inline const QString kIofNamespace = QStringLiteral("http://www.orienteering.org
 
 // A date-time as IOF XML writes it: ISO 8601 with the time's UTC offset.
 QString IofDateTime(const QDateTime& time);
+// The same for a date-time value (local time), with milliseconds when it
+// falls between whole seconds.
+QString IofDateTimeOfValue(double dateTime);
 
 // Starts an IOF XML 3.0 document, indented by two spaces: the XML
 // declaration and the root element in the IOF namespace with iofVersion,

@@ -187,4 +187,15 @@ QString DayClockText(double dateTime) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+QDateTime DateTimeOfValue(double dateTime) {
+    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+    return base.addMSecs(std::llround(dateTime * 86400000.0));
+}
+
+QString LocalDateTimeText(double dateTime) {
+    const QDateTime time = DateTimeOfValue(dateTime);
+    return time.toString(time.time().msec() == 0 ? QStringLiteral("yyyy-MM-ddTHH:mm:ss")
+                                                 : QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
 } // namespace kavro

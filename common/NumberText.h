@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -42,5 +43,12 @@ QString FormatNumberPicture(std::int64_t value, const QString& picture);
 // The time of day of a date-time value (days since 1899-12-30, the time as
 // the fraction of the day) as "hh:mm:ss", rounded to the second.
 QString DayClockText(double dateTime);
+
+// The local date and time a date-time value stands for, to the millisecond.
+QDateTime DateTimeOfValue(double dateTime);
+
+// A date-time value as local "YYYY-MM-DDThh:mm:ss", with ".zzz" when it
+// falls between whole seconds (what the imports read back as the same value).
+QString LocalDateTimeText(double dateTime);
 
 } // namespace kavro

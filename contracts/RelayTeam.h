@@ -21,6 +21,8 @@ public:
     // Flag values by field name; false for a name the team has no value for.
     virtual bool FlagA(const QString& fieldName) const = 0;
     virtual bool FlagB(const QString& fieldName) const = 0;
+    // The id an IOF list gave the team's entry; empty when none.
+    virtual QString EntryId() const { return {}; }
 };
 
 } // namespace kavro

@@ -36,6 +36,7 @@ struct ResultListRow {
     int place = 0; // 1, 2, 2, 4 ...; 0 when not placed (status other than OK)
     int runnerNumber = 0;
     QString name;
+    QString familyName, givenName; // the roles of the name (PersonNameOf)
     QString club;
     QString country;
     int cardNumber = 0;

@@ -34,6 +34,21 @@ public:
     virtual QString Memo() const = 0;
     // Date-time value (days since 1899-12-30); kNoDateTime when not set.
     virtual double ManualFinishTime() const = 0;
+
+    // What lists written for other systems carry besides; a runner that
+    // knows none of it gives the defaults.
+    // The family and given names the name came with (from an IOF list);
+    // empty for a name of one string (PersonNameOf gives the roles of any
+    // name).
+    virtual QString FamilyName() const { return {}; }
+    virtual QString GivenName() const { return {}; }
+    // The ids an IOF list gave the person (its first Person/Id) and the
+    // runner's entry; empty when none.
+    virtual QString PersonId() const { return {}; }
+    virtual QString EntryId() const { return {}; }
+    // The runner's start time in the event (date-time value); kNoDateTime
+    // when not set.
+    virtual double StartTime() const { return kNoDateTime; }
 };
 
 } // namespace kavro

@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "RelayTeam.h"
 #include "Runner.h"
+#include "TextResources.h"
 
 #include <algorithm>
 
@@ -22,6 +23,11 @@ StartListRunner FromRunner(const Runner& runner) {
     row.age = runner.Age();
     row.sex = runner.Sex();
     row.cardNumber = runner.CardNumber();
+    row.familyName = runner.FamilyName();
+    row.givenName = runner.GivenName();
+    row.personId = runner.PersonId();
+    row.entryId = runner.EntryId();
+    row.startTime = runner.StartTime();
     return row;
 }
 
@@ -37,6 +43,16 @@ QString RunnerText(const StartListRunner& runner) {
 
 } // namespace
 
+QString TeamFlagText(const QString& fieldName) {
+    const QString text = ResourceText(QStringLiteral("RES_CTL_FLAG_") + fieldName);
+    if (!text.isEmpty())
+        return text;
+    QString words = fieldName.toLower();
+    words.replace(u'_', u' ');
+    words = words.simplified();
+    return words.isEmpty() ? fieldName : words.left(1).toUpper() + words.mid(1);
+}
+
 StartList StartList::Build(const QString& eventName, const QList<RelayTeamPtr>& teams,
                            const QList<RunnerPtr>& runners, const QStringList& flagFieldsA,
                            const QStringList& flagFieldsB) {
@@ -50,6 +66,7 @@ StartList StartList::Build(const QString& eventName, const QList<RelayTeamPtr>& 
         row.number = team->TeamNumber();
         row.objectId = team->ObjectId();
         row.name = team->TeamName();
+        row.entryId = team->EntryId();
         for (int leg = 1; leg <= team->MemberCount(); ++leg) {
             StartListLeg place{leg, std::nullopt};
             if (const RunnerPtr runner = team->Member(leg))
@@ -84,8 +101,12 @@ QStringList StartList::TextLines() const {
     for (const StartListTeam& team : teams) {
         QString heading =
             FormatNumberPicture(team.number, QStringLiteral("\\[00\\]")) + u' ' + team.name;
-        if (!team.flagsSet.isEmpty())
-            heading += QStringLiteral("  (%1)").arg(team.flagsSet.join(QStringLiteral(", ")));
+        if (!team.flagsSet.isEmpty()) {
+            QStringList flags;
+            for (const QString& field : team.flagsSet)
+                flags.append(TeamFlagText(field));
+            heading += QStringLiteral("  (%1)").arg(flags.join(QStringLiteral(", ")));
+        }
         lines << heading;
         for (const StartListLeg& leg : team.legs) {
             lines << QStringLiteral("    %1  %2")

@@ -20,6 +20,11 @@ struct StartListRunner {
     int age = 0;
     int sex = 0;
     int cardNumber = 0;
+    // The family and given names name1 came with (empty for a name of one
+    // string); writers take the roles of the name from PersonNameOf.
+    QString familyName, givenName;
+    QString personId, entryId;      // from IOF lists; empty when none
+    double startTime = kNoDateTime; // date-time value
 };
 
 struct StartListLeg {
@@ -33,7 +38,13 @@ struct StartListTeam {
     QString name;
     QList<StartListLeg> legs;
     QStringList flagsSet; // names of the A and B flag fields the team has set
+    QString entryId;      // from an IOF list; empty when none
 };
+
+// The text of a team flag field for lists: its language text
+// ("RES_CTL_FLAG_" + the field name), else the field name's words
+// ("WOMEN_TEAM" is "Women team"), never the bare field name.
+QString TeamFlagText(const QString& fieldName);
 
 // The start list that a client system's OutputList prepares for the print
 // dialog (and that the controls print and export): relay teams with one place per leg, then the

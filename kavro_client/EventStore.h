@@ -60,10 +60,15 @@ public:
     virtual bool Commit(const QList<StoreChange>& changes, const QString& terminal,
                         const QDateTime& timeUtc, QString* error) = 0;
     virtual bool AppendLog(const QList<LogRow>& lines, QString* error) = 0;
-    // Adds new teams and runners and sets start times of runners, in one
-    // transaction; a number already in the event fails the call.
-    virtual bool Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,
-                        const QList<RunnerStartRow>& starts, QString* error) = 0;
+    // Adds new teams and runners, gives teams and runners of the event new
+    // values and sets start times of runners, in one transaction. A new
+    // number already in the event, an update of a number it does not hold
+    // and two runners on one leg fail the call.
+    virtual bool Import(const ImportRows& rows, QString* error) = 0;
+    bool Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,
+                const QList<RunnerStartRow>& starts, QString* error) {
+        return Import(ImportRows{teams, runners, {}, {}, starts}, error);
+    }
     bool Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners, QString* error) {
         return Import(teams, runners, {}, error);
     }

@@ -139,6 +139,7 @@ const QList<SchemaMigration>& PostgresMigrations() {
         {4, FileKeysStep(QStringLiteral("BYTEA")) +
                 QStringList{QStringLiteral(
                     "ALTER TABLE extra_files ALTER COLUMN content SET STORAGE EXTERNAL")}},
+        {kNameRolesSchemaVersion, NameRolesStep()},
     };
     return migrations;
 }

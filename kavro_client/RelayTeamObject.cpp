@@ -13,6 +13,7 @@ RelayTeamObject::RelayTeamObject(const TeamRow& row) {
 void RelayTeamObject::SetRow(const TeamRow& row) {
     number_ = row.number;
     name_ = row.name;
+    entryId_ = row.entryId;
     members_.resize(static_cast<std::size_t>(std::max(row.legs, 0)));
     flagsA_.clear();
     flagsB_.clear();

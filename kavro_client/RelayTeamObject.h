@@ -32,10 +32,12 @@ public:
     RunnerPtr Member(int leg) const override;
     bool FlagA(const QString& fieldName) const override { return flagsA_.value(fieldName, false); }
     bool FlagB(const QString& fieldName) const override { return flagsB_.value(fieldName, false); }
+    QString EntryId() const override { return entryId_; }
 
 private:
     int number_ = 0;
     QString name_;
+    QString entryId_;
     std::vector<std::shared_ptr<RunnerObject>> members_;
     QHash<QString, bool> flagsA_;
     QHash<QString, bool> flagsB_;

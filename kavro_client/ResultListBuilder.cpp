@@ -1,6 +1,7 @@
 #include "ResultListBuilder.h"
 
 #include "FootRules.h"
+#include "PersonName.h"
 #include "ResultRanking.h"
 #include "ScoreRules.h"
 
@@ -34,6 +35,9 @@ ResultListRow RunnerRowFor(const RunnerRow& runner) {
     ResultListRow row;
     row.runnerNumber = runner.number;
     row.name = runner.name1;
+    const PersonNameParts name = PersonNameOf(runner.name1, runner.familyName, runner.givenName);
+    row.familyName = name.family;
+    row.givenName = name.given;
     row.club = runner.club1;
     row.country = runner.country1;
     row.cardNumber = runner.cardNumber;

@@ -38,6 +38,11 @@ public:
     QString PhoneNumber() const override { return row_.phone; }
     QString Memo() const override { return row_.memo; }
     double ManualFinishTime() const override { return row_.manualFinishTime; }
+    QString FamilyName() const override { return row_.familyName; }
+    QString GivenName() const override { return row_.givenName; }
+    QString PersonId() const override { return row_.personId; }
+    QString EntryId() const override { return row_.entryId; }
+    double StartTime() const override { return row_.startTime; }
 
 private:
     RunnerRow row_;

@@ -11,9 +11,22 @@ namespace {
 
 using sql::Text;
 
-const QString kRunnerColumns = QStringLiteral(
-    "number, name1, name2, club1, club2, country1, country2, age, sex, card_number, card_memo, "
-    "phone, memo, team_number, leg, manual_finish_time");
+// The runners with their start times. An event of an older version is read
+// as it is: what its version does not hold reads as empty.
+QString RunnerSelect(int schemaVersion) {
+    const bool roles = schemaVersion >= kNameRolesSchemaVersion;
+    const bool starts = schemaVersion >= kRunnerStartsSchemaVersion;
+    return QStringLiteral(
+               "SELECT r.number, r.name1, r.name2, r.club1, r.club2, r.country1, r.country2, "
+               "r.age, r.sex, r.card_number, r.card_memo, r.phone, r.memo, r.team_number, r.leg, "
+               "r.manual_finish_time, %1, %2 FROM runners r%3")
+        .arg(roles ? QStringLiteral("r.family_name, r.given_name, r.person_id, r.entry_id")
+                   : QStringLiteral("CAST('' AS TEXT), CAST('' AS TEXT), CAST('' AS TEXT), "
+                                    "CAST('' AS TEXT)"),
+             starts ? QStringLiteral("s.start_time") : QStringLiteral("CAST(NULL AS REAL)"),
+             starts ? QStringLiteral(" LEFT JOIN runner_starts s ON s.runner = r.number")
+                    : QString());
+}
 
 RunnerRow RunnerFromQuery(const QSqlQuery& q) {
     RunnerRow r;
@@ -33,6 +46,11 @@ RunnerRow RunnerFromQuery(const QSqlQuery& q) {
     r.teamNumber = q.value(13).isNull() ? 0 : q.value(13).toInt();
     r.leg = q.value(14).isNull() ? 0 : q.value(14).toInt();
     r.manualFinishTime = q.value(15).isNull() ? kNoFinishTime : q.value(15).toDouble();
+    r.familyName = q.value(16).toString();
+    r.givenName = q.value(17).toString();
+    r.personId = q.value(18).toString();
+    r.entryId = q.value(19).toString();
+    r.startTime = q.value(20).isNull() ? kNoFinishTime : q.value(20).toDouble();
     return r;
 }
 
@@ -144,8 +162,8 @@ bool SqlEventStore::ReadCommitted(ChangeSet* out, QString* error) {
 }
 
 bool SqlEventStore::ReadRunners(qint64 sinceRevision, QList<RunnerRow>* out, QString* error) {
-    QSqlQuery* q = Run(QStringLiteral("SELECT %1 FROM runners WHERE revision > ? ORDER BY number")
-                           .arg(kRunnerColumns),
+    QSqlQuery* q = Run(RunnerSelect(schemaVersion_) +
+                           QStringLiteral(" WHERE r.revision > ? ORDER BY r.number"),
                        {sinceRevision}, error);
     if (!q)
         return false;
@@ -156,8 +174,11 @@ bool SqlEventStore::ReadRunners(qint64 sinceRevision, QList<RunnerRow>* out, QSt
 }
 
 bool SqlEventStore::ReadTeams(qint64 sinceRevision, QList<TeamRow>* out, QString* error) {
-    QSqlQuery* q = Run(QStringLiteral("SELECT number, name, legs FROM relay_teams "
-                                      "WHERE revision > ? ORDER BY number"),
+    QSqlQuery* q = Run(QStringLiteral("SELECT number, name, legs, %1 FROM relay_teams "
+                                      "WHERE revision > ? ORDER BY number")
+                           .arg(schemaVersion_ >= kNameRolesSchemaVersion
+                                    ? QStringLiteral("entry_id")
+                                    : QStringLiteral("CAST('' AS TEXT)")),
                        {sinceRevision}, error);
     if (!q)
         return false;
@@ -167,6 +188,7 @@ bool SqlEventStore::ReadTeams(qint64 sinceRevision, QList<TeamRow>* out, QString
         team.number = q->value(0).toInt();
         team.name = q->value(1).toString();
         team.legs = q->value(2).toInt();
+        team.entryId = q->value(3).toString();
         index.insert(team.number, out->size());
         out->append(team);
     }

@@ -51,8 +51,7 @@ public:
     // Also gives the lines as stored, with their sequence numbers.
     bool AppendLog(const QList<LogRow>& lines, QList<LogRow>* stored, QString* error);
     using EventStore::Import;
-    bool Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,
-                const QList<RunnerStartRow>& starts, QString* error) override;
+    bool Import(const ImportRows& rows, QString* error) override;
     using EventStore::AttachFile;
     bool AttachFile(const QString& className, const QString& fileName, const QByteArray& content,
                     const std::optional<FileKeys>& keys, QString* error) override;
@@ -109,6 +108,11 @@ private:
     bool WriteTeamFlags(int team, char set, const QList<TeamFlagValue>& values, QString* error);
     bool ImportTeam(const TeamRow& team, qint64 revision, QString* error);
     bool ImportRunner(const RunnerRow& runner, qint64 revision, QString* error);
+    bool UpdateImportedTeam(const TeamRow& team, qint64 revision, QString* error);
+    // Takes the runners whose leg place changes off their places first, so
+    // that runners can trade places.
+    bool FreeMovingPlaces(const QList<RunnerRow>& updates, QString* error);
+    bool UpdateImportedRunner(const RunnerRow& runner, qint64 revision, QString* error);
     bool ImportStart(const RunnerStartRow& start, QString* error);
     bool ExpectAbsent(const QString& sql, std::initializer_list<QVariant> values,
                       const QString& refusal, QString* error);

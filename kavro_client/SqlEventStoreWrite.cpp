@@ -214,9 +214,10 @@ bool SqlEventStore::ImportTeam(const TeamRow& team, qint64 revision, QString* er
     return ExpectAbsent(
                QStringLiteral("SELECT count(*) FROM relay_teams WHERE number = ?"), {team.number},
                QStringLiteral("Relay team %1 is already in the event.").arg(team.number), error) &&
-           Run(QStringLiteral("INSERT INTO relay_teams (number, name, legs, revision) "
-                              "VALUES (?, ?, ?, ?)"),
-               {team.number, Text(team.name), team.legs, revision}, error) != nullptr &&
+           Run(QStringLiteral("INSERT INTO relay_teams (number, name, legs, entry_id, revision) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {team.number, Text(team.name), team.legs, Text(team.entryId), revision},
+               error) != nullptr &&
            WriteTeamFlags(team.number, 'A', team.flagsA, error) &&
            WriteTeamFlags(team.number, 'B', team.flagsB, error);
 }
@@ -240,12 +241,66 @@ bool SqlEventStore::ImportRunner(const RunnerRow& r, qint64 revision, QString* e
         r.manualFinishTime == kNoFinishTime ? sql::NullDouble() : QVariant(r.manualFinishTime);
     return Run(QStringLiteral("INSERT INTO runners (number, name1, name2, club1, club2, "
                               "country1, country2, age, sex, card_number, card_memo, phone, "
-                              "memo, team_number, leg, manual_finish_time, revision) VALUES "
-                              "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {r.number, Text(r.name1), Text(r.name2), Text(r.club1), Text(r.club2),
-                Text(r.country1), Text(r.country2), r.age, r.sex, r.cardNumber, Text(r.cardMemo),
-                Text(r.phone), Text(r.memo), team, leg, finish, revision},
+                              "memo, team_number, leg, manual_finish_time, family_name, "
+                              "given_name, person_id, entry_id, revision) VALUES "
+                              "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {r.number,
+                Text(r.name1),
+                Text(r.name2),
+                Text(r.club1),
+                Text(r.club2),
+                Text(r.country1),
+                Text(r.country2),
+                r.age,
+                r.sex,
+                r.cardNumber,
+                Text(r.cardMemo),
+                Text(r.phone),
+                Text(r.memo),
+                team,
+                leg,
+                finish,
+                Text(r.familyName),
+                Text(r.givenName),
+                Text(r.personId),
+                Text(r.entryId),
+                revision},
                error) != nullptr;
+}
+
+bool SqlEventStore::UpdateImportedTeam(const TeamRow& team, qint64 revision, QString* error) {
+    return TouchTeam(team.number, revision, error) &&
+           Run(QStringLiteral("UPDATE relay_teams SET name = ?, entry_id = ?, "
+                              "legs = CASE WHEN legs < ? THEN ? ELSE legs END WHERE number = ?"),
+               {Text(team.name), Text(team.entryId), team.legs, team.legs, team.number},
+               error) != nullptr;
+}
+
+bool SqlEventStore::FreeMovingPlaces(const QList<RunnerRow>& updates, QString* error) {
+    for (const RunnerRow& r : updates) {
+        if (!Run(QStringLiteral("UPDATE runners SET team_number = NULL, leg = NULL "
+                                "WHERE number = ? AND (team_number IS NULL OR team_number <> ? "
+                                "OR leg <> ?)"),
+                 {r.number, r.teamNumber, r.leg}, error))
+            return false;
+    }
+    return true;
+}
+
+bool SqlEventStore::UpdateImportedRunner(const RunnerRow& r, qint64 revision, QString* error) {
+    const QVariant team = r.teamNumber > 0 ? QVariant(r.teamNumber) : sql::NullInt();
+    const QVariant leg = r.teamNumber > 0 ? QVariant(r.leg) : sql::NullInt();
+    return UpdateRunner(r.number,
+                        QStringLiteral("name1 = ?, name2 = ?, club1 = ?, club2 = ?, country1 = ?, "
+                                       "country2 = ?, age = ?, sex = ?, card_number = ?, "
+                                       "card_memo = ?, phone = ?, memo = ?, team_number = ?, "
+                                       "leg = ?, family_name = ?, given_name = ?, person_id = ?, "
+                                       "entry_id = ?"),
+                        {Text(r.name1), Text(r.name2), Text(r.club1), Text(r.club2),
+                         Text(r.country1), Text(r.country2), r.age, r.sex, r.cardNumber,
+                         Text(r.cardMemo), Text(r.phone), Text(r.memo), team, leg,
+                         Text(r.familyName), Text(r.givenName), Text(r.personId), Text(r.entryId)},
+                        revision, error);
 }
 
 bool SqlEventStore::ImportStart(const RunnerStartRow& start, QString* error) {
@@ -255,16 +310,22 @@ bool SqlEventStore::ImportStart(const RunnerStartRow& start, QString* error) {
                {start.runner, start.startTime}, error) != nullptr;
 }
 
-bool SqlEventStore::Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,
-                           const QList<RunnerStartRow>& starts, QString* error) {
+bool SqlEventStore::Import(const ImportRows& rows, QString* error) {
     qint64 revision = 0;
     bool ok = connection_->BeginWrite(error) && NextRevision(&revision, error);
-    for (qsizetype i = 0; ok && i < teams.size(); ++i)
-        ok = ImportTeam(teams[i], revision, error);
-    for (qsizetype i = 0; ok && i < runners.size(); ++i)
-        ok = ImportRunner(runners[i], revision, error);
-    for (qsizetype i = 0; ok && i < starts.size(); ++i)
-        ok = ImportStart(starts[i], error);
+    for (qsizetype i = 0; ok && i < rows.teams.size(); ++i)
+        ok = ImportTeam(rows.teams[i], revision, error);
+    for (qsizetype i = 0; ok && i < rows.teamUpdates.size(); ++i)
+        ok = UpdateImportedTeam(rows.teamUpdates[i], revision, error);
+    // The places that runners leave are free for the new runners and for
+    // runners that move there.
+    ok = ok && FreeMovingPlaces(rows.runnerUpdates, error);
+    for (qsizetype i = 0; ok && i < rows.runners.size(); ++i)
+        ok = ImportRunner(rows.runners[i], revision, error);
+    for (qsizetype i = 0; ok && i < rows.runnerUpdates.size(); ++i)
+        ok = UpdateImportedRunner(rows.runnerUpdates[i], revision, error);
+    for (qsizetype i = 0; ok && i < rows.starts.size(); ++i)
+        ok = ImportStart(rows.starts[i], error);
     return connection_->Finish(ok, error);
 }
 

@@ -27,11 +27,16 @@ inline constexpr int kCardSchemaVersion = 2;
 inline constexpr int kRunnerStartsSchemaVersion = 3;
 // The version that added the key numbers of attached files (file_keys).
 inline constexpr int kFileKeysSchemaVersion = 4;
+// The version that added the family and given names of runners and the ids
+// of IOF lists (runners and relay teams).
+inline constexpr int kNameRolesSchemaVersion = 5;
 
 // The step to version 3 on either backend, with its type of date-time values.
 QStringList ScoreStartsStep(const QString& realType);
 // The step to version 4 on either backend, with its type of binary values.
 QStringList FileKeysStep(const QString& blobType);
+// The step to version 5, the same on both backends.
+QStringList NameRolesStep();
 
 // The version the newest step leaves.
 int CurrentSchemaVersion();

@@ -173,12 +173,27 @@ QStringList FileKeysStep(const QString& blobType) {
     };
 }
 
+// Version 5: the family and given names a runner's name came with (from an
+// IOF list; empty for a name of one string), and the ids that IOF lists give
+// a person and an entry (a runner's, a relay team's), so that a later list of
+// the same event finds them again.
+QStringList NameRolesStep() {
+    return {
+        QStringLiteral("ALTER TABLE runners ADD COLUMN family_name TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE runners ADD COLUMN given_name TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE runners ADD COLUMN person_id TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE runners ADD COLUMN entry_id TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE relay_teams ADD COLUMN entry_id TEXT NOT NULL DEFAULT ''"),
+    };
+}
+
 const QList<SchemaMigration>& SqliteMigrations() {
     static const QList<SchemaMigration> migrations = {
         {1, Version1()},
         {2, Version2()},
         {3, ScoreStartsStep(QStringLiteral("REAL"))},
         {4, FileKeysStep(QStringLiteral("BLOB"))},
+        {kNameRolesSchemaVersion, NameRolesStep()},
     };
     return migrations;
 }

@@ -35,6 +35,16 @@ struct RunnerRow {
     int teamNumber = 0; // 0 for a sprint runner
     int leg = 0;        // 0 for a sprint runner
     double manualFinishTime = kNoFinishTime;
+    // The family and given names the name came with (from an IOF list); empty
+    // for a name of one string (PersonNameOf gives the roles of any name).
+    QString familyName, givenName;
+    // Identifiers from IOF lists, for matching a later list: the person's
+    // first Person/Id and the id of the runner's entry (PersonEntry/Id, the
+    // EntryId of a start).
+    QString personId, entryId;
+    // The runner's start time in the event (a date-time value, -1 when none):
+    // read with the runner, stored through the starts of an import.
+    double startTime = kNoFinishTime;
 };
 
 // A runner's start time in the event (a date-time value), for cards that keep
@@ -55,6 +65,18 @@ struct TeamRow {
     int legs = 0;
     QList<TeamFlagValue> flagsA;
     QList<TeamFlagValue> flagsB;
+    QString entryId; // the id of the team's entry in an IOF list (TeamEntry/Id)
+};
+
+// What one import writes, in one transaction: new relay teams and runners,
+// teams and runners of the event with new values (matched by number), and
+// start times.
+struct ImportRows {
+    QList<TeamRow> teams;
+    QList<RunnerRow> runners;
+    QList<TeamRow> teamUpdates;     // name, legs (never fewer) and entry id
+    QList<RunnerRow> runnerUpdates; // every value but the number; flags and finish kept
+    QList<RunnerStartRow> starts;
 };
 
 // One stored extra command. `data` is the command data as sent (words joined

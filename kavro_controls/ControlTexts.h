@@ -27,6 +27,11 @@ inline const QString kColumnClub = QStringLiteral("RES_CTL_COLUMN_CLUB");
 inline const QString kColumnCountry = QStringLiteral("RES_CTL_COLUMN_COUNTRY");
 inline const QString kColumnCard = QStringLiteral("RES_CTL_COLUMN_CARD");
 inline const QString kColumnTeamFlags = QStringLiteral("RES_CTL_COLUMN_TEAM_FLAGS");
+inline const QString kColumnFamilyName = QStringLiteral("RES_CTL_COLUMN_FAMILY_NAME");
+inline const QString kColumnGivenName = QStringLiteral("RES_CTL_COLUMN_GIVEN_NAME");
+inline const QString kColumnSex = QStringLiteral("RES_CTL_COLUMN_SEX");
+inline const QString kColumnAge = QStringLiteral("RES_CTL_COLUMN_AGE");
+inline const QString kColumnStart = QStringLiteral("RES_CTL_COLUMN_START");
 
 // Team-name dialog.
 inline const QString kTeamNamesTitle = QStringLiteral("RES_CTL_TEAM_NAMES_TITLE");

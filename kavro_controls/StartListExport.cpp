@@ -2,23 +2,43 @@
 
 #include "ControlTexts.h"
 #include "IofXml.h"
-#include "TextHelpers.h"
+#include "NumberText.h"
+#include "PersonName.h"
 #include "TextResources.h"
-
 #include "WholeFile.h"
+
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <QXmlStreamWriter>
-
-#include <algorithm>
 
 namespace kavro::controls {
 
 namespace {
 
-const QString kFlagTextPrefix = QStringLiteral("RES_CTL_FLAG_");
 const QString kRelayClassKey = QStringLiteral("RES_CTL_CLASS_RELAY");
 const QString kSprintClassKey = QStringLiteral("RES_CTL_CLASS_SPRINT");
+
+// The CSV headings in English, for a tool run without language files.
+const QHash<QString, QString>& EnglishHeadings() {
+    static const QHash<QString, QString> headings = {
+        {texts::kColumnTeamNumber, QStringLiteral("Team No.")},
+        {texts::kColumnTeamName, QStringLiteral("Team name")},
+        {texts::kColumnLeg, QStringLiteral("Leg")},
+        {texts::kColumnRunnerNumber, QStringLiteral("Runner No.")},
+        {texts::kColumnName, QStringLiteral("Name")},
+        {texts::kColumnFamilyName, QStringLiteral("Family name")},
+        {texts::kColumnGivenName, QStringLiteral("Given name")},
+        {texts::kColumnClub, QStringLiteral("Club")},
+        {texts::kColumnCountry, QStringLiteral("Country")},
+        {texts::kColumnSex, QStringLiteral("Sex")},
+        {texts::kColumnAge, QStringLiteral("Age")},
+        {texts::kColumnCard, QStringLiteral("Card")},
+        {texts::kColumnStart, QStringLiteral("Start")},
+        {texts::kColumnTeamFlags, QStringLiteral("Team flags")},
+    };
+    return headings;
+}
 
 QString CsvField(const QString& value) {
     if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) &&
@@ -37,17 +57,6 @@ QString CsvLine(const QStringList& fields) {
     return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
-QStringList RunnerFields(const std::optional<StartListRunner>& runner) {
-    if (!runner)
-        return {QString(), QString(), QString(), QString(), QString()};
-    return {NumberOrEmpty(runner->number), runner->name1, runner->club1, runner->country1,
-            NumberOrEmpty(runner->cardNumber)};
-}
-
-bool IsNameSpace(QChar c) {
-    return c == QLatin1Char(' ') || c == QChar(0x3000);
-}
-
 QString SexCode(int sex) {
     switch (sex) {
     case 1:
@@ -59,8 +68,34 @@ QString SexCode(int sex) {
     }
 }
 
+QString StartText(double startTime) {
+    return startTime == kNoDateTime ? QString() : LocalDateTimeText(startTime);
+}
+
+// The runner's columns, from the runner number to the start.
+QStringList RunnerFields(const std::optional<StartListRunner>& runner) {
+    if (!runner)
+        return QStringList(10, QString());
+    const PersonNameParts name = PersonNameOf(runner->name1, runner->familyName, runner->givenName);
+    return {NumberOrEmpty(runner->number),
+            runner->name1,
+            name.family,
+            name.given,
+            runner->club1,
+            runner->country1,
+            SexCode(runner->sex),
+            NumberOrEmpty(runner->age),
+            NumberOrEmpty(runner->cardNumber),
+            StartText(runner->startTime)};
+}
+
 void WriteTextElement(QXmlStreamWriter& xml, const QString& name, const QString& text) {
     xml.writeTextElement(kIofNamespace, name, text);
+}
+
+void WriteIdElement(QXmlStreamWriter& xml, const QString& name, const QString& id) {
+    if (!id.isEmpty())
+        WriteTextElement(xml, name, id);
 }
 
 void WriteClass(QXmlStreamWriter& xml, const QString& name) {
@@ -69,20 +104,33 @@ void WriteClass(QXmlStreamWriter& xml, const QString& name) {
     xml.writeEndElement();
 }
 
-// Person?, Organisation? of PersonStart and TeamMemberStart. A runner
-// without a name (a leg place or runner not filled in yet) has no Person.
-void WritePersonAndOrganisation(QXmlStreamWriter& xml, const StartListRunner& runner) {
-    const PersonNameParts name = SplitPersonName(runner.name1);
-    if (!name.family.isEmpty()) {
+bool HasPerson(const StartListRunner& runner) {
+    return !runner.name1.trimmed().isEmpty() || !runner.personId.isEmpty() || runner.sex != 0 ||
+           !runner.country1.isEmpty();
+}
+
+// EntryId?, Person?, Organisation? of PersonStart and TeamMemberStart.
+void WriteEntrant(QXmlStreamWriter& xml, const StartListRunner& runner) {
+    WriteIdElement(xml, QStringLiteral("EntryId"), runner.entryId);
+    if (HasPerson(runner)) {
         xml.writeStartElement(kIofNamespace, QStringLiteral("Person"));
         const QString sex = SexCode(runner.sex);
         if (!sex.isEmpty())
             xml.writeAttribute(QStringLiteral("sex"), sex);
-        WriteTextElement(xml, QStringLiteral("Id"), QString::number(runner.number));
+        WriteIdElement(xml, QStringLiteral("Id"), runner.personId);
+        const PersonNameParts name =
+            PersonNameOf(runner.name1, runner.familyName, runner.givenName);
         xml.writeStartElement(kIofNamespace, QStringLiteral("Name"));
         WriteTextElement(xml, QStringLiteral("Family"), name.family);
         WriteTextElement(xml, QStringLiteral("Given"), name.given);
         xml.writeEndElement(); // Name
+        if (!runner.country1.isEmpty()) {
+            // The event keeps one text per country: it is the code as well.
+            xml.writeStartElement(kIofNamespace, QStringLiteral("Nationality"));
+            xml.writeAttribute(QStringLiteral("code"), runner.country1);
+            xml.writeCharacters(runner.country1);
+            xml.writeEndElement();
+        }
         xml.writeEndElement(); // Person
     }
     if (!runner.club1.isEmpty()) {
@@ -92,25 +140,31 @@ void WritePersonAndOrganisation(QXmlStreamWriter& xml, const StartListRunner& ru
     }
 }
 
-void WriteControlCard(QXmlStreamWriter& xml, int cardNumber) {
-    if (cardNumber > 0)
-        WriteTextElement(xml, QStringLiteral("ControlCard"), QString::number(cardNumber));
+// BibNumber, StartTime and ControlCard of a Start, in the schema's order.
+void WriteStartValues(QXmlStreamWriter& xml, const StartListRunner& runner) {
+    if (runner.number > 0)
+        WriteTextElement(xml, QStringLiteral("BibNumber"), QString::number(runner.number));
+    if (runner.startTime != kNoDateTime)
+        WriteTextElement(xml, QStringLiteral("StartTime"), IofDateTimeOfValue(runner.startTime));
+    if (runner.cardNumber > 0)
+        WriteTextElement(xml, QStringLiteral("ControlCard"), QString::number(runner.cardNumber));
 }
 
 void WriteTeamMemberStart(QXmlStreamWriter& xml, const StartListLeg& place) {
     xml.writeStartElement(kIofNamespace, QStringLiteral("TeamMemberStart"));
     if (place.runner)
-        WritePersonAndOrganisation(xml, *place.runner);
+        WriteEntrant(xml, *place.runner);
     xml.writeStartElement(kIofNamespace, QStringLiteral("Start"));
     WriteTextElement(xml, QStringLiteral("Leg"), QString::number(place.leg));
     if (place.runner)
-        WriteControlCard(xml, place.runner->cardNumber);
+        WriteStartValues(xml, *place.runner);
     xml.writeEndElement(); // Start
     xml.writeEndElement(); // TeamMemberStart
 }
 
 void WriteTeamStart(QXmlStreamWriter& xml, const StartListTeam& team) {
     xml.writeStartElement(kIofNamespace, QStringLiteral("TeamStart"));
+    WriteIdElement(xml, QStringLiteral("EntryId"), team.entryId);
     WriteTextElement(xml, QStringLiteral("Name"), team.name);
     WriteTextElement(xml, QStringLiteral("BibNumber"), QString::number(team.number));
     for (const StartListLeg& place : team.legs)
@@ -120,10 +174,9 @@ void WriteTeamStart(QXmlStreamWriter& xml, const StartListTeam& team) {
 
 void WritePersonStart(QXmlStreamWriter& xml, const StartListRunner& runner) {
     xml.writeStartElement(kIofNamespace, QStringLiteral("PersonStart"));
-    WritePersonAndOrganisation(xml, runner);
+    WriteEntrant(xml, runner);
     xml.writeStartElement(kIofNamespace, QStringLiteral("Start"));
-    WriteTextElement(xml, QStringLiteral("BibNumber"), QString::number(runner.number));
-    WriteControlCard(xml, runner.cardNumber);
+    WriteStartValues(xml, runner);
     xml.writeEndElement(); // Start
     xml.writeEndElement(); // PersonStart
 }
@@ -149,30 +202,19 @@ ExportFormat ExportFormatFor(const QString& path, const QString& selectedFilter)
 
 QStringList TeamFlagTexts(const StartListTeam& team) {
     QStringList texts;
-    for (const QString& field : team.flagsSet) {
-        const QString text = ResourceText(kFlagTextPrefix + field);
-        texts.append(text.isEmpty() ? field : text);
-    }
+    for (const QString& field : team.flagsSet)
+        texts.append(TeamFlagText(field));
     return texts;
 }
 
-PersonNameParts SplitPersonName(const QString& fullName) {
-    const QString name = fullName.trimmed();
-    const qsizetype comma = name.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-        return {name.left(comma).trimmed(), name.mid(comma + 1).trimmed()};
-    if (IsFamilyNameFirst(name)) {
-        const auto space = std::find_if(name.cbegin(), name.cend(), IsNameSpace);
-        if (space == name.cend())
-            return {name, QString()};
-        const qsizetype at = space - name.cbegin();
-        return {name.left(at).trimmed(), name.mid(at + 1).trimmed()};
-    }
-    for (qsizetype i = name.size() - 1; i >= 0; --i) {
-        if (IsNameSpace(name.at(i)))
-            return {name.mid(i + 1), name.left(i).trimmed()};
-    }
-    return {name, QString()};
+const QStringList& StartListCsvHeadingKeys() {
+    static const QStringList keys = {
+        texts::kColumnTeamNumber,   texts::kColumnTeamName, texts::kColumnLeg,
+        texts::kColumnRunnerNumber, texts::kColumnName,     texts::kColumnFamilyName,
+        texts::kColumnGivenName,    texts::kColumnClub,     texts::kColumnCountry,
+        texts::kColumnSex,          texts::kColumnAge,      texts::kColumnCard,
+        texts::kColumnStart,        texts::kColumnTeamFlags};
+    return keys;
 }
 
 QString ExportClassName(const StartList& list, const QString& partKey) {
@@ -183,12 +225,12 @@ QString ExportClassName(const StartList& list, const QString& partKey) {
 }
 
 QByteArray StartListCsv(const StartList& list) {
-    QString csv =
-        CsvLine({ResourceText(texts::kColumnTeamNumber), ResourceText(texts::kColumnTeamName),
-                 ResourceText(texts::kColumnLeg), ResourceText(texts::kColumnRunnerNumber),
-                 ResourceText(texts::kColumnName), ResourceText(texts::kColumnClub),
-                 ResourceText(texts::kColumnCountry), ResourceText(texts::kColumnCard),
-                 ResourceText(texts::kColumnTeamFlags)});
+    QStringList headings;
+    for (const QString& key : StartListCsvHeadingKeys()) {
+        const QString text = ResourceText(key);
+        headings.append(text.isEmpty() ? EnglishHeadings().value(key) : text);
+    }
+    QString csv = CsvLine(headings);
     for (const StartListTeam& team : list.teams) {
         const QStringList teamFields = {QString::number(team.number), team.name};
         const QString flags = TeamFlagTexts(team).join(QStringLiteral(" / "));
@@ -234,12 +276,15 @@ QByteArray StartListIofXml(const StartList& list, const QDateTime& createTime,
     return bytes;
 }
 
+QByteArray StartListFileContent(const StartList& list, ExportFormat format) {
+    return format == ExportFormat::IofXml
+               ? StartListIofXml(list, QDateTime::currentDateTime(), ExportCreatorName())
+               : StartListCsv(list);
+}
+
 bool WriteStartListFile(const StartList& list, const QString& path, ExportFormat format,
                         QString* error) {
-    const QByteArray content =
-        format == ExportFormat::IofXml
-            ? StartListIofXml(list, QDateTime::currentDateTime(), ExportCreatorName())
-            : StartListCsv(list);
+    const QByteArray content = StartListFileContent(list, format);
     QString reason;
     const bool written = WriteWholeFile(path, content, &reason);
     if (!written && error)

@@ -19,29 +19,24 @@ ExportFormat ExportFormatForPath(const QString& path);
 // when no filter is known.
 ExportFormat ExportFormatFor(const QString& path, const QString& selectedFilter);
 
-// The team flags that are set, as language texts ("RES_CTL_FLAG_" + the
-// flag field name; the field name itself when there is no such text).
+// The team flags that are set, as language texts (TeamFlagText).
 QStringList TeamFlagTexts(const StartListTeam& team);
 
-// The family and given name of a runner's name for IOF XML. The event keeps
-// one name per runner (name1), so the name is split by the order of its
-// script: with a comma, "Family, Given"; a name in Japanese, Chinese or
-// Korean script family name first, split at the first space (also the
-// ideographic space): "山田 花子" is Family 山田, Given 花子; any other name
-// given names first and the last word the family name: "James Dubois" is
-// Given James, Family Dubois. A name of one word is the family name alone.
-struct PersonNameParts {
-    QString family;
-    QString given;
-};
-PersonNameParts SplitPersonName(const QString& fullName);
+// The text resource keys of the CSV export's headings, in column order:
+// team number, team name, leg, runner number, name, family name, given name,
+// club, country, sex, age, card, start and team flags.
+const QStringList& StartListCsvHeadingKeys();
 
 // The start list as CSV in UTF-8 with a byte-order mark, CR LF line ends and
-// RFC 4180 quoting. One header line (the column names of the text
-// resources), then one line per relay leg place (a team without places gets
-// one line of its own), then one line per sprint runner, whose team, leg and
-// flag columns stay empty. The last column holds the team's flags as
-// language texts, separated by " / ".
+// RFC 4180 quoting. One header line (the texts of StartListCsvHeadingKeys,
+// in English where the language files give none), then one line per relay
+// leg place (a team without places gets one line of its own), then one line
+// per sprint runner, whose team, leg and flag columns stay empty. Every
+// runner has its line, also one without a name. The family and given names
+// are the roles of name1 (PersonNameOf), sex is M, F or empty, the start
+// a local date and time YYYY-MM-DDThh:mm:ss (with milliseconds when it has
+// them). The last column holds the team's flags as language texts,
+// separated by " / ".
 QByteArray StartListCsv(const StartList& list);
 
 // The name of a class of the export: the event's name and the part's language
@@ -50,12 +45,21 @@ QByteArray StartListCsv(const StartList& list);
 QString ExportClassName(const StartList& list, const QString& partKey);
 
 // The start list as an IOF XML 3.0 StartList: one relay ClassStart with a
-// TeamStart per team and a TeamMemberStart per leg place, then one sprint
-// ClassStart with a PersonStart per sprint runner (class names from
-// ExportClassName). A part without entries is left out. A runner without a
-// name gets no Person element.
+// TeamStart per team (its entry id, name and number as BibNumber) and a
+// TeamMemberStart per leg place, then one sprint ClassStart with a
+// PersonStart per sprint runner (class names from ExportClassName). A part
+// without entries is left out. Every runner is written with its entry id,
+// club and a Start with its Leg (relay), its number as BibNumber, its start
+// time and card; a Person (sex, Person/Id, the roles of name1 by
+// PersonNameOf, Nationality) only when the runner has any of that, so that a runner or
+// leg place without a name has none. A leg place without a runner is a
+// TeamMemberStart with its Leg alone.
 QByteArray StartListIofXml(const StartList& list, const QDateTime& createTime,
                            const QString& creator);
+
+// The content of an export file in the format: the CSV, or the IOF XML
+// created now by ExportCreatorName.
+QByteArray StartListFileContent(const StartList& list, ExportFormat format);
 
 // Writes the list in the format to the path, replacing the file only when
 // the whole content was written. False, with the reason in *error, on failure.

@@ -39,7 +39,8 @@ bool ImportFile(const QByteArray& bytes, tool::ImportBatch* batch, QString* erro
         return false;
     FuzzEventStore event;
     fuzz::Require(batch->ReadEvent(event, error), "the event is read");
-    return tool::AddRunnerLines(kPath, file.lines, columns, kDay, batch, error);
+    tool::ImportReport report(kPath);
+    return tool::AddRunnerLines(kPath, file.lines, columns, kDay, batch, &report, error);
 }
 
 bool IsTrimmed(const QString& text) {
@@ -54,6 +55,11 @@ QHash<int, int> TeamLegs(const tool::ImportBatch& batch) {
                       "an added team has a new number");
         fuzz::Require(team.legs >= 1 && team.legs <= 99, "a team has 1 to 99 legs");
         fuzz::Require(IsTrimmed(team.name), "a team name is trimmed");
+        legs.insert(team.number, team.legs);
+    }
+    for (const client::TeamRow& team : batch.TeamUpdates()) {
+        fuzz::Require(team.number == FuzzEventStore::kTeam, "only the event's team is updated");
+        fuzz::Require(team.legs >= FuzzEventStore::kTeamLegs, "an updated team keeps its legs");
         legs.insert(team.number, team.legs);
     }
     return legs;
@@ -74,11 +80,34 @@ void CheckRunner(const client::RunnerRow& runner) {
 
 void CheckBatch(const tool::ImportBatch& batch) {
     const QHash<int, int> legs = TeamLegs(batch);
+    // The event's runners are updated (each once), never added again; the
+    // relay runner keeps its place unless the file moves it.
+    QSet<int> updated;
+    for (const client::RunnerRow& runner : batch.RunnerUpdates()) {
+        fuzz::Require((runner.number == FuzzEventStore::kRelayRunner ||
+                       runner.number == FuzzEventStore::kSprintRunner) &&
+                          !updated.contains(runner.number),
+                      "only the event's runners are updated, once each");
+        updated.insert(runner.number);
+    }
     QSet<int> numbers{FuzzEventStore::kRelayRunner, FuzzEventStore::kSprintRunner};
-    QSet<QPair<int, int>> places{{FuzzEventStore::kTeam, FuzzEventStore::kRelayRunnerLeg}};
+    QSet<QPair<int, int>> places;
+    if (!updated.contains(FuzzEventStore::kRelayRunner))
+        places.insert({FuzzEventStore::kTeam, FuzzEventStore::kRelayRunnerLeg});
     int highest = FuzzEventStore::kSprintRunner;
-    for (const client::RunnerRow& runner : batch.Runners()) {
+    for (const client::RunnerRow& runner : batch.RunnerUpdates() + batch.Runners()) {
         CheckRunner(runner);
+        if (updated.contains(runner.number)) {
+            updated.remove(runner.number); // checked once, as the runner it is now
+            if (runner.teamNumber > 0) {
+                fuzz::Require(legs.contains(runner.teamNumber) &&
+                                  runner.leg <= legs.value(runner.teamNumber) &&
+                                  !places.contains({runner.teamNumber, runner.leg}),
+                              "an updated runner is on a free leg of a team");
+                places.insert({runner.teamNumber, runner.leg});
+            }
+            continue;
+        }
         fuzz::Require(!numbers.contains(runner.number), "each runner number once");
         numbers.insert(runner.number);
         highest = std::max(highest, runner.number);
@@ -91,10 +120,7 @@ void CheckBatch(const tool::ImportBatch& batch) {
     }
     QSet<int> started;
     for (const client::RunnerStartRow& start : batch.Starts()) {
-        fuzz::Require(numbers.contains(start.runner) &&
-                          start.runner != FuzzEventStore::kRelayRunner &&
-                          start.runner != FuzzEventStore::kSprintRunner,
-                      "a start time is an added runner's");
+        fuzz::Require(numbers.contains(start.runner), "a start time is a runner's of the file");
         fuzz::Require(!started.contains(start.runner), "one start time a runner");
         fuzz::Require(std::isfinite(start.startTime), "a start time is a number");
         started.insert(start.runner);
@@ -165,13 +191,13 @@ QByteArray RunnerLine(const client::RunnerRow& runner, const QString& teamName,
 // written.
 std::optional<QByteArray> FileOf(const tool::ImportBatch& batch) {
     QHash<int, QString> teamNames;
-    for (const client::TeamRow& team : batch.Teams())
+    for (const client::TeamRow& team : batch.Teams() + batch.TeamUpdates())
         teamNames.insert(team.number, team.name);
     QHash<int, double> starts;
     for (const client::RunnerStartRow& start : batch.Starts())
         starts.insert(start.runner, start.startTime);
     QByteArray file = HeadingLine() + PlaceLines(batch);
-    for (const client::RunnerRow& runner : batch.Runners()) {
+    for (const client::RunnerRow& runner : batch.RunnerUpdates() + batch.Runners()) {
         std::optional<QString> start = QString();
         if (starts.contains(runner.number))
             start = StartText(starts.value(runner.number));
@@ -211,15 +237,24 @@ void CheckWrittenAgain(const tool::ImportBatch& batch) {
                           teamsAgain[i].name == teams[i].name &&
                           teamsAgain[i].legs == teams[i].legs,
                       "each team comes back the same");
+    fuzz::Require(again.RunnerUpdates().size() == batch.RunnerUpdates().size(),
+                  "the same runners of the event updated");
+    for (qsizetype i = 0; i < batch.RunnerUpdates().size(); ++i)
+        fuzz::Require(SameRunner(again.RunnerUpdates()[i], batch.RunnerUpdates()[i]),
+                      "each updated runner comes back the same");
     fuzz::Require(again.Runners().size() == batch.Runners().size(), "the same number of runners");
     for (qsizetype i = 0; i < batch.Runners().size(); ++i)
         fuzz::Require(SameRunner(again.Runners()[i], batch.Runners()[i]),
                       "each runner comes back the same");
+    // The written file lists the updated runners first: starts by runner.
+    const auto startsOf = [](const tool::ImportBatch& of) {
+        QHash<int, double> starts;
+        for (const client::RunnerStartRow& start : of.Starts())
+            starts.insert(start.runner, start.startTime);
+        return starts;
+    };
     fuzz::Require(again.Starts().size() == batch.Starts().size(), "the same number of starts");
-    for (qsizetype i = 0; i < batch.Starts().size(); ++i)
-        fuzz::Require(again.Starts()[i].runner == batch.Starts()[i].runner &&
-                          again.Starts()[i].startTime == batch.Starts()[i].startTime,
-                      "each start time comes back the same");
+    fuzz::Require(startsOf(again) == startsOf(batch), "each start time comes back the same");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "ImportRow.h"
 #include "TeamImportLines.h"
 
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -31,7 +32,8 @@ bool ImportFile(const QByteArray& bytes, tool::ImportBatch* batch, QString* erro
         return false;
     FuzzEventStore event;
     fuzz::Require(batch->ReadEvent(event, error), "the event is read");
-    return tool::AddTeamLines(kPath, file.lines, columns, batch, error);
+    tool::ImportReport report(kPath);
+    return tool::AddTeamLines(kPath, file.lines, columns, batch, &report, error);
 }
 
 bool HasNoPersonalData(const client::RunnerRow& runner) {
@@ -45,11 +47,10 @@ bool HasNoPersonalData(const client::RunnerRow& runner) {
 }
 
 void CheckBatch(const tool::ImportBatch& batch) {
-    QHash<int, int> legs;
+    QHash<int, int> legs{{FuzzEventStore::kTeam, FuzzEventStore::kTeamLegs}};
     int highestTeam = FuzzEventStore::kTeam;
     for (const client::TeamRow& team : batch.Teams()) {
-        fuzz::Require(team.number >= 1 && team.number != FuzzEventStore::kTeam &&
-                          !legs.contains(team.number),
+        fuzz::Require(team.number >= 1 && !legs.contains(team.number),
                       "each team number once, not the event's");
         fuzz::Require(team.legs >= 1 && team.legs <= tool::kMaxImportLegs,
                       "a team has 1 to 99 legs");
@@ -57,8 +58,14 @@ void CheckBatch(const tool::ImportBatch& batch) {
         legs.insert(team.number, team.legs);
         highestTeam = std::max(highestTeam, team.number);
     }
+    // The event's team, updated by a line of the file, never added again.
+    for (const client::TeamRow& team : batch.TeamUpdates()) {
+        fuzz::Require(team.number == FuzzEventStore::kTeam, "only the event's team is updated");
+        fuzz::Require(team.legs >= FuzzEventStore::kTeamLegs, "an updated team keeps its legs");
+        legs.insert(team.number, team.legs);
+    }
     QSet<int> numbers{FuzzEventStore::kRelayRunner, FuzzEventStore::kSprintRunner};
-    QSet<QPair<int, int>> places;
+    QSet<QPair<int, int>> places{{FuzzEventStore::kTeam, FuzzEventStore::kRelayRunnerLeg}};
     for (const client::RunnerRow& runner : batch.Runners()) {
         fuzz::Require(runner.number >= 1 && !numbers.contains(runner.number),
                       "each runner number once, not the event's");
@@ -76,18 +83,30 @@ void CheckBatch(const tool::ImportBatch& batch) {
                   "the next team number is above every number");
 }
 
-// The added teams as an import-teams file: number, name, legs and the legN
+// The added and updated teams as an import-teams file: number, name, legs and the legN
 // columns up to the most legs of a team.
 QByteArray FileOf(const tool::ImportBatch& batch) {
+    QList<client::TeamRow> teams = batch.Teams() + batch.TeamUpdates();
+    // The event's team as it is, when the file only placed runners on it.
+    const bool eventTeamWritten =
+        std::any_of(teams.begin(), teams.end(), [](const client::TeamRow& team) {
+            return team.number == FuzzEventStore::kTeam;
+        });
+    const bool runnersOnEventTeam =
+        std::any_of(batch.Runners().begin(), batch.Runners().end(),
+                    [](const auto& runner) { return runner.teamNumber == FuzzEventStore::kTeam; });
+    if (!eventTeamWritten && runnersOnEventTeam)
+        teams.append(client::TeamRow{
+            FuzzEventStore::kTeam, QStringLiteral("North"), FuzzEventStore::kTeamLegs, {}, {}, {}});
     int mostLegs = 0;
-    for (const client::TeamRow& team : batch.Teams())
+    for (const client::TeamRow& team : teams)
         mostLegs = std::max(mostLegs, team.legs);
     QStringList heading = {QStringLiteral("number"), QStringLiteral("name"),
                            QStringLiteral("legs")};
     for (int leg = 1; leg <= mostLegs; ++leg)
         heading.append(QStringLiteral("leg%1").arg(leg));
     QByteArray file = fuzz::CsvRecord(heading);
-    for (const client::TeamRow& team : batch.Teams()) {
+    for (const client::TeamRow& team : teams) {
         QStringList fields = {QString::number(team.number), team.name, QString::number(team.legs)};
         fields.resize(heading.size());
         for (const client::RunnerRow& runner : batch.Runners())
@@ -110,15 +129,16 @@ void CheckWrittenAgain(const tool::ImportBatch& batch) {
                           teamAgain.legs == team.legs,
                       "each team comes back the same");
     }
+    // The written file lists the updated team after the added ones: runners
+    // by number.
+    const auto placesOf = [](const tool::ImportBatch& of) {
+        QMap<int, QPair<int, int>> places;
+        for (const client::RunnerRow& runner : of.Runners())
+            places.insert(runner.number, {runner.teamNumber, runner.leg});
+        return places;
+    };
     fuzz::Require(again.Runners().size() == batch.Runners().size(), "the same number of runners");
-    for (qsizetype i = 0; i < batch.Runners().size(); ++i) {
-        const client::RunnerRow& runner = batch.Runners()[i];
-        const client::RunnerRow& runnerAgain = again.Runners()[i];
-        fuzz::Require(runnerAgain.number == runner.number &&
-                          runnerAgain.teamNumber == runner.teamNumber &&
-                          runnerAgain.leg == runner.leg,
-                      "each runner comes back on the same leg");
-    }
+    fuzz::Require(placesOf(again) == placesOf(batch), "each runner comes back on the same leg");
 }
 
 } // namespace

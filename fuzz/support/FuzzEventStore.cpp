@@ -3,7 +3,7 @@
 namespace kavro::fuzz {
 
 bool FuzzEventStore::ReadChanges(const client::StoreMarks&, client::ChangeSet* out, QString*) {
-    out->teams = {client::TeamRow{kTeam, QStringLiteral("North"), kTeamLegs, {}, {}}};
+    out->teams = {client::TeamRow{kTeam, QStringLiteral("North"), kTeamLegs, {}, {}, {}}};
     client::RunnerRow relay;
     relay.number = kRelayRunner;
     relay.name1 = QStringLiteral("Relay Runner");

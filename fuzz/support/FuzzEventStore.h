@@ -45,10 +45,8 @@ public:
         return Refuse(error);
     }
     bool AppendLog(const QList<client::LogRow>&, QString* error) override { return Refuse(error); }
-    bool Import(const QList<client::TeamRow>&, const QList<client::RunnerRow>&,
-                const QList<client::RunnerStartRow>&, QString* error) override {
-        return Refuse(error);
-    }
+    using client::EventStore::Import;
+    bool Import(const client::ImportRows&, QString* error) override { return Refuse(error); }
     bool AttachFile(const QString&, const QString&, const QByteArray&,
                     const std::optional<client::FileKeys>&, QString* error) override {
         return Refuse(error);

@@ -97,7 +97,7 @@ QString ClientTest::CreateEvent(const QString& name, const QByteArray& entryFile
     QList<RunnerRow> runners;
     for (int team = 1; team <= 5; ++team) {
         const int legs = team == 3 ? 3 : 4;
-        teams.append(TeamRow{team, QStringLiteral("Team %1").arg(team), legs, {}, {}});
+        teams.append(TeamRow{team, QStringLiteral("Team %1").arg(team), legs, {}, {}, {}});
         for (int leg = 1; leg <= legs; ++leg) {
             if (team == 2 && leg == 2)
                 continue;

@@ -153,7 +153,8 @@ TEST_F(EventAccessTest, AnUnknownSchemaVersionIsRefusedBeforeAnythingChanges) {
 }
 
 // Every older version: before the card side (1), before the runners' start
-// times (2) and before the keys of attached files (3).
+// times (2), before the keys of attached files (3) and before the roles of
+// names and the ids of IOF lists (4).
 TEST_F(EventAccessTest, ReadingAnOlderEventLeavesItAsItIsAndWritingMigratesIt) {
     for (int version = 1; version < CurrentSchemaVersion(); ++version) {
         SCOPED_TRACE(version);
@@ -174,6 +175,13 @@ void EventAccessTest::ReadThenMigrate(int version) {
         StoreCounts counts;
         ASSERT_TRUE(store->ReadCounts(&counts, &error)) << error.toStdString();
         EXPECT_EQ(counts.runners, 1);
+        // Read as it is: what its version does not hold reads as empty.
+        ChangeSet all;
+        ASSERT_TRUE(store->ReadChanges(StoreMarks(), &all, &error)) << error.toStdString();
+        ASSERT_EQ(all.runners.size(), 1);
+        EXPECT_EQ(all.runners[0].name1, QStringLiteral("Seven"));
+        EXPECT_EQ(all.runners[0].familyName, QString());
+        EXPECT_EQ(all.runners[0].startTime, kNoFinishTime);
         EXPECT_FALSE(store->Commit({change::RunnerMemo{7, QStringLiteral("m")}},
                                    QStringLiteral("T"), QDateTime::currentDateTimeUtc(), &error));
     }
@@ -208,6 +216,10 @@ void EventAccessTest::ReadThenMigrate(int version) {
     ASSERT_TRUE(store->ReadCounts(&counts, &error));
     EXPECT_EQ(counts.runners, 1);
     EXPECT_EQ(counts.records, 1);
+    ChangeSet all;
+    ASSERT_TRUE(store->ReadChanges(StoreMarks(), &all, &error)) << error.toStdString();
+    ASSERT_EQ(all.runners.size(), 1);
+    EXPECT_EQ(all.runners[0].name1, QStringLiteral("Seven"));
 }
 
 // The user the read-only checks run the tool as: this user, or an

@@ -93,7 +93,7 @@ TEST_P(EventStoreTest, AnImportIsAllOrNothing) {
     RunnerRow taken;
     taken.number = 1001;
     const QList<RunnerStartRow> starts = {{7000, 45424.5}};
-    EXPECT_FALSE(store->Import({TeamRow{9, QStringLiteral("Nine"), 3, {}, {}}}, {fresh, taken},
+    EXPECT_FALSE(store->Import({TeamRow{9, QStringLiteral("Nine"), 3, {}, {}, {}}}, {fresh, taken},
                                starts, &error));
     EXPECT_EQ(error, QStringLiteral("Runner 1001 is already in the event."));
     StoreCounts counts;

@@ -26,10 +26,11 @@ const QByteArray kEntryList = IofDocument("EntryList", R"(<Event>
   <Class><Name>Relay</Name><Leg/><Leg/><Leg/></Class>
 </Event>
 <TeamEntry>
+  <Id>TE-1</Id>
   <Name>Kita OK 1</Name>
   <Organisation><Name>Kita OK</Name><Country code="JPN">Japan</Country></Organisation>
   <TeamEntryPerson>
-    <Person sex="F"><Name><Family>山田</Family><Given>花子</Given></Name>
+    <Person sex="F"><Id>JPN-7</Id><Name><Family>山田</Family><Given>花子</Given></Name>
       <BirthDate>2001-06-30</BirthDate></Person>
     <ControlCard punchingSystem="SI">8001234</ControlCard>
   </TeamEntryPerson>
@@ -41,6 +42,7 @@ const QByteArray kEntryList = IofDocument("EntryList", R"(<Event>
   <Class><Name>Relay</Name></Class>
 </TeamEntry>
 <PersonEntry>
+  <Id>PE-9</Id>
   <Person sex="M"><Name><Family>Dubois</Family><Given>James</Given></Name>
     <BirthDate>1980-01-15</BirthDate><Nationality code="FRA">France</Nationality></Person>
   <Organisation><Name>OK Nord</Name></Organisation>
@@ -194,10 +196,11 @@ TEST_P(ToolImportTest, AStartListWithARelayBringsBibsStartTimesAndSaysWhatItSkip
     const QStringList out = run.out.split(u'\n', Qt::SkipEmptyParts);
     const QStringList skipped = out.filter(QRegularExpression(QStringLiteral("^skipped ")));
     ASSERT_EQ(skipped.size(), 2) << run.out.toStdString();
-    EXPECT_TRUE(skipped[0].contains(QStringLiteral("list.xml:18: runner \"Rin Kato\": leg 2 of "
-                                                   "relay team 7 already has a runner")))
+    EXPECT_TRUE(skipped[0].contains(QStringLiteral("list.xml:5: the classes Relay, Score: the "
+                                                   "event keeps no classes")))
         << skipped[0].toStdString();
-    EXPECT_TRUE(skipped[1].contains(QStringLiteral("list.xml:39: a start place without a runner")))
+    EXPECT_TRUE(skipped[1].contains(QStringLiteral("list.xml:18: runner \"Rin Kato\": leg 2 of "
+                                                   "relay team 7 already has a runner")))
         << skipped[1].toStdString();
     EXPECT_TRUE(out.last().endsWith(QStringLiteral("; 2 start times; 2 skipped")))
         << out.last().toStdString();
@@ -206,20 +209,25 @@ TEST_P(ToolImportTest, AStartListWithARelayBringsBibsStartTimesAndSaysWhatItSkip
     ASSERT_EQ(stored.teams.keys(), (QList<int>{7, 8})); // the bib, then the next number
     EXPECT_EQ(stored.teams[8].name, QStringLiteral("Minami 2"));
     EXPECT_EQ(stored.teams[8].legs, 2);
-    // 71 and 1001 from their bibs; Sato's bib is the team's, so Sato and Mori
-    // are numbered after the highest bib.
-    ASSERT_EQ(stored.runners.keys(), (QList<int>{71, 1001, 1002, 1003}));
-    EXPECT_EQ(stored.runners[1002].name1, QStringLiteral("Ken Sato"));
-    EXPECT_EQ(std::pair(stored.runners[1002].teamNumber, stored.runners[1002].leg),
-              std::pair(7, 1));
-    EXPECT_EQ(stored.runners[1002].cardNumber, 501);
-    EXPECT_EQ(std::pair(stored.runners[71].teamNumber, stored.runners[71].leg), std::pair(7, 2));
+    // 71, 1001 and 1002 from their bibs (1002 a runner without a name yet);
+    // Sato's bib is the team's, so Sato and Mori are numbered after the
+    // highest bib.
+    ASSERT_EQ(stored.runners.keys(), (QList<int>{71, 1001, 1002, 1003, 1004}));
+    EXPECT_EQ(stored.runners[1002].name1, QString());
+    EXPECT_EQ(stored.runners[1002].teamNumber, 0);
+    EXPECT_EQ(stored.runners[1003].name1, QStringLiteral("Ken Sato"));
+    EXPECT_EQ(std::pair(stored.runners[1003].familyName, stored.runners[1003].givenName),
+              std::pair(QStringLiteral("Sato"), QStringLiteral("Ken")));
     EXPECT_EQ(std::pair(stored.runners[1003].teamNumber, stored.runners[1003].leg),
+              std::pair(7, 1));
+    EXPECT_EQ(stored.runners[1003].cardNumber, 501);
+    EXPECT_EQ(std::pair(stored.runners[71].teamNumber, stored.runners[71].leg), std::pair(7, 2));
+    EXPECT_EQ(std::pair(stored.runners[1004].teamNumber, stored.runners[1004].leg),
               std::pair(8, 2)); // leg 1 of team 8 stays an empty place
     EXPECT_EQ(stored.runners[1001].teamNumber, 0);
     EXPECT_EQ(stored.runners[1001].cardNumber, 601);
     ASSERT_EQ(stored.starts.size(), 2);
-    EXPECT_NEAR(stored.starts.value(1002), kMay12 + 10.0 / 24, 1e-9); // local time as written
+    EXPECT_NEAR(stored.starts.value(1003), kMay12 + 10.0 / 24, 1e-9); // local time as written
     EXPECT_NEAR(stored.starts.value(1001), kMay12 + 10.5 / 24, 1e-9); // 03:30+02:00 is 10:30 JST
 }
 
@@ -232,18 +240,19 @@ TEST_P(ToolImportTest, AFileWithAnErrorImportsNothing) {
         return IofDocument("StartList", fine + more + "</ClassStart>\n");
     };
     const std::vector<std::tuple<const char*, QByteArray, QString>> cases = {
-        {"a bib in the event",
-         startList(
-             "<PersonStart><Person/><Start><BibNumber>1001</BibNumber></Start></PersonStart>"),
-         "list.xml:4: runner 1001 is already in the event"},
+        {"a Person Id twice",
+         startList("<PersonStart><Person><Id>P7</Id></Person><Start/></PersonStart>\n"
+                   "<PersonStart><Person><Id>P7</Id></Person><Start/></PersonStart>"),
+         "list.xml:5: the Person Id \"P7\" is runner 2002's, earlier in the file"},
         {"a bib twice",
          startList(
              "<PersonStart><Person/><Start><BibNumber>2001</BibNumber></Start></PersonStart>"),
          "list.xml:4: runner 2001 is already in the event or earlier in the file"},
-        {"a team bib in the event",
-         startList("<TeamStart><BibNumber>3</BibNumber><TeamMemberStart><Person/><Start><Leg>1"
-                   "</Leg></Start></TeamMemberStart></TeamStart>"),
-         "list.xml:4: relay team 3 is already in the event"},
+        {"a team's entry id twice",
+         startList("<TeamStart><EntryId>T1</EntryId><TeamMemberStart><Start><Leg>1</Leg>"
+                   "</Start></TeamMemberStart></TeamStart>\n<TeamStart><EntryId>T1</EntryId>"
+                   "<TeamMemberStart><Start><Leg>1</Leg></Start></TeamMemberStart></TeamStart>"),
+         "list.xml:5: the entry id \"T1\" is relay team 6's"},
         {"a card that is no number",
          startList("<PersonStart><Person/><Start><ControlCard>SI-5</ControlCard></Start>"
                    "</PersonStart>"),
@@ -313,6 +322,129 @@ TEST_P(ToolImportTest, CsvStartTimesComeInWithTheRunnersOrNotAtAll) {
         Import("import-runners", event, "number,start\n4,10:30:00\n", {"--date=12.5.2024"});
     EXPECT_EQ(badDate.exitCode, 2) << badDate.err.toStdString();
     EXPECT_EQ(Read(event).runners.size(), 3);
+}
+
+// The same entry list twice, then the start list of the same event: every
+// runner and team is found again (by entry id, Person/Id, bib or leg place)
+// and updated, never added twice; each update is one line.
+TEST_P(ToolImportTest, ImportingTwiceOrTheStartListAfterTheEntryListAddsNoRunner) {
+    const QString event = EmptyEvent();
+    ASSERT_EQ(Import("import-iof", event, kEntryList).exitCode, 0);
+    const Stored first = Read(event);
+    const ToolRun again = Import("import-iof", event, kEntryList);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains(QStringLiteral("Matched in the event: 3 runners (0 updated, 3 "
+                                                  "unchanged) and 1 relay team (0 updated, 1 "
+                                                  "unchanged)\n")))
+        << again.out.toStdString();
+    EXPECT_FALSE(again.out.contains(QStringLiteral("updated list.xml")));
+    EXPECT_EQ(Read(event).runners.keys(), first.runners.keys());
+
+    // The start list of the event: the entries' ids, bibs and start times.
+    const QByteArray startList =
+        IofDocument("StartList", R"(<Event><Name>Spring Relay</Name></Event>
+<ClassStart><Class><Name>Relay</Name></Class>
+  <TeamStart><EntryId>TE-1</EntryId><Name>Kita OK 1</Name><BibNumber>31</BibNumber>
+    <TeamMemberStart><Person><Id>JPN-7</Id><Name><Family>山田</Family><Given>花子</Given></Name></Person>
+      <Start><Leg>2</Leg><BibNumber>312</BibNumber><StartTime>2024-05-12T10:00:00</StartTime></Start>
+    </TeamMemberStart>
+    <TeamMemberStart><Person><Name><Family>Berg</Family><Given>Anna Maria</Given></Name></Person>
+      <Start><Leg>3</Leg><BibNumber>313</BibNumber><ControlCard>7003</ControlCard></Start>
+    </TeamMemberStart>
+  </TeamStart>
+</ClassStart>
+<ClassStart><Class><Name>Open</Name></Class>
+  <PersonStart><EntryId>PE-9</EntryId><Person><Name><Family>Dubois</Family><Given>James</Given></Name></Person>
+    <Start><BibNumber>101</BibNumber><StartTime>2024-05-12T11:00:00</StartTime></Start></PersonStart>
+</ClassStart>
+)");
+    const ToolRun start = Import("import-iof", event, startList);
+    ASSERT_EQ(start.exitCode, 0) << start.err.toStdString();
+    const QStringList updated =
+        start.out.split(u'\n').filter(QRegularExpression(QStringLiteral("^updated ")));
+    const QStringList expected = {
+        "updated list.xml:6: runner 1 \"山田 花子\" (by Person Id JPN-7): leg, start; it keeps "
+        "its number 1 (bib 312 in the file)",
+        "updated list.xml:9: runner 2 \"Anna Maria Berg\" (by its leg place): card; it keeps its "
+        "number 2 (bib 313 in the file)",
+        "updated list.xml:15: runner 3 \"James Dubois\" (by entry id PE-9): start; it keeps its "
+        "number 3 (bib 101 in the file)",
+    };
+    EXPECT_EQ(updated, expected) << start.out.toStdString();
+    const Stored stored = Read(event);
+    EXPECT_EQ(stored.runners.keys(), first.runners.keys());
+    EXPECT_EQ(stored.teams.keys(), first.teams.keys());
+    EXPECT_EQ(std::pair(stored.runners[1].teamNumber, stored.runners[1].leg), std::pair(1, 2));
+    EXPECT_EQ(stored.runners[1].cardNumber, 8001234); // a value the file leaves out stays
+    EXPECT_EQ(stored.runners[2].cardNumber, 7003);
+    EXPECT_NEAR(stored.starts.value(3), kMay12 + 11.0 / 24, 1e-9);
+
+    // A CSV file twice: the second time every runner is found by number.
+    const QByteArray csv = "number,name1,card\n4001,Eva Lind,9001\n4002,Ola Berg,9002\n";
+    ASSERT_EQ(Import("import-runners", event, csv).exitCode, 0);
+    const ToolRun csvAgain = Import("import-runners", event, csv);
+    ASSERT_EQ(csvAgain.exitCode, 0) << csvAgain.err.toStdString();
+    EXPECT_TRUE(csvAgain.out.contains(
+        QStringLiteral("Matched in the event: 2 runners (0 updated, 2 unchanged)\n")))
+        << csvAgain.out.toStdString();
+    EXPECT_EQ(Read(event).runners.size(), first.runners.size() + 2);
+
+    // Two runners of a team trade their legs.
+    const ToolRun swap = Import("import-runners", event, "number,team,leg\n1,1,3\n2,1,2\n");
+    ASSERT_EQ(swap.exitCode, 0) << swap.err.toStdString();
+    const Stored swapped = Read(event);
+    EXPECT_EQ(std::pair(swapped.runners[1].leg, swapped.runners[2].leg), std::pair(3, 2));
+    EXPECT_EQ(swapped.runners[1].name1, QStringLiteral("山田 花子"));
+}
+
+// A card twice in the file, or held by another runner of the event, is one
+// line each; the import goes on. A bib whose runner is another person
+// (another Person/Id) is refused.
+TEST_P(ToolImportTest, CardsHeldByAnotherRunnerAreSaidInOneLineEach) {
+    const QString event = EmptyEvent();
+    ASSERT_EQ(Import("import-runners", event, "number,name1,card\n11,Held,5000\n").exitCode, 0);
+    const ToolRun iof = Import(
+        "import-iof", event,
+        IofDocument("EntryList", "<PersonEntry><Person><Id>P-1</Id><Name><Family>A</Family>"
+                                 "</Name></Person><ControlCard>5000</ControlCard></PersonEntry>\n"
+                                 "<PersonEntry><Person><Name><Family>B</Family></Name></Person>"
+                                 "<ControlCard>6000</ControlCard></PersonEntry>\n"
+                                 "<PersonEntry><Person><Name><Family>C</Family></Name></Person>"
+                                 "<ControlCard>6000</ControlCard></PersonEntry>\n"));
+    ASSERT_EQ(iof.exitCode, 0) << iof.err.toStdString();
+    EXPECT_EQ(iof.out.split(u'\n').filter(QStringLiteral("warning ")),
+              (QStringList{"warning list.xml:3: card 5000 is also runner 11's",
+                           "warning list.xml:5: card 6000 is also runner 13's"}))
+        << iof.out.toStdString();
+    const ToolRun csv = Import("import-runners", event, "number,card\n20,6000\n11,7000\n");
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    EXPECT_EQ(csv.out.split(u'\n').filter(QStringLiteral("warning ")),
+              (QStringList{"warning list.csv:2: card 6000 is also runner 13's",
+                           "warning list.csv:2: card 6000 is also runner 14's"}))
+        << csv.out.toStdString();
+    EXPECT_EQ(Read(event).runners.size(), 5);
+
+    // What the desk cannot register is imported and said.
+    const ToolRun legs = Import(
+        "import-iof", event,
+        IofDocument("StartList", "<ClassStart><TeamStart><BibNumber>9</BibNumber><TeamMemberStart>"
+                                 "<Start><Leg>5</Leg></Start></TeamMemberStart></TeamStart>"
+                                 "</ClassStart>\n"));
+    ASSERT_EQ(legs.exitCode, 0) << legs.err.toStdString();
+    EXPECT_TRUE(legs.out.contains(QStringLiteral("warning list.xml:3: relay team 9 has 5 legs; the "
+                                                 "relay desk registers relay teams of at most 4 "
+                                                 "legs\n")))
+        << legs.out.toStdString();
+
+    const Stored before = Read(event);
+    ExpectRefused(Import("import-iof", event,
+                         IofDocument("StartList", "<ClassStart><PersonStart><Person><Id>P-2</Id>"
+                                                  "</Person><Start><BibNumber>12</BibNumber>"
+                                                  "</Start></PersonStart></ClassStart>\n")),
+                  event, before,
+                  "list.xml:3: bib 12 is runner 12 of the event, whose Person Id is \"P-1\", not "
+                  "\"P-2\"",
+                  "another person's bib");
 }
 
 KAVRO_ON_BOTH_BACKENDS(ToolImportTest);

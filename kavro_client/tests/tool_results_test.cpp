@@ -44,7 +44,8 @@ TEST_F(ToolResultsTest, DemoRaceGivesTheExpectedRanks) {
     const QList<QStringList> score = CsvRows(score_);
     ASSERT_FALSE(score.isEmpty());
     EXPECT_EQ(score[0].join(u','),
-              QStringLiteral("place,name,club,country,card,status,points,raw,adjust,time,seconds"));
+              QStringLiteral("place,name,club,country,card,status,points,raw,adjust,time,seconds,"
+                             "family,given"));
     // place, name, status, points, adjust, seconds
     const QList<QStringList> expectedScore = {
         {"1", "Shimizu Yuto", "OK", "140", "-20", "2900"},

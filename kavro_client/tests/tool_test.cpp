@@ -98,13 +98,17 @@ TEST_F(ToolTest, ABadRunnerLineIsReportedAndNothingImported) {
     ASSERT_EQ(teams.exitCode, 0) << teams.err.toStdString();
     EXPECT_EQ(Counts(event).teams, 2);
     EXPECT_EQ(Counts(event).emptyPlaces, 1);
+    const ToolRun info = Tool({QStringLiteral("info"), event});
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Relay teams:    2 (1 place without a runner)\n")))
+        << info.out.toStdString();
 
     const std::vector<std::pair<QByteArray, const char*>> badFiles = {
         {"number,name1,age\n1001,Taro,1\n1002,Jiro,old\n",
          "runners.csv:3: age must be a whole number"},
         {"number,name1\n1001,Taro\n\n1001,Again\n",
          "runners.csv:4: runner 1001 is already in the event"},
-        {"number,name1\n11,Taro\n", "runners.csv:2: runner 11 is already in the event"},
+        // A runner of the event is updated, on a free place only.
+        {"number,team,leg\n11,2,1\n", "runners.csv:2: leg 1 of relay team 2 already has a runner"},
         {"number,team,leg\n1001,1,2\n",
          "runners.csv:2: leg 2 of relay team 1 already has a runner"},
         {"number,team,leg\n1001,2,3\n", "runners.csv:2: relay team 2 has only 2 legs"},

@@ -59,35 +59,14 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST(PersonNameTest, FamilyAndGivenFollowTheOrderOfTheNamesScript) {
-    struct Case {
-        QString name, family, given;
-    };
-    const std::vector<Case> cases = {
-        {"James Dubois", "Dubois", "James"},       // Latin: given name first
-        {"Anna Maria Berg", "Berg", "Anna Maria"}, // the last word is the family name
-        {"Dubois, James", "Dubois", "James"},      // "Family, Given"
-        {"山田 花子", "山田", "花子"},             // Japanese: family name first
-        {"山田\u3000花子", "山田", "花子"},        // ideographic space
-        {"やまだ はなこ", "やまだ", "はなこ"},     // kana
-        {"김 민준", "김", "민준"},                 // Korean
-        {"Collins", "Collins", ""},                // one word: the family name alone
-        {"山田花子", "山田花子", ""},              // no space: kept whole
-        {"  James   Dubois ", "Dubois", "James"},  // blanks around
-        {"", "", ""},
-    };
-    for (const Case& c : cases) {
-        const PersonNameParts parts = SplitPersonName(c.name);
-        EXPECT_EQ(parts.family, c.family) << c.name.toStdString();
-        EXPECT_EQ(parts.given, c.given) << c.name.toStdString();
-    }
-}
-
 TEST_F(LanguageExportTest, IofXmlWritesNoEmptyPersonAndNamesClassesFromTheEvent) {
     StartList list;
     list.eventName = QStringLiteral("春季リレー");
     StartListTeam team = FlaggedTeam();
-    team.legs.append({2, StartListRunner{32, "RUNNER_32", "", "", "", "", "", 0, 0, 0}});
+    StartListRunner unnamed;
+    unnamed.number = 32;
+    unnamed.objectId = QStringLiteral("RUNNER_32");
+    team.legs.append({2, unnamed});
     list.teams.append(team);
     StartListRunner empty;
     empty.number = 77;
@@ -121,15 +100,22 @@ TEST_F(LanguageExportTest, IofXmlWritesNoEmptyPersonAndNamesClassesFromTheEvent)
 TEST_F(LanguageExportTest, TeamFlagsAreLanguageTextsInTheCsvAndThePrint) {
     StartList list;
     list.teams.append(FlaggedTeam());
-    // A flag without a text of its own keeps its field name.
+    // A flag without a text of its own is shown in the words of its field
+    // name, never as the bare key.
     EXPECT_EQ(TeamFlagTexts(list.teams.first()),
-              (QStringList{QStringLiteral("年齢超過"), QStringLiteral("WOMEN_TEAM")}));
+              (QStringList{QStringLiteral("年齢超過"), QStringLiteral("Women team")}));
     const QString csv = QString::fromUtf8(StartListCsv(list).mid(3));
     EXPECT_TRUE(csv.section(QStringLiteral("\r\n"), 0, 0).endsWith(QStringLiteral(",チーム区分")));
-    EXPECT_TRUE(csv.contains(QStringLiteral("James Dubois,,,,年齢超過 / WOMEN_TEAM\r\n")));
+    EXPECT_TRUE(
+        csv.contains(QStringLiteral("James Dubois,Dubois,James,,,,,,,年齢超過 / Women team\r\n")))
+        << csv.toStdString();
     const QString printed = StartListDocument(list)->toPlainText();
-    EXPECT_TRUE(printed.contains(QStringLiteral("[年齢超過, WOMEN_TEAM]")));
-    EXPECT_FALSE(printed.contains(QStringLiteral("OVER_AGE_TEAM")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("[年齢超過, Women team]")));
+    for (const char* key : {"OVER_AGE_TEAM", "WOMEN_TEAM"}) {
+        EXPECT_FALSE(printed.contains(QLatin1String(key))) << key;
+        EXPECT_FALSE(csv.contains(QLatin1String(key))) << key;
+    }
+    EXPECT_EQ(list.TextLines().filter(QStringLiteral("WOMEN_TEAM")), QStringList());
 }
 
 TEST_F(LanguageExportTest, TheExportFormatFollowsTheSelectedFilterForANameWithoutExtension) {

@@ -73,14 +73,19 @@ TEST(StartListExportTest, CsvHasBomOneLinePerLegPlaceAndSprintRunnerWithQuoting)
     ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n")));
     const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 1 + 6 + 2); // header, 2 teams x 3 places, 2 sprint runners
-    EXPECT_EQ(lines.at(0).count(QLatin1Char(',')), 8);
-    EXPECT_EQ(lines.at(1), QStringLiteral("1,Forest Foxes,1,101,Reid Samuel,Forest OK,,54321,"));
-    EXPECT_EQ(lines.at(2), QStringLiteral("1,Forest Foxes,2,102,山田 花子,東京OLC,,,"));
-    EXPECT_EQ(lines.at(4),
-              QStringLiteral("2,\"Hill \"\"Runners\"\", B\",1,201,Parker Jeffrey,,,33354,"));
-    EXPECT_EQ(lines.at(6), QStringLiteral("2,\"Hill \"\"Runners\"\", B\",3,,,,,,"));
-    EXPECT_EQ(lines.at(7), QStringLiteral(",,,10,Collins,,,96463,"));
-    EXPECT_EQ(lines.at(8), QStringLiteral(",,,20,Jenkins Allison,Sprint Club,,68490,"));
+    // Team No., name, leg, Runner No., name, family and given name, club,
+    // country, sex, age, card, start, team flags.
+    EXPECT_EQ(lines.at(0).count(QLatin1Char(',')), 13);
+    EXPECT_EQ(lines.at(1),
+              QStringLiteral("1,Forest Foxes,1,101,Reid Samuel,Samuel,Reid,Forest OK,,M,,54321,,"));
+    EXPECT_EQ(lines.at(2),
+              QStringLiteral("1,Forest Foxes,2,102,山田 花子,山田,花子,東京OLC,,M,,,,"));
+    EXPECT_EQ(lines.at(4), QStringLiteral("2,\"Hill \"\"Runners\"\", B\",1,201,Parker Jeffrey,"
+                                          "Jeffrey,Parker,,,M,,33354,,"));
+    EXPECT_EQ(lines.at(6), QStringLiteral("2,\"Hill \"\"Runners\"\", B\",3,,,,,,,,,,,"));
+    EXPECT_EQ(lines.at(7), QStringLiteral(",,,10,Collins,Collins,,,,F,,96463,,"));
+    EXPECT_EQ(lines.at(8),
+              QStringLiteral(",,,20,Jenkins Allison,Allison,Jenkins,Sprint Club,,F,,68490,,"));
 }
 
 TEST(StartListExportTest, CsvQuotesLineBreaks) {
@@ -90,7 +95,8 @@ TEST(StartListExportTest, CsvQuotesLineBreaks) {
     runner.name1 = QStringLiteral("Two\nLines");
     list.sprintRunners.append(runner);
     const QString text = QString::fromUtf8(StartListCsv(list).mid(3));
-    EXPECT_TRUE(text.contains(QStringLiteral(",,,5,\"Two\nLines\",,,,\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral(",,,5,\"Two\nLines\",\"Two\nLines\",,,,,,,,\r\n")))
+        << text.toStdString();
 }
 
 TEST(StartListExportTest, IofXmlRootCarriesNamespaceVersionTimeAndCreator) {
@@ -127,16 +133,17 @@ TEST(StartListExportTest, IofXmlRelayTeamHasTeamMemberStartPerLegInSchemaOrder) 
     const QDomElement member = team.firstChildElement("TeamMemberStart");
     EXPECT_EQ(ChildNames(member), (QStringList{"Person", "Organisation", "Start"}));
     const QDomElement person = member.firstChildElement("Person");
-    EXPECT_EQ(ChildNames(person), (QStringList{"Id", "Name"}));
+    // The runner's number is its bib, never a Person/Id: the runner has none.
+    EXPECT_EQ(ChildNames(person), (QStringList{"Name"}));
     EXPECT_EQ(person.attribute("sex"), QStringLiteral("M"));
-    EXPECT_EQ(ChildText(person, "Id"), QStringLiteral("101"));
     EXPECT_EQ(ChildNames(person.firstChildElement("Name")), (QStringList{"Family", "Given"}));
     // A Latin name is given name first.
     EXPECT_EQ(ChildText(person.firstChildElement("Name"), "Family"), QStringLiteral("Samuel"));
     EXPECT_EQ(ChildText(person.firstChildElement("Name"), "Given"), QStringLiteral("Reid"));
     const QDomElement start = member.firstChildElement("Start");
-    EXPECT_EQ(ChildNames(start), (QStringList{"Leg", "ControlCard"}));
+    EXPECT_EQ(ChildNames(start), (QStringList{"Leg", "BibNumber", "ControlCard"}));
     EXPECT_EQ(ChildText(start, "Leg"), QStringLiteral("1"));
+    EXPECT_EQ(ChildText(start, "BibNumber"), QStringLiteral("101"));
     EXPECT_EQ(ChildText(start, "ControlCard"), QStringLiteral("54321"));
 
     // Leg 2 of team 1: Japanese name split at the space, no card.
@@ -144,7 +151,7 @@ TEST(StartListExportTest, IofXmlRelayTeamHasTeamMemberStartPerLegInSchemaOrder) 
     const QDomElement secondName = second.firstChildElement("Person").firstChildElement("Name");
     EXPECT_EQ(ChildText(secondName, "Family"), QStringLiteral("山田"));
     EXPECT_EQ(ChildText(secondName, "Given"), QStringLiteral("花子"));
-    EXPECT_EQ(ChildNames(second.firstChildElement("Start")), QStringList{"Leg"});
+    EXPECT_EQ(ChildNames(second.firstChildElement("Start")), (QStringList{"Leg", "BibNumber"}));
 }
 
 TEST(StartListExportTest, IofXmlEmptyLegPlaceIsATeamMemberStartWithOnlyItsLeg) {

@@ -23,6 +23,10 @@ std::unique_ptr<client::CardStore> CreateCardEvent(const QString& path, const QS
         client::RunnerRow row;
         row.number = person.number;
         row.name1 = QString::fromUtf8(person.name);
+        // Japanese names in Latin letters, family name first, as the
+        // entries gave them: the parts come along.
+        row.familyName = row.name1.section(u' ', 0, 0);
+        row.givenName = row.name1.section(u' ', 1);
         row.club1 = QString::fromUtf8(person.club);
         row.country1 = QStringLiteral("JPN");
         row.cardNumber = person.card;

@@ -217,6 +217,7 @@ DemoEvent BuildDemoEvent() {
                                 QChar(static_cast<char16_t>(u'A' + (team - 1) / clubs.size())),
                             team % 3 == 0 ? 3 : 4,
                             {},
+                            {},
                             {}};
         if (team % 5 == 0)
             row.flagsA.append({u"WOMEN_TEAM"_qs, true});

@@ -19,6 +19,11 @@ const QHash<QString, QString>& ExportHeadings() {
         {QStringLiteral("country"), QStringLiteral("country1")},
         {QStringLiteral("card"), QStringLiteral("card")},
         {QStringLiteral("team flags"), QStringLiteral("team_flags")},
+        {QStringLiteral("family name"), QStringLiteral("family_name")},
+        {QStringLiteral("given name"), QStringLiteral("given_name")},
+        {QStringLiteral("sex"), QStringLiteral("sex")},
+        {QStringLiteral("age"), QStringLiteral("age")},
+        {QStringLiteral("start"), QStringLiteral("start")},
         {QStringLiteral("チーム番号"), QStringLiteral("team")},
         {QStringLiteral("チーム名"), QStringLiteral("team_name")},
         {QStringLiteral("走順"), QStringLiteral("leg")},
@@ -28,6 +33,11 @@ const QHash<QString, QString>& ExportHeadings() {
         {QStringLiteral("国"), QStringLiteral("country1")},
         {QStringLiteral("カード"), QStringLiteral("card")},
         {QStringLiteral("チーム区分"), QStringLiteral("team_flags")},
+        {QStringLiteral("姓"), QStringLiteral("family_name")},
+        {QStringLiteral("名"), QStringLiteral("given_name")},
+        {QStringLiteral("性別"), QStringLiteral("sex")},
+        {QStringLiteral("年齢"), QStringLiteral("age")},
+        {QStringLiteral("スタート時刻"), QStringLiteral("start")},
     };
     return headings;
 }
@@ -36,12 +46,13 @@ const QHash<QString, QString>& ExportHeadings() {
 
 const QStringList& RunnerImportColumns() {
     static const QStringList columns = {
-        QStringLiteral("number"),    QStringLiteral("name1"),      QStringLiteral("name2"),
-        QStringLiteral("club1"),     QStringLiteral("club2"),      QStringLiteral("country1"),
-        QStringLiteral("country2"),  QStringLiteral("age"),        QStringLiteral("sex"),
-        QStringLiteral("card"),      QStringLiteral("card_memo"),  QStringLiteral("phone"),
-        QStringLiteral("memo"),      QStringLiteral("team"),       QStringLiteral("leg"),
-        QStringLiteral("team_name"), QStringLiteral("team_flags"), QStringLiteral("start")};
+        QStringLiteral("number"),      QStringLiteral("name1"),      QStringLiteral("name2"),
+        QStringLiteral("club1"),       QStringLiteral("club2"),      QStringLiteral("country1"),
+        QStringLiteral("country2"),    QStringLiteral("age"),        QStringLiteral("sex"),
+        QStringLiteral("card"),        QStringLiteral("card_memo"),  QStringLiteral("phone"),
+        QStringLiteral("memo"),        QStringLiteral("team"),       QStringLiteral("leg"),
+        QStringLiteral("team_name"),   QStringLiteral("team_flags"), QStringLiteral("start"),
+        QStringLiteral("family_name"), QStringLiteral("given_name")};
     return columns;
 }
 

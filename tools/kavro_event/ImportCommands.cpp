@@ -5,6 +5,7 @@
 #include "CsvFile.h"
 #include "ImportBatch.h"
 #include "ImportHeadings.h"
+#include "ImportReport.h"
 #include "RunnerImportLines.h"
 #include "TeamImportLines.h"
 #include "ToolSupport.h"
@@ -61,6 +62,15 @@ std::optional<int> PrepareImport(const QStringList& words, const QString& usage,
     return std::nullopt;
 }
 
+// What the import says besides its summary: updates, warnings and the runners
+// and teams it matched.
+void PrintReportLines(const ImportReport& report) {
+    for (const QString& line : report.Lines())
+        Print(line);
+    if (const QString matched = report.MatchSummary(); !matched.isEmpty())
+        Print(matched);
+}
+
 // A file read in a code page rather than Unicode says so after the summary,
 // so that a wrong guess is seen at once.
 QString EncodingNote(const QString& encoding) {
@@ -82,10 +92,12 @@ int ImportRunners(const QStringList& words) {
             return UsageFail(usage, QStringLiteral("--date must be a date YYYY-MM-DD"));
     }
     QString error;
-    if (!AddRunnerLines(input.path, input.lines, input.columns, day, &input.batch, &error))
+    ImportReport report(input.path);
+    if (!AddRunnerLines(input.path, input.lines, input.columns, day, &input.batch, &report, &error))
         return Fail(kExitFailed, error);
     if (!input.batch.Store(*input.store, &error))
         return Fail(kExitFailed, error);
+    PrintReportLines(report);
     const QString teams =
         input.batch.Teams().isEmpty()
             ? QString()
@@ -106,10 +118,12 @@ int ImportTeams(const QStringList& words) {
                                           TeamImportHeadings(), &input))
         return *failed;
     QString error;
-    if (!AddTeamLines(input.path, input.lines, input.columns, &input.batch, &error))
+    ImportReport report(input.path);
+    if (!AddTeamLines(input.path, input.lines, input.columns, &input.batch, &report, &error))
         return Fail(kExitFailed, error);
     if (!input.batch.Store(*input.store, &error))
         return Fail(kExitFailed, error);
+    PrintReportLines(report);
     Print(QStringLiteral("Imported %1 relay teams with %2 runners into %3%4")
               .arg(input.batch.Teams().size())
               .arg(input.batch.Runners().size())
@@ -131,20 +145,28 @@ QList<Command> ImportCommands() {
          QStringLiteral("add runners from a CSV file"),
          QStringLiteral(
              "The first line names the columns, in any order (letter case ignored):\n"
-             "  number (required), name1, name2, club1, club2, country1, country2, age,\n"
-             "  sex (empty, 0, 1/M, 2/F/W), card, card_memo, phone, memo, team, leg, start\n"
-             "team and leg place the runner on a leg of a relay team already in the event;\n"
-             "without them the runner is a sprint (individual) runner. A runner number already\n"
-             "in the event is an error. start is the runner's start time (the Score-O start\n"
+             "  number (required), name1, family_name, given_name, name2, club1, club2,\n"
+             "  country1, country2, age, sex (empty, 0, 1/M, 2/F/W), card, card_memo, phone,\n"
+             "  memo, team, leg, start\n"
+             "family_name and given_name are kept as the roles of the name (without name1 the\n"
+             "name is made of them). team and leg place the runner on a leg of a relay team\n"
+             "already in the event; without them the runner is a sprint (individual) runner.\n"
+             "A runner whose number is in the event is updated, never added twice: the columns\n"
+             "of the file set its values, one line each (updated FILE:LINE: ...); a column the\n"
+             "file lacks keeps the runner's. A card that another runner holds is said in one\n"
+             "line (warning FILE:LINE: card N is also runner M's). A number twice in the file\n"
+             "is an error. start is the runner's start time (the Score-O start\n"
              "of a card that keeps none): hh:mm:ss on the day of --date (default today), or\n"
              "a date and time YYYY-MM-DDThh:mm:ss (an offset such as +09:00 or Z converts it\n"
              "to this computer's local time).\n"
              "The headings of the start list export (English or Japanese: Team No., Team\n"
-             "name, Leg, Runner No., Name, Club, Country, Card, Team flags) are read as team,\n"
-             "team_name, leg, number, name1, club1, country1, card and team_flags, so an\n"
-             "exported start list imports back. With a team_name column a relay team not yet\n"
-             "in the event is created, with as many legs as the highest leg the file gives\n"
-             "it; a line with a team and a leg but no number is a leg place without a runner.\n"
+             "name, Leg, Runner No., Name, Family name, Given name, Club, Country, Sex, Age,\n"
+             "Card, Start, Team flags) are read as team, team_name, leg, number, name1,\n"
+             "family_name, given_name, club1, country1, sex, age, card, start and team_flags,\n"
+             "so an exported start list imports back. With a team_name column a relay team\n"
+             "not yet in the event is created, with as many legs as the highest leg the file\n"
+             "gives it (a team of the event takes the file's name and at least those legs); a\n"
+             "line with a team and a leg but no number is a leg place without a runner.\n"
              "team_flags is read but not imported (the desk sets the flags).\n"
              "Fields are separated by commas, semicolons or tabs (the one the heading line\n"
              "uses most) and may be quoted (\"Smith, Jr.\"); a quoted field may hold line\n"
@@ -156,9 +178,10 @@ QList<Command> ImportCommands() {
          QStringLiteral(
              "Columns: number (required), name, legs (required, 1 to 99), leg1 ... leg99.\n"
              "A legN field holds the number of the runner placed on that leg; the runner is\n"
-             "created with empty personal data and must not be in the event yet. An empty\n"
-             "legN field leaves the place without a runner. Separators and quotes as for\n"
-             "import-runners.\n") +
+             "created with empty personal data and must not be in the event yet, unless it is\n"
+             "already on that leg. An empty legN field leaves the place as it is. A team\n"
+             "already in the event is updated (its name, and at least the file's legs), one\n"
+             "line each, never added twice. Separators and quotes as for import-runners.\n") +
              QString::fromLatin1(kEncodingHelp),
          ImportTeams},
     };

@@ -230,6 +230,11 @@ bool IofEntryReader::ReadClass(QString* name) {
     });
     if (ok && legs > 0 && !name->isEmpty())
         entries_.classLegs.insert(*name, legs);
+    if (ok && !name->isEmpty() && !entries_.classNames.contains(*name)) {
+        if (entries_.classNames.isEmpty())
+            entries_.firstClassLine = Line();
+        entries_.classNames.append(*name);
+    }
     return ok;
 }
 
@@ -250,12 +255,18 @@ bool IofEntryReader::ReadPersonEntry() {
     IofCompetitor competitor;
     competitor.line = Line();
     const bool ok = ForEachChild([this, &competitor] {
+        if (IsElement("Id"))
+            return ReadText(&competitor.entryId);
         if (IsElement("Person"))
             return ReadPerson(&competitor);
         if (IsElement("Organisation") && competitor.club.isEmpty())
             return ReadOrganisation(&competitor.club, &competitor.clubCountry);
         if (IsElement("ControlCard") && competitor.card.isEmpty())
             return ReadText(&competitor.card);
+        if (IsElement("Class")) {
+            QString name;
+            return ReadClass(&name);
+        }
         return Skip();
     });
     if (ok)
@@ -268,6 +279,8 @@ bool IofEntryReader::ReadPersonStart() {
     competitor.line = Line();
     bool first = true;
     const bool ok = ForEachChild([this, &competitor, &first] {
+        if (IsElement("EntryId"))
+            return ReadText(&competitor.entryId);
         if (IsElement("Person"))
             return ReadPerson(&competitor);
         if (IsElement("Organisation") && competitor.club.isEmpty())
@@ -294,6 +307,8 @@ bool IofEntryReader::ReadTeamEntry() {
     IofTeam team;
     team.line = Line();
     const bool ok = ForEachChild([this, &team] {
+        if (IsElement("Id"))
+            return ReadText(&team.entryId);
         if (IsElement("Name"))
             return ReadText(&team.name);
         if (IsElement("Organisation"))
@@ -336,6 +351,8 @@ bool IofEntryReader::ReadTeamStart(const QString& className) {
     team.line = Line();
     team.className = className;
     const bool ok = ForEachChild([this, &team] {
+        if (IsElement("EntryId"))
+            return ReadText(&team.entryId);
         if (IsElement("Name"))
             return ReadText(&team.name);
         if (IsElement("Organisation"))
@@ -360,6 +377,8 @@ bool IofEntryReader::ReadTeamStart(const QString& className) {
 bool IofEntryReader::ReadTeamMemberStart(IofCompetitor* member) {
     bool first = true;
     return ForEachChild([this, member, &first] {
+        if (IsElement("EntryId"))
+            return ReadText(&member->entryId);
         if (IsElement("Person"))
             return ReadPerson(member);
         if (IsElement("Organisation") && member->club.isEmpty())
@@ -373,10 +392,14 @@ bool IofEntryReader::ReadTeamMemberStart(IofCompetitor* member) {
     });
 }
 
-// A competitor's later starts belong to later races of the event.
+// A competitor's later starts belong to later races of the event: they are
+// counted, for the import to say so.
 bool IofEntryReader::ReadStart(IofCompetitor* competitor, bool first) {
-    if (!first)
+    if (!first) {
+        if (entries_.laterStarts++ == 0)
+            entries_.firstLaterStartLine = Line();
         return Skip();
+    }
     return ForEachChild([this, competitor] {
         if (IsElement("BibNumber"))
             return ReadText(&competitor->bib);
@@ -411,6 +434,8 @@ bool IofEntryReader::ReadPerson(IofCompetitor* competitor) {
     else if (!sex.isEmpty())
         return Fail(QStringLiteral("sex must be M or F, not %1").arg(Quoted(sex)));
     return ForEachChild([this, competitor] {
+        if (IsElement("Id") && competitor->personId.isEmpty())
+            return ReadText(&competitor->personId);
         if (IsElement("Name"))
             return ReadPersonName(competitor);
         if (IsElement("Nationality"))

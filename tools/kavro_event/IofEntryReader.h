@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -32,6 +33,8 @@ struct IofCompetitor {
     std::optional<QDateTime> startTime; // StartTime of the first Start
     int leg = 0;                        // relay members: Leg (0 when not given)
     int legOrder = 0;                   // relay members: LegOrder (0 when not given)
+    QString personId;                   // the Person's first Id
+    QString entryId;                    // PersonEntry/Id; EntryId of a start
 };
 
 // A relay team: a TeamEntry of an entry list or a TeamStart of a start list.
@@ -42,6 +45,7 @@ struct IofTeam {
     QString className; // the first Class of a TeamEntry, the ClassStart's of a TeamStart
     QString club;      // the team's first Organisation, for members without one
     QString clubCountry;
+    QString entryId;              // TeamEntry/Id, TeamStart/EntryId
     QList<IofCompetitor> members; // in the order of the file
 };
 
@@ -53,6 +57,10 @@ struct IofEntries {
     QHash<QString, int> classLegs;    // class name -> number of Leg elements it declares
     QList<IofCompetitor> individuals; // PersonEntry and PersonStart, in file order
     QList<IofTeam> teams;             // TeamEntry and TeamStart, in file order
+    QStringList classNames;           // every class the file names, in file order
+    int firstClassLine = 0;
+    int laterStarts = 0; // Start elements after a competitor's first
+    int firstLaterStartLine = 0;
 };
 
 // How reading went: a file that is not IOF XML 3.0 at all is told apart from
@@ -70,12 +78,14 @@ enum class IofRead {
 // reading with a one-line message that names the line ("LINE: reason"; the
 // caller adds the file's name).
 //
-// Values read: Person (sex M/F, Name/Family and Given, BirthDate), its
-// Nationality, Organisation (Name, ShortName, Country), ControlCard, and in
-// start lists Start (BibNumber, StartTime, Leg, LegOrder, ControlCard; the
-// first Start of a competitor, the others belong to later races); in entry
-// lists TeamEntryPerson's Leg and LegOrder. Classes declare their relay legs
-// with Leg elements (Event/Class, ClassStart/Class).
+// Values read: Person (sex M/F, its first Id, Name/Family and Given,
+// BirthDate), its Nationality, Organisation (Name, ShortName, Country),
+// ControlCard, the ids of entries (PersonEntry/Id, TeamEntry/Id, the EntryId
+// of starts) and in start lists Start (BibNumber, StartTime, Leg, LegOrder,
+// ControlCard; the first Start of a competitor, the others belong to later
+// races and are only counted); in entry lists TeamEntryPerson's Leg and
+// LegOrder. Classes declare their relay legs with Leg elements (Event/Class,
+// ClassStart/Class); the names of all classes are kept.
 class IofEntryReader {
 public:
     IofRead Read(const QByteArray& bytes);

@@ -32,27 +32,29 @@ QString CardText(const ResultListRow& row) {
 }
 
 QStringList FootLines(const ResultList& list) {
-    QStringList lines = {QStringLiteral("course,place,name,club,country,card,status,time,seconds")};
+    QStringList lines = {
+        QStringLiteral("course,place,name,club,country,card,status,time,seconds,family,given")};
     for (const ResultListPart& part : list.parts) {
         for (const ResultListRow& row : part.rows)
             lines.append(
                 Line({part.name, PlaceText(row), row.name, row.club, row.country, CardText(row),
                       ResultStatusName(row.status), RunningTimeText(row.runningSeconds),
-                      SecondsText(row.runningSeconds)}));
+                      SecondsText(row.runningSeconds), row.familyName, row.givenName}));
     }
     return lines;
 }
 
 QStringList ScoreLines(const ResultList& list) {
     QStringList lines = {
-        QStringLiteral("place,name,club,country,card,status,points,raw,adjust,time,seconds")};
+        QStringLiteral("place,name,club,country,card,status,points,raw,adjust,time,seconds,"
+                       "family,given")};
     for (const ResultListPart& part : list.parts) {
         for (const ResultListRow& row : part.rows)
-            lines.append(
-                Line({PlaceText(row), row.name, row.club, row.country, CardText(row),
-                      ResultStatusName(row.status), PointsText(row.resultPoint),
-                      PointsText(row.rawPoint), PointsText(row.adjustPoint),
-                      RunningTimeText(row.runningSeconds), SecondsText(row.runningSeconds)}));
+            lines.append(Line({PlaceText(row), row.name, row.club, row.country, CardText(row),
+                               ResultStatusName(row.status), PointsText(row.resultPoint),
+                               PointsText(row.rawPoint), PointsText(row.adjustPoint),
+                               RunningTimeText(row.runningSeconds), SecondsText(row.runningSeconds),
+                               row.familyName, row.givenName}));
     }
     return lines;
 }

@@ -23,15 +23,13 @@ QString DateTimeText(double value) {
     return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
 }
 
-// Names are stored family name first: the first word is the family name.
+// The family and given names are the roles of the runner's name
+// (PersonNameOf, by the result list).
 void WritePerson(QXmlStreamWriter& xml, const ResultListRow& row) {
-    const QString name = row.name.trimmed();
-    const qsizetype space = name.indexOf(u' ');
     xml.writeStartElement(QStringLiteral("Person"));
     xml.writeStartElement(QStringLiteral("Name"));
-    xml.writeTextElement(QStringLiteral("Family"), space < 0 ? name : name.left(space));
-    xml.writeTextElement(QStringLiteral("Given"),
-                         space < 0 ? QString() : name.mid(space + 1).trimmed());
+    xml.writeTextElement(QStringLiteral("Family"), row.familyName);
+    xml.writeTextElement(QStringLiteral("Given"), row.givenName);
     xml.writeEndElement();
     static const QRegularExpression countryCode(QStringLiteral("^[A-Z]{3}$"));
     if (countryCode.match(row.country).hasMatch()) {

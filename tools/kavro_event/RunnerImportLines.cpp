@@ -2,6 +2,7 @@
 
 #include "ImportColumns.h"
 #include "ImportRow.h"
+#include "PersonName.h"
 #include "StartTimeValue.h"
 
 #include <algorithm>
@@ -27,7 +28,8 @@ std::optional<int> SexCode(const ImportRow& row, QString* error) {
 // One line of import-runners: a runner, or (number 0) only a leg place of a
 // relay team, as the start list export writes for a place without a runner.
 struct RunnerLine {
-    client::RunnerRow runner;
+    int lineNumber = 0;
+    client::RunnerRow runner; // the values of the file's columns
     std::optional<double> start;
 };
 
@@ -68,24 +70,68 @@ bool RunnerFromRow(const ImportRow& row, const QDate& day, RunnerLine* line, QSt
                                .arg(kHighestImportNumber));
         return false;
     }
-    line->runner = client::RunnerRow{*number,
-                                     row.Text(QStringLiteral("name1")),
-                                     row.Text(QStringLiteral("name2")),
-                                     row.Text(QStringLiteral("club1")),
-                                     row.Text(QStringLiteral("club2")),
-                                     row.Text(QStringLiteral("country1")),
-                                     row.Text(QStringLiteral("country2")),
-                                     *age,
-                                     *sex,
-                                     *card,
-                                     row.Text(QStringLiteral("card_memo")),
-                                     row.Text(QStringLiteral("phone")),
-                                     row.Text(QStringLiteral("memo")),
-                                     *team,
-                                     *leg,
-                                     client::kNoFinishTime};
+    client::RunnerRow& runner = line->runner;
+    runner = client::RunnerRow();
+    runner.number = *number;
+    runner.familyName = row.Text(QStringLiteral("family_name"));
+    runner.givenName = row.Text(QStringLiteral("given_name"));
+    runner.name1 = row.Text(QStringLiteral("name1"));
+    if (runner.name1.isEmpty())
+        runner.name1 = JoinPersonName(runner.familyName, runner.givenName);
+    runner.name2 = row.Text(QStringLiteral("name2"));
+    runner.club1 = row.Text(QStringLiteral("club1"));
+    runner.club2 = row.Text(QStringLiteral("club2"));
+    runner.country1 = row.Text(QStringLiteral("country1"));
+    runner.country2 = row.Text(QStringLiteral("country2"));
+    runner.age = *age;
+    runner.sex = *sex;
+    runner.cardNumber = *card;
+    runner.cardMemo = row.Text(QStringLiteral("card_memo"));
+    runner.phone = row.Text(QStringLiteral("phone"));
+    runner.memo = row.Text(QStringLiteral("memo"));
+    runner.teamNumber = *team;
+    runner.leg = *leg;
+    line->lineNumber = row.LineNumber();
     line->start.reset();
     return StartFromRow(row, day, line, error);
+}
+
+// A runner of the event with the values of the columns the file has.
+client::RunnerRow Updated(const client::RunnerRow& event, const RunnerLine& line,
+                          const QHash<QString, int>& columns) {
+    client::RunnerRow runner = event;
+    const client::RunnerRow& file = line.runner;
+    const auto has = [&columns](const char* column) {
+        return columns.contains(QString::fromLatin1(column));
+    };
+    if (has("name1") || has("family_name") || has("given_name"))
+        runner.name1 = file.name1;
+    if (has("family_name") || has("given_name")) {
+        runner.familyName = file.familyName;
+        runner.givenName = file.givenName;
+    }
+    const std::pair<const char*, QString client::RunnerRow::*> texts[] = {
+        {"name2", &client::RunnerRow::name2},       {"club1", &client::RunnerRow::club1},
+        {"club2", &client::RunnerRow::club2},       {"country1", &client::RunnerRow::country1},
+        {"country2", &client::RunnerRow::country2}, {"card_memo", &client::RunnerRow::cardMemo},
+        {"phone", &client::RunnerRow::phone},       {"memo", &client::RunnerRow::memo}};
+    for (const auto& [column, member] : texts) {
+        if (has(column))
+            runner.*member = file.*member;
+    }
+    if (has("age"))
+        runner.age = file.age;
+    if (has("sex"))
+        runner.sex = file.sex;
+    if (has("card"))
+        runner.cardNumber = file.cardNumber;
+    if (has("team") || has("leg")) {
+        runner.teamNumber = file.teamNumber;
+        runner.leg = file.leg;
+    }
+    if (line.start)
+        runner.startTime = *line.start;
+    return runner;
 }
 
 // A relay team that a file with a team_name column brings along.
@@ -99,7 +145,8 @@ struct FileTeam {
 // teams that the file names and the batch does not hold are added: the name
 // from the file, as many legs as the highest leg the file gives them.
 bool AddTeamsOfFile(const QString& path, const QList<CsvLine>& lines,
-                    const QHash<QString, int>& columns, ImportBatch* batch, QString* error) {
+                    const QHash<QString, int>& columns, ImportBatch* batch, ImportReport* report,
+                    QString* error) {
     if (!columns.contains(QStringLiteral("team_name")))
         return true;
     QHash<int, FileTeam> teams;
@@ -111,7 +158,7 @@ bool AddTeamsOfFile(const QString& path, const QList<CsvLine>& lines,
             team ? row.Number(QStringLiteral("leg"), 1, kMaxImportLegs, 0, error) : std::nullopt;
         if (!leg)
             return false;
-        if (*team == 0 || batch->HasTeam(*team))
+        if (*team == 0 || (batch->HasTeam(*team) && !batch->TeamInEvent(*team)))
             continue;
         const QString name = row.Text(QStringLiteral("team_name"));
         if (!teams.contains(*team))
@@ -133,9 +180,24 @@ bool AddTeamsOfFile(const QString& path, const QList<CsvLine>& lines,
     }
     for (const int number : order) {
         const FileTeam& team = teams.value(number);
-        if (team.legs > 0 &&
-            !batch->AddTeam(client::TeamRow{number, team.name, team.legs, {}, {}}, error))
+        QString reason;
+        if (batch->TeamInEvent(number)) {
+            const client::TeamRow before = *batch->Team(number);
+            client::TeamRow row = before;
+            if (!team.name.isEmpty())
+                row.name = team.name;
+            row.legs = std::max(row.legs, team.legs);
+            if (!batch->UpdateTeam(row, &reason)) {
+                *error = QStringLiteral("%1:%2: %3").arg(path).arg(team.firstLine).arg(reason);
+                return false;
+            }
+            report->TeamMatched(team.firstLine, before, *batch->Team(number),
+                                QStringLiteral("by number"));
+        } else if (team.legs > 0 &&
+                   !batch->AddTeam(client::TeamRow{number, team.name, team.legs, {}, {}, {}},
+                                   error)) {
             return false;
+        }
     }
     return true;
 }
@@ -150,25 +212,55 @@ ImportHeadings RunnerImportHeadings() {
 
 bool AddRunnerLines(const QString& path, const QList<CsvLine>& lines,
                     const QHash<QString, int>& columns, const QDate& day, ImportBatch* batch,
-                    QString* error) {
-    if (!AddTeamsOfFile(path, lines, columns, batch, error))
+                    ImportReport* report, QString* error) {
+    if (!AddTeamsOfFile(path, lines, columns, batch, report, error))
         return false;
+    QList<RunnerLine> runners;
     for (const CsvLine& line : lines) {
-        const ImportRow row(path, line, columns);
         RunnerLine runner;
-        if (!RunnerFromRow(row, day, &runner, error))
+        if (!RunnerFromRow(ImportRow(path, line, columns), day, &runner, error))
             return false;
+        runners.append(runner);
+    }
+    // The runners of the event that the file places anew leave their places
+    // first, so that the file's runners can take them (also each other's).
+    const bool places =
+        columns.contains(QStringLiteral("team")) || columns.contains(QStringLiteral("leg"));
+    for (const RunnerLine& line : runners) {
+        if (places && batch->InEvent(line.runner.number))
+            batch->FreePlace(line.runner.number);
+    }
+    for (const RunnerLine& line : runners) {
+        const int number = line.runner.number;
         QString reason;
-        const bool added = runner.runner.number == 0 ? batch->CheckPlace(runner.runner.teamNumber,
-                                                                         runner.runner.leg, &reason)
-                                                     : batch->AddRunner(runner.runner, &reason);
-        if (!added) {
-            *error = row.Where(reason);
+        bool placed = false;
+        if (number == 0) {
+            // An empty place of the file: the event may hold a runner there.
+            placed = batch->CheckPlace(line.runner.teamNumber, line.runner.leg, &reason) ||
+                     batch->RunnerOnLeg(line.runner.teamNumber, line.runner.leg) != 0;
+        } else if (batch->InEvent(number) && !batch->Touched(number)) {
+            const client::RunnerRow before = *batch->Runner(number);
+            const client::RunnerRow runner = Updated(before, line, columns);
+            placed = batch->UpdateRunner(runner, &reason);
+            if (placed)
+                report->RunnerMatched(line.lineNumber, before, runner, QStringLiteral("by number"));
+        } else {
+            client::RunnerRow runner = line.runner;
+            if (line.start)
+                runner.startTime = *line.start;
+            placed = batch->AddRunner(runner, &reason);
+        }
+        if (!placed) {
+            *error = QStringLiteral("%1:%2: %3").arg(path).arg(line.lineNumber).arg(reason);
             return false;
         }
-        if (runner.start)
-            batch->AddStart(runner.runner.number, *runner.start);
+        if (number == 0)
+            continue;
+        report->Placed(line.lineNumber, number);
+        if (line.start)
+            batch->AddStart(number, *line.start);
     }
+    report->CheckCards(*batch);
     return true;
 }
 

@@ -25,6 +25,8 @@ bool AddLegRunners(const ImportRow& row, int team, int legs, ImportBatch* batch,
             return false;
         if (*runner == 0)
             continue;
+        if (batch->RunnerOnLeg(team, leg) == *runner && batch->InEvent(*runner))
+            continue; // already there
         if (leg > legs) {
             *error = row.Where(
                 QStringLiteral("%1 names a runner but the team has %2 legs").arg(column).arg(legs));
@@ -52,7 +54,8 @@ ImportHeadings TeamImportHeadings() {
 }
 
 bool AddTeamLines(const QString& path, const QList<CsvLine>& lines,
-                  const QHash<QString, int>& columns, ImportBatch* batch, QString* error) {
+                  const QHash<QString, int>& columns, ImportBatch* batch, ImportReport* report,
+                  QString* error) {
     for (const CsvLine& line : lines) {
         const ImportRow row(path, line, columns);
         const auto number =
@@ -63,13 +66,20 @@ bool AddTeamLines(const QString& path, const QList<CsvLine>& lines,
         if (!legs)
             return false;
         QString reason;
-        if (!batch->AddTeam(
-                client::TeamRow{*number, row.Text(QStringLiteral("name")), *legs, {}, {}},
-                &reason)) {
+        const client::TeamRow team{*number, row.Text(QStringLiteral("name")), *legs, {}, {}, {}};
+        if (batch->TeamInEvent(*number) && !batch->TeamTouched(*number)) {
+            const client::TeamRow before = *batch->Team(*number);
+            if (!batch->UpdateTeam(team, &reason)) {
+                *error = row.Where(reason);
+                return false;
+            }
+            report->TeamMatched(row.LineNumber(), before, *batch->Team(*number),
+                                QStringLiteral("by number"));
+        } else if (!batch->AddTeam(team, &reason)) {
             *error = row.Where(reason);
             return false;
         }
-        if (!AddLegRunners(row, *number, *legs, batch, error))
+        if (!AddLegRunners(row, *number, batch->TeamLegs(*number), batch, error))
             return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "CsvFile.h"
 #include "ImportBatch.h"
 #include "ImportHeadings.h"
+#include "ImportReport.h"
 
 #include <QHash>
 #include <QList>
@@ -16,9 +17,11 @@ ImportHeadings TeamImportHeadings();
 
 // The data lines of import-teams added to the batch: each line a relay team
 // with its legs, and a runner with empty personal data for each legN field
-// that names one. False with "PATH:LINE: reason" at the first line that
-// cannot be added.
+// that names one. A team of the event is updated (its name, at least the
+// file's legs; reported), a legN runner already on that leg stays as it is.
+// False with "PATH:LINE: reason" at the first line that cannot be added.
 bool AddTeamLines(const QString& path, const QList<CsvLine>& lines,
-                  const QHash<QString, int>& columns, ImportBatch* batch, QString* error);
+                  const QHash<QString, int>& columns, ImportBatch* batch, ImportReport* report,
+                  QString* error);
 
 } // namespace kavro::tool

@@ -3,6 +3,7 @@
 
 #include "CsvFile.h"
 #include "ImportColumns.h"
+#include "StartListExport.h"
 #include "StartTimeValue.h"
 
 #include <QFile>
@@ -99,15 +100,7 @@ TEST(CsvParseTest, AQuoteLeftOpenNamesTheLineWhereItsRecordBegan) {
 TEST(ImportColumnsTest, TheExportHeadingsOfBothLanguagesAreRunnerColumns) {
     // The headings the start list's CSV export writes (the result lists have
     // column texts of their own, which are not imported).
-    const QStringList exportKeys = {QStringLiteral("RES_CTL_COLUMN_TEAM_NUMBER"),
-                                    QStringLiteral("RES_CTL_COLUMN_TEAM_NAME"),
-                                    QStringLiteral("RES_CTL_COLUMN_LEG"),
-                                    QStringLiteral("RES_CTL_COLUMN_RUNNER_NUMBER"),
-                                    QStringLiteral("RES_CTL_COLUMN_NAME"),
-                                    QStringLiteral("RES_CTL_COLUMN_CLUB"),
-                                    QStringLiteral("RES_CTL_COLUMN_COUNTRY"),
-                                    QStringLiteral("RES_CTL_COLUMN_CARD"),
-                                    QStringLiteral("RES_CTL_COLUMN_TEAM_FLAGS")};
+    const QStringList& exportKeys = controls::StartListCsvHeadingKeys();
     for (const char* language : {"en", "ja"}) {
         QFile file(QStringLiteral(KAVRO_LANGUAGE_SOURCES "/resource-%1.txt").arg(language));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
@@ -122,7 +115,7 @@ TEST(ImportColumnsTest, TheExportHeadingsOfBothLanguagesAreRunnerColumns) {
             EXPECT_FALSE(seen.contains(column)) << language << ": " << column.toStdString();
             seen.append(column);
         }
-        EXPECT_EQ(seen.size(), 9) << language;
+        EXPECT_EQ(seen.size(), exportKeys.size()) << language;
     }
     EXPECT_EQ(RunnerImportColumn(QStringLiteral(" Card_Memo ")), QStringLiteral("card_memo"));
     EXPECT_EQ(RunnerImportColumn(QStringLiteral("Nickname")), QStringLiteral("nickname"));
