@@ -38,6 +38,11 @@ public:
             }
         }
         if (quoted_) {
+            // A line break inside quotes is kept as LF, whatever the line
+            // ended with: the CRs before it belong to the line end, so that
+            // the field reads the same after it is written out again.
+            while (field_.endsWith(u'\r'))
+                field_.chop(1);
             field_ += u'\n';
             return false;
         }
