@@ -12,6 +12,7 @@
 #include "FontHelpers.h"
 #include "LogCategories.h"
 #include "PhysicalCardData.h"
+#include "Runner.h"
 #include "ScoreSystem.h"
 #include "TextResources.h"
 #include "WindowHelpers.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace kavro {
 
@@ -76,13 +79,22 @@ frmCardpairMain::frmCardpairMain(QWidget* parent)
     BuildLayout();
     // Load
     ApplyFontToControl(this, 1, false, false);
+    FitRowsToTheirTexts();
     comReader->SetReaderFlag(false);
     readouts_.Clear();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-frmCardpairMain::~frmCardpairMain() = default;
+// The event choice dialogs are windows of their own: they end with the
+// station (their readouts stay in the journal).
+frmCardpairMain::~frmCardpairMain() {
+    for (const QPointer<frmSelectEvent>& dialog : choices_) {
+        if (dialog)
+            dialog->disconnect(this);
+        delete dialog.data();
+    }
+}
 
 void frmCardpairMain::BuildRow(int k, int top) {
     Shape1[k - 1] = FilledFrame(this, TwipsRect(60, top - 60, 11235, 915), kFrameGrey);
@@ -120,12 +132,26 @@ void frmCardpairMain::BuildRow(int k, int top) {
     connect(cmdResults[k], &QPushButton::clicked, this, [this, k] { cmdResults_Click(k); });
 }
 
+// In the window's font: the network label as wide as its longest state
+// ("Connection failed"), the event name in the room left before the buttons.
+void frmCardpairMain::FitRowsToTheirTexts() {
+    for (std::size_t k = 1; k <= 2; ++k) {
+        ctlNetworkLabel* network = lblNetwork[k];
+        network->resize(std::max(network->width(), network->sizeHint().width()), network->height());
+        const int left = network->geometry().right() + 1 + TwipsToPixels(60);
+        const QRect name = lblEventName[k]->geometry();
+        lblEventName[k]->setGeometry(left, name.y(), std::max(0, name.right() + 1 - left),
+                                     name.height());
+    }
+}
+
 void frmCardpairMain::BuildLayout() {
     BuildRow(1, 180);
     BuildRow(2, 1140);
     Shape2 = FilledFrame(this, TwipsRect(60, 1980, 11235, 915), kFrameGrey);
     comReader = Controls().NewSimpleCardReader(this);
-    comReader->setGeometry(TwipsRect(240, 2100, 6300, 750));
+    // Two lines of status under the reader's boxes ("Port closed: ...").
+    comReader->setGeometry(TwipsRect(240, 1995, 6300, 885));
     connect(comReader, &ctlSimpleCardReader::PortOpened, this,
             &frmCardpairMain::comReader_PortOpened);
     connect(comReader, &ctlSimpleCardReader::PortClosed, this,
@@ -186,6 +212,12 @@ void frmCardpairMain::BuildLayout() {
     lblPending->hide();
     connect(pnlScoreReader, &ctlExtScoreCardReader::PendingChanged, this,
             &frmCardpairMain::ShowPendingCount);
+    // Left of the pending count, in the same strip.
+    cmdAskAgain = new QPushButton(this);
+    cmdAskAgain->setObjectName(QStringLiteral("cmdAskAgain"));
+    cmdAskAgain->setGeometry(TwipsRect(3540, 2970, 3990, 270));
+    cmdAskAgain->hide();
+    connect(cmdAskAgain, &QPushButton::clicked, this, &frmCardpairMain::AskForUndecidedReadouts);
 }
 
 void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
@@ -315,6 +347,12 @@ void frmCardpairMain::ShowPendingCount(const QString& reason) {
         tip << problem;
     if (pending != 0 && !pendingReason_.isEmpty())
         tip << pendingReason_;
+    const int undecided =
+        journal.IsOpen()
+            ? static_cast<int>(journal.Pending(StationEvent::Undecided, QString()).size())
+            : 0;
+    if (undecided != 0)
+        tip << ResourceText(QStringLiteral("RES_SELECT_WAITING")).arg(undecided);
     if (!journal.MovedAside().isEmpty())
         tip << ResourceText(QStringLiteral("RES_SCORE_JOURNAL_MOVED")).arg(journal.MovedAside());
     if (!problem.isEmpty())
@@ -329,6 +367,24 @@ void frmCardpairMain::ShowPendingCount(const QString& reason) {
     font.setBold(!problem.isEmpty());
     lblPending->setFont(font);
     lblPending->setVisible(!lblPending->text().isEmpty());
+    ShowAskAgain();
+}
+
+// The button names how many readouts wait for their event without a dialog
+// open for them.
+void frmCardpairMain::ShowAskAgain() {
+    ReadoutJournal& journal = pnlScoreReader->Journal();
+    int waiting = 0;
+    if (journal.IsOpen()) {
+        QList<qint64> asked;
+        for (const frmSelectEvent* dialog : OpenChoices())
+            asked.append(dialog->JournalEntry());
+        for (const JournalEntry& entry : journal.Pending(StationEvent::Undecided, QString()))
+            waiting += asked.contains(entry.seq) ? 0 : 1;
+    }
+    if (waiting != 0)
+        cmdAskAgain->setText(ResourceText(QStringLiteral("RES_SELECT_ASK_AGAIN")).arg(waiting));
+    cmdAskAgain->setVisible(waiting != 0);
 }
 
 CardReaderChannel* frmCardpairMain::ChannelForReader() const {
@@ -340,13 +396,45 @@ CardReaderChannel* frmCardpairMain::ChannelForReader() const {
     return nullptr;
 }
 
+CardOwners frmCardpairMain::OwnersOfCard(int cardNumber) {
+    CardOwners owners;
+    if (scoreSystem_) {
+        if (const ScoreRunnerPtr runner = scoreSystem_->ScoreRunners()->ByCardNumber(cardNumber)) {
+            owners.score = true;
+            if (const RunnerPtr person = runner->Runner())
+                owners.scoreRunner = person->DisplayName();
+        }
+    }
+    if (mClientSystem1) {
+        QStringList names;
+        for (const RunnerPtr& runner :
+             mClientSystem1->EventSystem()->DataSystem()->RunnersByCardNumber(cardNumber)) {
+            owners.foot = true;
+            if (runner)
+                names.append(runner->DisplayName());
+        }
+        owners.footRunners = names.join(QStringLiteral(", "));
+    }
+    return owners;
+}
+
+int frmCardpairMain::PageOnShow() const {
+    return picScoreReader->isHidden() ? 1 : 2;
+}
+
+QList<frmSelectEvent*> frmCardpairMain::OpenChoices() const {
+    QList<frmSelectEvent*> open;
+    for (const QPointer<frmSelectEvent>& dialog : choices_)
+        if (dialog && dialog->isVisible())
+            open.append(dialog.data());
+    return open;
+}
+
 int frmCardpairMain::DecideEvent(int cardNumber) {
     if (!optType[0]->isChecked())
         return DecideEventFromLookups(optType[1]->isChecked() ? 1 : 2, false, false);
-    const bool scoreKnows = scoreSystem_->ScoreRunners()->ByCardNumber(cardNumber) != nullptr;
-    const bool footKnows =
-        !mClientSystem1->EventSystem()->DataSystem()->RunnersByCardNumber(cardNumber).isEmpty();
-    return DecideEventFromLookups(0, footKnows, scoreKnows);
+    const CardOwners owners = OwnersOfCard(cardNumber);
+    return DecideEventFromLookups(0, owners.foot, owners.score);
 }
 
 void frmCardpairMain::comReader_PortOpened() {
@@ -444,42 +532,59 @@ void frmCardpairMain::ManageCardData(PhysicalCardDataPtr PhysicalCardData, int a
         pnlScoreReader->GotCardData(PhysicalCardData);
         break;
     case 0:
-    case 3:
+    case 3: {
         // On the station's disk while the official chooses: a station that
         // ends meanwhile asks again at its next start.
-        if (record &&
-            journal.Record(*record, StationEvent::Undecided, QString(), false, &error) == 0)
+        const qint64 entry =
+            record ? journal.Record(*record, StationEvent::Undecided, QString(), false, &error) : 0;
+        if (record && entry == 0)
             qCWarning(lcKavroStore, "A readout of card %d is not in the journal: %s",
                       record->CardNumber(), qUtf8Printable(error));
+        AskForEvent(PhysicalCardData, entry);
         ShowPendingCount(QString());
-        AskForEvent(PhysicalCardData);
         break;
+    }
     default:
         break;
     }
 }
 
-void frmCardpairMain::AskForEvent(const PhysicalCardDataPtr& readout) {
+void frmCardpairMain::AskForEvent(const PhysicalCardDataPtr& readout, qint64 journalEntry) {
     auto* dialog = new frmSelectEvent(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->SetJournalEntry(journalEntry);
     dialog->DataSet(readout, this);
+    choices_.removeAll(nullptr);
+    choices_.append(dialog);
+    // A question put away leaves its readout waiting: the button says so.
+    connect(dialog, &QObject::destroyed, this, [this] { ShowAskAgain(); });
     dialog->show();
 }
 
-// Readouts whose event was not chosen before the station last ended.
+// Readouts whose event is not chosen and that no open dialog asks for:
+// those of a station that ended before the choice, and those whose question
+// was put away.
 void frmCardpairMain::AskForUndecidedReadouts() {
     ReadoutJournal& journal = pnlScoreReader->Journal();
+    QList<qint64> asked;
+    for (const frmSelectEvent* dialog : OpenChoices())
+        asked.append(dialog->JournalEntry());
     for (const JournalEntry& entry : journal.Pending(StationEvent::Undecided, QString())) {
+        if (asked.contains(entry.seq))
+            continue;
         const PhysicalCardDataPtr readout = Client().NewReadout(
             entry.cardKind, entry.cardNumber, entry.startTime, entry.finishTime, entry.punches);
         if (readout)
-            AskForEvent(readout);
+            AskForEvent(readout, entry.seq);
     }
+    ShowAskAgain();
 }
 
 void frmCardpairMain::closeEvent(QCloseEvent* event) {
     if (comReader->PortState() == ctlSimpleCardReader::kPortOpen)
         comReader->ClosePort();
+    for (frmSelectEvent* dialog : OpenChoices())
+        dialog->CloseWithOwner();
     event->accept();
 }
 

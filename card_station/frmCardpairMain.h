@@ -23,6 +23,15 @@ class ctlDialog;
 class ctlFloatButton;
 class ctlSimpleCardReader;
 class ctlCardReader;
+class frmSelectEvent;
+
+// The runners that use a card in the station's two events.
+struct CardOwners {
+    bool foot = false;
+    bool score = false;
+    QString footRunners; // the Foot-O runners' names, joined by commas
+    QString scoreRunner;
+};
 
 // Which event a card belongs to: 0 none knows it, 1 Foot-O, 2 Score-O, 3 both.
 // `choice` is the selected choice button (0 automatic, 1 Foot-O, 2 Score-O).
@@ -37,6 +46,13 @@ public:
 
     void Init();
     void ManageCardData(PhysicalCardDataPtr PhysicalCardData, int aCardNumberType);
+
+    // Which events know the card, and their runners.
+    CardOwners OwnersOfCard(int cardNumber);
+    // The page on show: 1 Foot-O, 2 Score-O.
+    int PageOnShow() const;
+    // The open event choice dialogs, oldest first.
+    QList<frmSelectEvent*> OpenChoices() const;
 
     ReadoutList& Readouts() { return readouts_; }
     // The Foot-O readouts on their way to the event (created by Init).
@@ -74,6 +90,9 @@ public:
     // buttons, so it shows whichever page is on show. Hidden when none wait,
     // unless the journal is not on disk: that it says at all times, in red.
     QLabel* lblPending = nullptr;
+    // Asks again for the event of readouts whose question was put away;
+    // shown while there are such readouts.
+    QPushButton* cmdAskAgain = nullptr;
 
     // Reader events (public so that tests can drive them).
     void comReader_PortOpened();
@@ -89,6 +108,7 @@ protected:
 private:
     void BuildLayout();
     void BuildRow(int k, int top);
+    void FitRowsToTheirTexts();
     void cmdConnect_Click(int Index);
     void cmdDisconnect_Click(int Index);
     void cmdChooseEvent_Click(int Index);
@@ -97,8 +117,9 @@ private:
     void ShowFootReader();
     void ShowScoreReader();
     void ShowPendingCount(const QString& reason);
-    void AskForEvent(const PhysicalCardDataPtr& readout);
+    void AskForEvent(const PhysicalCardDataPtr& readout, qint64 journalEntry);
     void AskForUndecidedReadouts();
+    void ShowAskAgain();
     CardReaderChannel* ChannelForReader() const;
 
     std::unique_ptr<ClientSystem> mClientSystem1;
@@ -107,6 +128,7 @@ private:
     FootReadoutSender* footReadouts_ = nullptr;
     ReadoutList readouts_;
     QString pendingReason_; // why the latest readout was kept pending
+    QList<QPointer<frmSelectEvent>> choices_;
 };
 
 } // namespace kavro

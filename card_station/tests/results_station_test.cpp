@@ -61,6 +61,25 @@ TEST_F(ResultsStationTest, ResultButtonsFollowTheConnectionOfTheirRow) {
     EXPECT_TRUE(window_->cmdResults[1]->isEnabled());
 }
 
+// The place of the runner in the list on show; 0 when not placed or absent.
+int PlaceOf(const controls::ResultListWindow& window, int runner) {
+    for (const ResultListPart& part : window.Model().List().parts)
+        for (const ResultListRow& row : part.rows)
+            if (row.runnerNumber == runner)
+                return row.place;
+    return 0;
+}
+
+TEST_F(ResultsStationTest, TheResultListFollowsTheReadoutsAsTheyAreStored) {
+    window_->cmdResults[2]->click();
+    controls::ResultListWindow* results = ResultWindowOf(*window_, 2);
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results->HasList() && !results->IsWaiting(); }));
+    EXPECT_EQ(PlaceOf(*results, 2), 0); // no readout yet
+    window_->pnlScoreReader->GotCardData(Readout(0, 200));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PlaceOf(*results, 2) == 1; }, 15000));
+}
+
 TEST_F(ResultsStationTest, CardsAreReadWhileTheResultListIsPrinted) {
     auto* reader = dynamic_cast<controls::SimpleCardReader*>(window_->comReader);
     ASSERT_TRUE(reader);

@@ -11,6 +11,8 @@
 #include "ReadoutJournal.h"
 #include "ResultListWindow.h"
 #include "ShippedLayout.h"
+#include "SimpleCardReader.h"
+#include "StationEmulator.h"
 #include "StationTestSupport.h"
 #include "TextResources.h"
 #include "frmCardpairMain.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +228,48 @@ TEST_P(StationLayout, EveryTextIsWhole) {
     QApplication::processEvents();
     ExpectNothingClipped(&results);
     SaveScreenshot(&results, "results-" + language + ".png");
+}
+
+// A reader unplugged while open ("Port closed: ..." over two lines) and a
+// connection that failed: the status line shows whole lines from its top,
+// and the network label its whole state.
+TEST_P(StationLayout, TheReaderStatusAndAFailedConnectionAreWhole) {
+    const QString language = QString::fromLatin1(GetParam());
+    ShippedInstallation installation(RuntimeFolder(), language);
+    frmCardpairMain window;
+    window.Init();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.Client1()->Connect(dir_.filePath(QStringLiteral("no-such-event.kavro")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.cmdConnect[1]->isEnabled(); }, 15000));
+
+    auto* reader = dynamic_cast<controls::SimpleCardReader*>(window.comReader);
+    ASSERT_NE(reader, nullptr);
+    reader::StationEmulator emulator(0);
+    QString error;
+    ASSERT_TRUE(emulator.Start(&error)) << error.toStdString();
+    reader->SetReaderType(0);
+    reader->SetDevice(emulator.DevicePath());
+    ASSERT_TRUE(reader->OpenPort()) << reader->StatusText().toStdString();
+    emulator.Unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->PortState() == 0; }, 15000));
+    QApplication::processEvents();
+    const QString closed =
+        ResourceText(QStringLiteral("RES_CTL_CARD_READER_UNPLUGGED")).arg(emulator.DevicePath());
+    EXPECT_EQ(reader->StatusText(), closed);
+
+    auto* status = reader->findChild<QLabel*>(QStringLiteral("status"));
+    ASSERT_NE(status, nullptr);
+    const QFontMetrics metrics(status->font());
+    const QStringList lines = status->text().split(u'\n');
+    EXPECT_GE(lines.size(), 2) << "the reader leaves room for two lines";
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), status->height());
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), status->width()) << line.toStdString();
+    EXPECT_TRUE(status->text().startsWith(closed.left(8)));
+    EXPECT_TRUE(window.Shape2->geometry().contains(window.comReader->geometry()));
+    ExpectNothingClipped(&window);
+    SaveScreenshot(&window, "station-closed-" + language + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StationLayout, ::testing::Values("en", "ja"));
