@@ -133,6 +133,7 @@ void frmICRelayOrder::mClientSystem_Initialized() {
 }
 
 void frmICRelayOrder::mClientSystem_Connecting() {
+    UpdateConnectNotice(false);
     mEntryListLoaded = false;
     SetInputsEnabled(false);
     UpdateEntryListNotice();
@@ -143,6 +144,7 @@ void frmICRelayOrder::mClientSystem_Connecting() {
 }
 
 void frmICRelayOrder::mClientSystem_Connected() {
+    UpdateConnectNotice(false);
     mnuNetworkChooseEvent->setEnabled(true);
     mnuNetworkDisconnect->setEnabled(true);
     mnuFile->menuAction()->setEnabled(true);
@@ -153,6 +155,7 @@ void frmICRelayOrder::mClientSystem_Connected() {
 }
 
 void frmICRelayOrder::mClientSystem_ConnectFailed() {
+    UpdateConnectNotice(true);
     mnuNetworkConnect->setEnabled(true);
     mnuNetworkChooseEvent->setEnabled(true);
     mnuFile->menuAction()->setEnabled(false);
@@ -166,6 +169,7 @@ void frmICRelayOrder::mClientSystem_Disconnected() {
     mnuFile->menuAction()->setEnabled(false);
     mnuEdit->menuAction()->setEnabled(false);
     picMain->hide();
+    UpdateConnectNotice(true);
     mEntryListLoaded = false;
     SetInputsEnabled(false);
     if (!mLoadNotice.isEmpty()) {

@@ -65,8 +65,8 @@ QStringList WindowTexts() {
         QStringLiteral("RES_MENU_PRINT\t&Print..."),
         QStringLiteral("RES_MENU_EDIT\t&Edit"),
         QStringLiteral("RES_MENU_EDIT_TEAM\t&Team Names..."),
-        QStringLiteral("RES_MENU_CANCEL_RELAY_INPUT\tCancel Relay Input"),
-        QStringLiteral("RES_MENU_CANCEL_SPRINT_INPUT\tCancel Sprint Input"),
+        QStringLiteral("RES_MENU_CANCEL_RELAY_INPUT\tCancel Relay &Input"),
+        QStringLiteral("RES_MENU_CANCEL_SPRINT_INPUT\tCancel &Sprint Input"),
         QStringLiteral("RES_LABEL_RELAY_ENTRY\tRelay order"),
         QStringLiteral("RES_LABEL_SPRINT_ENTRY\tSprint entry"),
         QStringLiteral("RES_LABEL_CANCEL_ENTRY\tCancel entry"),
@@ -97,6 +97,7 @@ QStringList WindowTexts() {
         QStringLiteral("RES_MESSAGE_NO_ENTRY_LIST\tno entry list"),
         QStringLiteral("RES_MESSAGE_COMMIT_REFUSED\tnot saved: %1"),
         QStringLiteral("RES_MESSAGE_UNKNOWN_ARGUMENTS\tnot understood: %1"),
+        QStringLiteral("RES_MESSAGE_CONNECT_HINT\tto connect: %1"),
         QStringLiteral("RES_MESSAGE_LOADING_ENTRY_LIST\tloading %1 of %2 lines"),
         QStringLiteral("RES_MESSAGE_APPLYING_RECORDS\tapplied %1, %2 to go"),
     };
