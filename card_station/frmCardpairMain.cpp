@@ -35,6 +35,7 @@ namespace {
 constexpr quint32 kFrameGrey = 0x00E0E0E0;
 constexpr quint32 kPendingColour = 0x00000080;
 constexpr quint32 kJournalProblemColour = 0x000000FF;
+constexpr quint32 kHintColour = 0x00808000;
 
 QFrame* FilledFrame(QWidget* parent, const QRect& rect, quint32 bgr) {
     auto* frame = new QFrame(parent);
@@ -108,6 +109,10 @@ void frmCardpairMain::BuildRow(int k, int top) {
     lblNetwork[k]->setGeometry(TwipsRect(1260, top - 60, 1500, 330));
     lblEventName[k] = new QLabel(QStringLiteral("---"), this);
     lblEventName[k]->setGeometry(TwipsRect(2820, top, 3915, 315));
+    lblConnectHint[k] = new QLabel(this);
+    lblConnectHint[k]->setObjectName(QStringLiteral("lblConnectHint%1").arg(k));
+    SetForeColor(lblConnectHint[k], kHintColour);
+    lblConnectHint[k]->hide();
     cmdResults[k] = new QPushButton(ResourceText(QStringLiteral("RES_BUTTON_RESULTS")), this);
     cmdResults[k]->setGeometry(TwipsRect(6780, top - 60, 1080, 375));
     cmdResults[k]->setEnabled(false);
@@ -142,7 +147,29 @@ void frmCardpairMain::FitRowsToTheirTexts() {
         const QRect name = lblEventName[k]->geometry();
         lblEventName[k]->setGeometry(left, name.y(), std::max(0, name.right() + 1 - left),
                                      name.height());
+        // The hint after the "---" of a row that names no event.
+        const QRect shown = lblEventName[k]->geometry();
+        const int hintLeft =
+            shown.x() + lblEventName[k]->fontMetrics().horizontalAdvance(QStringLiteral("---")) +
+            TwipsToPixels(180);
+        lblConnectHint[k]->setGeometry(
+            hintLeft, shown.y(), std::max(0, cmdResults[k]->x() - TwipsToPixels(60) - hintLeft),
+            shown.height());
     }
+}
+
+// Shown while the row can be connected and names no event: before its first
+// connection, and after a failed one.
+void frmCardpairMain::ShowConnectHint(int k) {
+    const auto at = static_cast<std::size_t>(k);
+    QString hint = ResourceText(QStringLiteral("RES_STATION_CONNECT_HINT"));
+    if (hint.contains(QStringLiteral("%1")))
+        hint = hint.arg(cmdConnect[at]->text());
+    QLabel* label = lblConnectHint[at];
+    label->setText(label->fontMetrics().elidedText(hint, Qt::ElideRight, label->width()));
+    label->setToolTip(label->text() == hint ? QString() : hint);
+    label->setVisible(!hint.isEmpty() && cmdConnect[at]->isEnabled() &&
+                      lblEventName[at]->text() == QStringLiteral("---"));
 }
 
 void frmCardpairMain::BuildLayout() {
@@ -225,6 +252,7 @@ void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
     connect(client, &ClientSystem::Initialized, this, [this, k] {
         cmdConnect[k]->setEnabled(true);
         cmdChooseEvent[k]->setEnabled(true);
+        ShowConnectHint(k);
     });
     connect(client, &ClientSystem::Connecting, this, [this, k] {
         cmdConnect[k]->setEnabled(false);
@@ -232,6 +260,7 @@ void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
         cmdResults[k]->setEnabled(false);
         lblEventName[k]->setText(QStringLiteral("---"));
         lblEventName[k]->setToolTip(QStringLiteral("---"));
+        ShowConnectHint(k);
     });
     connect(client, &ClientSystem::Connected, this, [this, k, client] {
         cmdDisconnect[k]->setEnabled(true);
@@ -240,17 +269,20 @@ void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
         const QString name = client->EventSystem()->EventInfo()->EventName();
         lblEventName[k]->setText(name);
         lblEventName[k]->setToolTip(name);
+        ShowConnectHint(k);
     });
     connect(client, &ClientSystem::ConnectFailed, this, [this, k] {
         cmdConnect[k]->setEnabled(true);
         cmdChooseEvent[k]->setEnabled(true);
         cmdResults[k]->setEnabled(false);
+        ShowConnectHint(k);
     });
     connect(client, &ClientSystem::Disconnected, this, [this, k] {
         cmdConnect[k]->setEnabled(true);
         cmdChooseEvent[k]->setEnabled(true);
         cmdDisconnect[k]->setEnabled(false);
         cmdResults[k]->setEnabled(false);
+        ShowConnectHint(k);
     });
 }
 

@@ -66,6 +66,9 @@ public:
     QLabel* Label2 = nullptr;
     std::array<ctlNetworkLabel*, 3> lblNetwork{};
     std::array<QLabel*, 3> lblEventName{};
+    // How to connect the row ("press 接続"), beside the event name while the
+    // row is not connected and names no event.
+    std::array<QLabel*, 3> lblConnectHint{};
     std::array<QPushButton*, 3> cmdConnect{};
     std::array<QPushButton*, 3> cmdDisconnect{};
     std::array<QPushButton*, 3> cmdChooseEvent{};
@@ -109,6 +112,7 @@ private:
     void BuildLayout();
     void BuildRow(int k, int top);
     void FitRowsToTheirTexts();
+    void ShowConnectHint(int k);
     void cmdConnect_Click(int Index);
     void cmdDisconnect_Click(int Index);
     void cmdChooseEvent_Click(int Index);

@@ -9,6 +9,7 @@
 #include "SimpleCardReader.h"
 #include "StationEmulator.h"
 #include "StationTestSupport.h"
+#include "TextResources.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,6 +60,28 @@ TEST_F(ResultsStationTest, ResultButtonsFollowTheConnectionOfTheirRow) {
     window_->Client1()->Connect(footPath_);
     ASSERT_TRUE(QTest::qWaitFor([this] { return window_->cmdDisconnect[1]->isEnabled(); }));
     EXPECT_TRUE(window_->cmdResults[1]->isEnabled());
+}
+
+TEST_F(ResultsStationTest, ARowThatNamesNoEventSaysHowToConnect) {
+    LoadTextResourceLines({QStringLiteral("RES_STATION_CONNECT_HINT\tpress %1")});
+    // Connected: no hint. Disconnected: the event's name stays, no hint.
+    EXPECT_FALSE(window_->lblConnectHint[1]->isVisibleTo(window_.get()));
+    window_->Client1()->Disconnect();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->cmdDisconnect[1]->isEnabled(); }));
+    EXPECT_FALSE(window_->lblConnectHint[1]->isVisibleTo(window_.get()));
+    // A failed attempt names no event: the hint, in the row's own words.
+    window_->Client1()->Connect(dir_.filePath(QStringLiteral("missing.kavro")));
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return window_->lblEventName[1]->text() == QStringLiteral("---") &&
+               window_->cmdConnect[1]->isEnabled();
+    }));
+    EXPECT_TRUE(window_->lblConnectHint[1]->isVisibleTo(window_.get()));
+    EXPECT_EQ(window_->lblConnectHint[1]->text(), QStringLiteral("press 接続"));
+    EXPECT_FALSE(window_->lblConnectHint[2]->isVisibleTo(window_.get()));
+    window_->Client1()->Connect(footPath_);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window_->cmdDisconnect[1]->isEnabled(); }));
+    EXPECT_FALSE(window_->lblConnectHint[1]->isVisibleTo(window_.get()));
+    ResetTextResourcesForTest();
 }
 
 // The place of the runner in the list on show; 0 when not placed or absent.
