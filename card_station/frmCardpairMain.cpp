@@ -12,7 +12,6 @@
 #include "FontHelpers.h"
 #include "LogCategories.h"
 #include "PhysicalCardData.h"
-#include "Runner.h"
 #include "ScoreSystem.h"
 #include "TextResources.h"
 #include "WindowHelpers.h"
@@ -402,23 +401,6 @@ void frmCardpairMain::ShowPendingCount(const QString& reason) {
     ShowAskAgain();
 }
 
-// The button names how many readouts wait for their event without a dialog
-// open for them.
-void frmCardpairMain::ShowAskAgain() {
-    ReadoutJournal& journal = pnlScoreReader->Journal();
-    int waiting = 0;
-    if (journal.IsOpen()) {
-        QList<qint64> asked;
-        for (const frmSelectEvent* dialog : OpenChoices())
-            asked.append(dialog->JournalEntry());
-        for (const JournalEntry& entry : journal.Pending(StationEvent::Undecided, QString()))
-            waiting += asked.contains(entry.seq) ? 0 : 1;
-    }
-    if (waiting != 0)
-        cmdAskAgain->setText(ResourceText(QStringLiteral("RES_SELECT_ASK_AGAIN")).arg(waiting));
-    cmdAskAgain->setVisible(waiting != 0);
-}
-
 CardReaderChannel* frmCardpairMain::ChannelForReader() const {
     const int type = comReader->ReaderType();
     if (type == 0 || type == 1)
@@ -426,40 +408,6 @@ CardReaderChannel* frmCardpairMain::ChannelForReader() const {
     if (type == 2)
         return mClientSystem1->CardReaderSystem()->ChannelB();
     return nullptr;
-}
-
-CardOwners frmCardpairMain::OwnersOfCard(int cardNumber) {
-    CardOwners owners;
-    if (scoreSystem_) {
-        if (const ScoreRunnerPtr runner = scoreSystem_->ScoreRunners()->ByCardNumber(cardNumber)) {
-            owners.score = true;
-            if (const RunnerPtr person = runner->Runner())
-                owners.scoreRunner = person->DisplayName();
-        }
-    }
-    if (mClientSystem1) {
-        QStringList names;
-        for (const RunnerPtr& runner :
-             mClientSystem1->EventSystem()->DataSystem()->RunnersByCardNumber(cardNumber)) {
-            owners.foot = true;
-            if (runner)
-                names.append(runner->DisplayName());
-        }
-        owners.footRunners = names.join(QStringLiteral(", "));
-    }
-    return owners;
-}
-
-int frmCardpairMain::PageOnShow() const {
-    return picScoreReader->isHidden() ? 1 : 2;
-}
-
-QList<frmSelectEvent*> frmCardpairMain::OpenChoices() const {
-    QList<frmSelectEvent*> open;
-    for (const QPointer<frmSelectEvent>& dialog : choices_)
-        if (dialog && dialog->isVisible())
-            open.append(dialog.data());
-    return open;
 }
 
 int frmCardpairMain::DecideEvent(int cardNumber) {
@@ -579,37 +527,6 @@ void frmCardpairMain::ManageCardData(PhysicalCardDataPtr PhysicalCardData, int a
     default:
         break;
     }
-}
-
-void frmCardpairMain::AskForEvent(const PhysicalCardDataPtr& readout, qint64 journalEntry) {
-    auto* dialog = new frmSelectEvent(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->SetJournalEntry(journalEntry);
-    dialog->DataSet(readout, this);
-    choices_.removeAll(nullptr);
-    choices_.append(dialog);
-    // A question put away leaves its readout waiting: the button says so.
-    connect(dialog, &QObject::destroyed, this, [this] { ShowAskAgain(); });
-    dialog->show();
-}
-
-// Readouts whose event is not chosen and that no open dialog asks for:
-// those of a station that ended before the choice, and those whose question
-// was put away.
-void frmCardpairMain::AskForUndecidedReadouts() {
-    ReadoutJournal& journal = pnlScoreReader->Journal();
-    QList<qint64> asked;
-    for (const frmSelectEvent* dialog : OpenChoices())
-        asked.append(dialog->JournalEntry());
-    for (const JournalEntry& entry : journal.Pending(StationEvent::Undecided, QString())) {
-        if (asked.contains(entry.seq))
-            continue;
-        const PhysicalCardDataPtr readout = Client().NewReadout(
-            entry.cardKind, entry.cardNumber, entry.startTime, entry.finishTime, entry.punches);
-        if (readout)
-            AskForEvent(readout, entry.seq);
-    }
-    ShowAskAgain();
 }
 
 void frmCardpairMain::closeEvent(QCloseEvent* event) {
