@@ -27,12 +27,21 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace kavro {
 
 namespace {
 constexpr quint32 kFrameGrey = 0x00E0E0E0;
 constexpr quint32 kPendingColour = 0x00000080;
 constexpr quint32 kJournalProblemColour = 0x000000FF;
+constexpr quint32 kHintColour = 0x00808000;
+
+// The strip under the reader row between the page buttons and the pending
+// count.
+QRect TicketStrip() {
+    return TwipsRect(3540, 2970, 4020, 270);
+}
 
 QFrame* FilledFrame(QWidget* parent, const QRect& rect, quint32 bgr) {
     auto* frame = new QFrame(parent);
@@ -77,13 +86,22 @@ frmCardpairMain::frmCardpairMain(QWidget* parent)
     BuildLayout();
     // Load
     ApplyFontToControl(this, 1, false, false);
+    FitRowsToTheirTexts();
     comReader->SetReaderFlag(false);
     readouts_.Clear();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-frmCardpairMain::~frmCardpairMain() = default;
+// The event choice dialogs are windows of their own: they end with the
+// station (their readouts stay in the journal).
+frmCardpairMain::~frmCardpairMain() {
+    for (const QPointer<frmSelectEvent>& dialog : choices_) {
+        if (dialog)
+            dialog->disconnect(this);
+        delete dialog.data();
+    }
+}
 
 void frmCardpairMain::BuildRow(int k, int top) {
     Shape1[k - 1] = FilledFrame(this, TwipsRect(60, top - 60, 11235, 915), kFrameGrey);
@@ -97,6 +115,10 @@ void frmCardpairMain::BuildRow(int k, int top) {
     lblNetwork[k]->setGeometry(TwipsRect(1260, top - 60, 1500, 330));
     lblEventName[k] = new QLabel(QStringLiteral("---"), this);
     lblEventName[k]->setGeometry(TwipsRect(2820, top, 3915, 315));
+    lblConnectHint[k] = new QLabel(this);
+    lblConnectHint[k]->setObjectName(QStringLiteral("lblConnectHint%1").arg(k));
+    SetForeColor(lblConnectHint[k], kHintColour);
+    lblConnectHint[k]->hide();
     cmdResults[k] = new QPushButton(ResourceText(QStringLiteral("RES_BUTTON_RESULTS")), this);
     cmdResults[k]->setGeometry(TwipsRect(6780, top - 60, 1080, 375));
     cmdResults[k]->setEnabled(false);
@@ -121,12 +143,48 @@ void frmCardpairMain::BuildRow(int k, int top) {
     connect(cmdResults[k], &QPushButton::clicked, this, [this, k] { cmdResults_Click(k); });
 }
 
+// In the window's font: the network label as wide as its longest state
+// ("Connection failed"), the event name in the room left before the buttons.
+void frmCardpairMain::FitRowsToTheirTexts() {
+    for (std::size_t k = 1; k <= 2; ++k) {
+        ctlNetworkLabel* network = lblNetwork[k];
+        network->resize(std::max(network->width(), network->sizeHint().width()), network->height());
+        const int left = network->geometry().right() + 1 + TwipsToPixels(60);
+        const QRect name = lblEventName[k]->geometry();
+        lblEventName[k]->setGeometry(left, name.y(), std::max(0, name.right() + 1 - left),
+                                     name.height());
+        // The hint after the "---" of a row that names no event.
+        const QRect shown = lblEventName[k]->geometry();
+        const int hintLeft =
+            shown.x() + lblEventName[k]->fontMetrics().horizontalAdvance(QStringLiteral("---")) +
+            TwipsToPixels(180);
+        lblConnectHint[k]->setGeometry(
+            hintLeft, shown.y(), std::max(0, cmdResults[k]->x() - TwipsToPixels(60) - hintLeft),
+            shown.height());
+    }
+}
+
+// Shown while the row can be connected and names no event: before its first
+// connection, and after a failed one.
+void frmCardpairMain::ShowConnectHint(int k) {
+    const auto at = static_cast<std::size_t>(k);
+    QString hint = ResourceText(QStringLiteral("RES_STATION_CONNECT_HINT"));
+    if (hint.contains(QStringLiteral("%1")))
+        hint = hint.arg(cmdConnect[at]->text());
+    QLabel* label = lblConnectHint[at];
+    label->setText(label->fontMetrics().elidedText(hint, Qt::ElideRight, label->width()));
+    label->setToolTip(label->text() == hint ? QString() : hint);
+    label->setVisible(!hint.isEmpty() && cmdConnect[at]->isEnabled() &&
+                      lblEventName[at]->text() == QStringLiteral("---"));
+}
+
 void frmCardpairMain::BuildLayout() {
     BuildRow(1, 180);
     BuildRow(2, 1140);
     Shape2 = FilledFrame(this, TwipsRect(60, 1980, 11235, 915), kFrameGrey);
     comReader = Controls().NewSimpleCardReader(this);
-    comReader->setGeometry(TwipsRect(240, 2100, 6300, 750));
+    // Two lines of status under the reader's boxes ("Port closed: ...").
+    comReader->setGeometry(TwipsRect(240, 1995, 6300, 885));
     connect(comReader, &ctlSimpleCardReader::PortOpened, this,
             &frmCardpairMain::comReader_PortOpened);
     connect(comReader, &ctlSimpleCardReader::PortClosed, this,
@@ -187,6 +245,12 @@ void frmCardpairMain::BuildLayout() {
     lblPending->hide();
     connect(pnlScoreReader, &ctlExtScoreCardReader::PendingChanged, this,
             &frmCardpairMain::ShowPendingCount);
+    // Left of the pending count, in the same strip.
+    cmdAskAgain = new QPushButton(this);
+    cmdAskAgain->setObjectName(QStringLiteral("cmdAskAgain"));
+    cmdAskAgain->setGeometry(TicketStrip());
+    cmdAskAgain->hide();
+    connect(cmdAskAgain, &QPushButton::clicked, this, &frmCardpairMain::AskForUndecidedReadouts);
     BuildTicketControls();
 }
 
@@ -200,7 +264,7 @@ void frmCardpairMain::BuildTicketControls() {
     chkPrintTickets->setGeometry(TwipsRect(7620, 2100, 2280, 330));
     lblTicketStatus = new QLabel(this);
     lblTicketStatus->setObjectName(QStringLiteral("lblTicketStatus"));
-    lblTicketStatus->setGeometry(TwipsRect(3540, 2970, 4020, 270));
+    lblTicketStatus->setGeometry(TicketStrip());
     lblTicketStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblTicketStatus->setTextFormat(Qt::PlainText);
     lblTicketStatus->hide();
@@ -209,11 +273,33 @@ void frmCardpairMain::BuildTicketControls() {
             [this](int cardNumber) { ticketPrinting->ReadoutStored(Client2(), cardNumber); });
 }
 
+// The ask-again button and the last ticket's status share the strip left of
+// the pending count: the button as wide as its text, the status in the rest,
+// cut to fit with the whole text as its tool tip.
+void frmCardpairMain::PlaceTicketStatus() {
+    const QRect strip = TicketStrip();
+    int left = strip.left();
+    if (!cmdAskAgain->isHidden()) {
+        const int textWidth =
+            cmdAskAgain->fontMetrics().horizontalAdvance(cmdAskAgain->text()) + TwipsToPixels(300);
+        const int width = std::min(std::max(textWidth, cmdAskAgain->sizeHint().width()),
+                                   strip.width() - TwipsToPixels(600));
+        cmdAskAgain->setGeometry(strip.left(), strip.top(), width, strip.height());
+        left += width + TwipsToPixels(60);
+    }
+    lblTicketStatus->setGeometry(left, strip.top(), strip.right() + 1 - left, strip.height());
+    const QString status = lblTicketStatus->toolTip();
+    if (!status.isEmpty())
+        lblTicketStatus->setText(lblTicketStatus->fontMetrics().elidedText(
+            status, Qt::ElideRight, lblTicketStatus->width()));
+}
+
 void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
     // The event can be chosen whenever the row is not connecting.
     connect(client, &ClientSystem::Initialized, this, [this, k] {
         cmdConnect[k]->setEnabled(true);
         cmdChooseEvent[k]->setEnabled(true);
+        ShowConnectHint(k);
     });
     connect(client, &ClientSystem::Connecting, this, [this, k] {
         cmdConnect[k]->setEnabled(false);
@@ -221,6 +307,7 @@ void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
         cmdResults[k]->setEnabled(false);
         lblEventName[k]->setText(QStringLiteral("---"));
         lblEventName[k]->setToolTip(QStringLiteral("---"));
+        ShowConnectHint(k);
     });
     connect(client, &ClientSystem::Connected, this, [this, k, client] {
         cmdDisconnect[k]->setEnabled(true);
@@ -229,17 +316,20 @@ void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
         const QString name = client->EventSystem()->EventInfo()->EventName();
         lblEventName[k]->setText(name);
         lblEventName[k]->setToolTip(name);
+        ShowConnectHint(k);
     });
     connect(client, &ClientSystem::ConnectFailed, this, [this, k] {
         cmdConnect[k]->setEnabled(true);
         cmdChooseEvent[k]->setEnabled(true);
         cmdResults[k]->setEnabled(false);
+        ShowConnectHint(k);
     });
     connect(client, &ClientSystem::Disconnected, this, [this, k] {
         cmdConnect[k]->setEnabled(true);
         cmdChooseEvent[k]->setEnabled(true);
         cmdDisconnect[k]->setEnabled(false);
         cmdResults[k]->setEnabled(false);
+        ShowConnectHint(k);
     });
 }
 
@@ -338,6 +428,12 @@ void frmCardpairMain::ShowPendingCount(const QString& reason) {
         tip << problem;
     if (pending != 0 && !pendingReason_.isEmpty())
         tip << pendingReason_;
+    const int undecided =
+        journal.IsOpen()
+            ? static_cast<int>(journal.Pending(StationEvent::Undecided, QString()).size())
+            : 0;
+    if (undecided != 0)
+        tip << ResourceText(QStringLiteral("RES_SELECT_WAITING")).arg(undecided);
     if (!journal.MovedAside().isEmpty())
         tip << ResourceText(QStringLiteral("RES_SCORE_JOURNAL_MOVED")).arg(journal.MovedAside());
     if (!problem.isEmpty())
@@ -352,6 +448,7 @@ void frmCardpairMain::ShowPendingCount(const QString& reason) {
     font.setBold(!problem.isEmpty());
     lblPending->setFont(font);
     lblPending->setVisible(!lblPending->text().isEmpty());
+    ShowAskAgain();
 }
 
 CardReaderChannel* frmCardpairMain::ChannelForReader() const {
@@ -366,10 +463,8 @@ CardReaderChannel* frmCardpairMain::ChannelForReader() const {
 int frmCardpairMain::DecideEvent(int cardNumber) {
     if (!optType[0]->isChecked())
         return DecideEventFromLookups(optType[1]->isChecked() ? 1 : 2, false, false);
-    const bool scoreKnows = scoreSystem_->ScoreRunners()->ByCardNumber(cardNumber) != nullptr;
-    const bool footKnows =
-        !mClientSystem1->EventSystem()->DataSystem()->RunnersByCardNumber(cardNumber).isEmpty();
-    return DecideEventFromLookups(0, footKnows, scoreKnows);
+    const CardOwners owners = OwnersOfCard(cardNumber);
+    return DecideEventFromLookups(0, owners.foot, owners.score);
 }
 
 void frmCardpairMain::comReader_PortOpened() {
@@ -467,42 +562,28 @@ void frmCardpairMain::ManageCardData(PhysicalCardDataPtr PhysicalCardData, int a
         pnlScoreReader->GotCardData(PhysicalCardData);
         break;
     case 0:
-    case 3:
+    case 3: {
         // On the station's disk while the official chooses: a station that
         // ends meanwhile asks again at its next start.
-        if (record &&
-            journal.Record(*record, StationEvent::Undecided, QString(), false, &error) == 0)
+        const qint64 entry =
+            record ? journal.Record(*record, StationEvent::Undecided, QString(), false, &error) : 0;
+        if (record && entry == 0)
             qCWarning(lcKavroStore, "A readout of card %d is not in the journal: %s",
                       record->CardNumber(), qUtf8Printable(error));
+        AskForEvent(PhysicalCardData, entry);
         ShowPendingCount(QString());
-        AskForEvent(PhysicalCardData);
-        break;
-    default:
         break;
     }
-}
-
-void frmCardpairMain::AskForEvent(const PhysicalCardDataPtr& readout) {
-    auto* dialog = new frmSelectEvent(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->DataSet(readout, this);
-    dialog->show();
-}
-
-// Readouts whose event was not chosen before the station last ended.
-void frmCardpairMain::AskForUndecidedReadouts() {
-    ReadoutJournal& journal = pnlScoreReader->Journal();
-    for (const JournalEntry& entry : journal.Pending(StationEvent::Undecided, QString())) {
-        const PhysicalCardDataPtr readout = Client().NewReadout(
-            entry.cardKind, entry.cardNumber, entry.startTime, entry.finishTime, entry.punches);
-        if (readout)
-            AskForEvent(readout);
+    default:
+        break;
     }
 }
 
 void frmCardpairMain::closeEvent(QCloseEvent* event) {
     if (comReader->PortState() == ctlSimpleCardReader::kPortOpen)
         comReader->ClosePort();
+    for (frmSelectEvent* dialog : OpenChoices())
+        dialog->CloseWithOwner();
     event->accept();
 }
 

@@ -25,6 +25,15 @@ class ctlDialog;
 class ctlFloatButton;
 class ctlSimpleCardReader;
 class ctlCardReader;
+class frmSelectEvent;
+
+// The runners that use a card in the station's two events.
+struct CardOwners {
+    bool foot = false;
+    bool score = false;
+    QString footRunners; // the Foot-O runners' names, joined by commas
+    QString scoreRunner;
+};
 
 // Which event a card belongs to: 0 none knows it, 1 Foot-O, 2 Score-O, 3 both.
 // `choice` is the selected choice button (0 automatic, 1 Foot-O, 2 Score-O).
@@ -40,6 +49,13 @@ public:
     void Init();
     void ManageCardData(PhysicalCardDataPtr PhysicalCardData, int aCardNumberType);
 
+    // Which events know the card, and their runners.
+    CardOwners OwnersOfCard(int cardNumber);
+    // The page on show: 1 Foot-O, 2 Score-O.
+    int PageOnShow() const;
+    // The open event choice dialogs, oldest first.
+    QList<frmSelectEvent*> OpenChoices() const;
+
     ReadoutList& Readouts() { return readouts_; }
     // The Foot-O readouts on their way to the event (created by Init).
     FootReadoutSender* FootReadouts() const { return footReadouts_; }
@@ -52,6 +68,9 @@ public:
     QLabel* Label2 = nullptr;
     std::array<ctlNetworkLabel*, 3> lblNetwork{};
     std::array<QLabel*, 3> lblEventName{};
+    // How to connect the row ("press 接続"), beside the event name while the
+    // row is not connected and names no event.
+    std::array<QLabel*, 3> lblConnectHint{};
     std::array<QPushButton*, 3> cmdConnect{};
     std::array<QPushButton*, 3> cmdDisconnect{};
     std::array<QPushButton*, 3> cmdChooseEvent{};
@@ -81,6 +100,9 @@ public:
     QCheckBox* chkPrintTickets = nullptr;
     QLabel* lblTicketStatus = nullptr;
     SplitTicketPrinting* ticketPrinting = nullptr;
+    // Asks again for the event of readouts whose question was put away;
+    // shown while there are such readouts.
+    QPushButton* cmdAskAgain = nullptr;
 
     // Reader events (public so that tests can drive them).
     void comReader_PortOpened();
@@ -96,7 +118,10 @@ protected:
 private:
     void BuildLayout();
     void BuildTicketControls();
+    void PlaceTicketStatus();
     void BuildRow(int k, int top);
+    void FitRowsToTheirTexts();
+    void ShowConnectHint(int k);
     void cmdConnect_Click(int Index);
     void cmdDisconnect_Click(int Index);
     void cmdChooseEvent_Click(int Index);
@@ -105,8 +130,9 @@ private:
     void ShowFootReader();
     void ShowScoreReader();
     void ShowPendingCount(const QString& reason);
-    void AskForEvent(const PhysicalCardDataPtr& readout);
+    void AskForEvent(const PhysicalCardDataPtr& readout, qint64 journalEntry);
     void AskForUndecidedReadouts();
+    void ShowAskAgain();
     CardReaderChannel* ChannelForReader() const;
 
     std::unique_ptr<ClientSystem> mClientSystem1;
@@ -115,6 +141,7 @@ private:
     FootReadoutSender* footReadouts_ = nullptr;
     ReadoutList readouts_;
     QString pendingReason_; // why the latest readout was kept pending
+    QList<QPointer<frmSelectEvent>> choices_;
 };
 
 } // namespace kavro

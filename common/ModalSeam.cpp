@@ -36,11 +36,19 @@ MessageBoxResult CautiousAnswer(MessageButtons buttons) {
     return MessageBoxResult::Ok;
 }
 
+// A question with a parent blocks only that window and the windows it
+// belongs to, so that the program's other windows (a card station's event
+// choice) can still be answered; one without a parent blocks them all.
+void SetModality(QWidget& dialog, QWidget* parent) {
+    dialog.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
 class DialogHandler : public ModalHandler {
 public:
     MessageBoxResult Message(QWidget* parent, const QString& text, const QString& title,
                              MessageButtons buttons, MessageIcon icon) override {
         QMessageBox box(ToQtIcon(icon), title, text, QMessageBox::NoButton, parent);
+        SetModality(box, parent);
         box.setTextFormat(Qt::PlainText); // texts of the language files, as they stand
         switch (buttons) {
         case MessageButtons::Ok:
@@ -71,22 +79,37 @@ public:
 
     std::optional<QString> Input(QWidget* parent, const QString& prompt, const QString& title,
                                  const QString& defaultValue) override {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultValue, &ok);
-        if (!ok)
+        QInputDialog dialog(parent);
+        SetModality(dialog, parent);
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(prompt);
+        dialog.setTextValue(defaultValue);
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return text;
+        return dialog.textValue();
     }
 
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                          const QString& suggested, QString* selectedFilter) override {
-        return QFileDialog::getSaveFileName(parent, caption, suggested, filter, selectedFilter);
+        QFileDialog dialog(parent, caption, suggested, filter);
+        SetModality(dialog, parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        if (selectedFilter)
+            *selectedFilter = dialog.selectedNameFilter();
+        return dialog.selectedFiles().constFirst();
     }
 
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter,
                          const QString& suggested) override {
-        return QFileDialog::getOpenFileName(parent, caption, suggested, filter);
+        QFileDialog dialog(parent, caption, suggested, filter);
+        SetModality(dialog, parent);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
     }
 };
 

@@ -14,7 +14,8 @@ namespace kavro {
 // Every modal question of the programs (message box, input box, file choice)
 // goes through the functions below, which hand it to one process-wide,
 // replaceable handler. The default handler shows QMessageBox, QInputDialog and
-// QFileDialog; tests install scripted answers with ScopedModalAnswers.
+// QFileDialog, each modal to its parent's window only (to every window when
+// it has no parent); tests install scripted answers with ScopedModalAnswers.
 
 enum class MessageButtons { Ok, OkCancel, YesNo };
 enum class MessageIcon { None, Information, Question, Warning, Critical };

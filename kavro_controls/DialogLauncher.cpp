@@ -52,6 +52,9 @@ void DialogLauncher::ChooseEvent() {
     if (!clientSystem_ || clientSystem_->State() == kavro::ClientSystem::kStateConnecting)
         return;
     EventChooserDialog dialog(clientSystem_->RecentEvents(), window());
+    // Modal to the program's window only: a card station's event choice of
+    // a readout stays open to answer.
+    dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() == QDialog::Accepted && clientSystem_)
         clientSystem_->Connect(dialog.ChosenEvent(), kavro::ClientSystem::kConnectRemember);
 }

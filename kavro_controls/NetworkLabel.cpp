@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace kavro::controls {
 
 NetworkLabel::NetworkLabel(QWidget* parent) : kavro::ctlNetworkLabel(parent) {
@@ -65,6 +67,16 @@ quint32 NetworkLabel::StateForeColor(NetworkState state) {
         break;
     }
     return 0x000000;
+}
+
+QSize NetworkLabel::sizeHint() const {
+    const QFontMetrics metrics(label_->font());
+    int width = 0;
+    for (NetworkState state : kNetworkStates)
+        width = std::max(width, metrics.horizontalAdvance(ResourceText(StateTextKey(state))));
+    const int frame = 2 * label_->frameWidth() + 2 * metrics.averageCharWidth();
+    const QSize shown = label_->sizeHint();
+    return {std::max(shown.width(), width + frame), shown.height()};
 }
 
 QString NetworkLabel::Text() const {

@@ -12,6 +12,10 @@ class QLabel;
 namespace kavro::controls {
 
 enum class NetworkState { Disconnected, Connecting, Connected, Offline, Failed };
+// Every state the label can show.
+inline constexpr NetworkState kNetworkStates[] = {NetworkState::Disconnected,
+                                                  NetworkState::Connecting, NetworkState::Connected,
+                                                  NetworkState::Offline, NetworkState::Failed};
 
 // Shows the connection state of its client system as a short text on a
 // coloured ground: grey disconnected, yellow connecting, green connected,
@@ -19,11 +23,15 @@ enum class NetworkState { Disconnected, Connecting, Connected, Offline, Failed }
 // the last connection attempt failed. The reason of a failure or of being
 // offline is its tooltip (the message label shows it as well). It follows
 // the client's events by itself; without a client it shows "disconnected".
+// Its size hint holds the longest text of all its states, so that a window
+// laid out for it never cuts one off.
 class NetworkLabel : public kavro::ctlNetworkLabel {
 public:
     explicit NetworkLabel(QWidget* parent = nullptr);
 
     void SetClientSystem(kavro::ClientSystem* clientSystem) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     NetworkState State() const { return state_; }
     QString Text() const;

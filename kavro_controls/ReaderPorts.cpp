@@ -8,11 +8,16 @@
 #include <QSerialPortInfo>
 #include <QSettings>
 
+#include <memory>
+
 namespace kavro::controls {
 
 namespace {
 
 const QString kGroup = QStringLiteral("CardReaderPorts");
+const QString kChoiceGroup = QStringLiteral("CardReader");
+const QString kTypeKey = QStringLiteral("Type");
+const QString kDeviceKey = QStringLiteral("Device");
 const QString kSimulatorPrefix = QStringLiteral("simulator:");
 constexpr int kListedSimulators = 4;
 
@@ -104,6 +109,50 @@ int ReaderPortMap::NumberOf(const QString& target) {
     return simulator && !map.contains(*simulator) ? *simulator : 0;
 }
 
+namespace {
+
+// The settings file of the port map, its folder made when missing.
+std::unique_ptr<QSettings> WritableSettings(QString* error) {
+    const QString path = ReaderPortMap::FilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        *error = QStringLiteral("The folder of %1 cannot be created.").arg(path);
+        return nullptr;
+    }
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+bool Written(QSettings& settings, QString* error) {
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    *error = QStringLiteral("The settings file %1 cannot be written.").arg(settings.fileName());
+    return false;
+}
+
+} // namespace
+
+std::optional<ReaderChoice> LastReaderChoice() {
+    QSettings settings(ReaderPortMap::FilePath(), QSettings::IniFormat);
+    settings.beginGroup(kChoiceGroup);
+    bool ok = false;
+    const int type = settings.value(kTypeKey).toInt(&ok);
+    const QString target = settings.value(kDeviceKey).toString().trimmed();
+    if (!ok || target.isEmpty())
+        return std::nullopt;
+    return ReaderChoice{type, target};
+}
+
+bool RememberReaderChoice(const ReaderChoice& choice, QString* error) {
+    const std::unique_ptr<QSettings> settings = WritableSettings(error);
+    if (!settings)
+        return false;
+    settings->beginGroup(kChoiceGroup);
+    settings->setValue(kTypeKey, choice.type);
+    settings->setValue(kDeviceKey, choice.target);
+    settings->endGroup();
+    return Written(*settings, error);
+}
+
 int ReaderPortMap::AssignNumber(const QString& target, QString* error) {
     if (const int number = NumberOf(target))
         return number;
@@ -115,21 +164,13 @@ int ReaderPortMap::AssignNumber(const QString& target, QString* error) {
         number = kListedSimulators + 1;
     while (map.contains(number))
         ++number;
-    const QString path = FilePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        *error = QStringLiteral("The folder of %1 cannot be created.").arg(path);
+    const std::unique_ptr<QSettings> settings = WritableSettings(error);
+    if (!settings)
         return 0;
-    }
-    QSettings settings(path, QSettings::IniFormat);
-    settings.beginGroup(kGroup);
-    settings.setValue(QString::number(number), target);
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        *error = QStringLiteral("The settings file %1 cannot be written.").arg(path);
-        return 0;
-    }
-    return number;
+    settings->beginGroup(kGroup);
+    settings->setValue(QString::number(number), target);
+    settings->endGroup();
+    return Written(*settings, error) ? number : 0;
 }
 
 } // namespace kavro::controls

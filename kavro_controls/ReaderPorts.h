@@ -46,4 +46,19 @@ public:
     static int AssignNumber(const QString& target, QString* error);
 };
 
+// The reader type and device the user last opened a reader with, kept in
+// the same file so that the station starts with them:
+//
+//   [CardReader]
+//   Type=2
+//   Device=/dev/ttyUSB0
+struct ReaderChoice {
+    int type = 0;
+    QString target;
+};
+// Nothing before the first reader was opened.
+std::optional<ReaderChoice> LastReaderChoice();
+// False (with the reason) when the file cannot be written.
+bool RememberReaderChoice(const ReaderChoice& choice, QString* error);
+
 } // namespace kavro::controls

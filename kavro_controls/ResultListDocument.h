@@ -17,7 +17,8 @@ namespace kavro::controls {
 QString ResultListHtml(const kavro::ResultList& list);
 
 // A document of ResultListHtml, printed and saved as PDF with the page setup
-// of the start list (StartListPageLayout).
+// of the start list (StartListPageLayout). Its title (the PDF's) is the
+// list's title and the event's name.
 std::unique_ptr<QTextDocument> ResultListDocument(const kavro::ResultList& list);
 
 } // namespace kavro::controls

@@ -148,6 +148,18 @@ void ResultListModel::SetList(const kavro::ResultList& list) {
     endResetModel();
 }
 
+QString ResultListModel::RowKey(int row) const {
+    if (row < 0 || row >= rows_.size())
+        return QString();
+    const RowAt at = rows_.at(row);
+    const kavro::ResultListPart& part = list_.parts.at(at.part);
+    const kavro::ResultListRow& line = part.rows.at(at.row);
+    const QString who = line.runnerNumber > 0
+                            ? QStringLiteral("runner %1").arg(line.runnerNumber)
+                            : QStringLiteral("card %1 %2").arg(line.cardNumber).arg(line.name);
+    return part.name + u'\n' + who;
+}
+
 int ResultListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }

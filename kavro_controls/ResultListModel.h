@@ -46,6 +46,9 @@ public:
     void SetList(const kavro::ResultList& list);
     const kavro::ResultList& List() const { return list_; }
     const QList<ResultColumn>& Columns() const { return columns_; }
+    // Who the row is about (its part, and the runner or else the card), the
+    // same in every list of the event; "" for a row that is not there.
+    QString RowKey(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -1,9 +1,11 @@
 #include "ResultListWindow.h"
 
+#include "CardData.h"
 #include "ClientSystem.h"
 #include "ControlTexts.h"
 #include "EventInfo.h"
 #include "EventSystem.h"
+#include "FontHelpers.h"
 #include "ModalSeam.h"
 #include "ResultListDocument.h"
 #include "StartListDocument.h"
@@ -15,8 +17,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kavro::controls {
@@ -38,11 +42,30 @@ ResultListWindow::ResultListWindow(kavro::ClientSystem* clientSystem, QWidget* o
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("resultListWindow"));
     BuildLayout();
+    ApplyFontToControls(this);
     UpdateTitle(EventNameOf(clientSystem));
-    if (clientSystem)
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setSingleShot(true);
+    refreshTimer_->setInterval(kRefreshDelayMs);
+    connect(refreshTimer_, &QTimer::timeout, this, &ResultListWindow::RefreshByItself);
+    if (clientSystem) {
         connect(clientSystem, &kavro::ClientSystem::ListPrepared, this,
                 &ResultListWindow::ListPrepared);
+        ConnectEvent();
+    }
     resize(640, 520);
+}
+
+// Readouts stored by any workstation, and every batch of changes or new load
+// of the event, bring a new list.
+void ResultListWindow::ConnectEvent() {
+    kavro::EventSystem* events = clientSystem_->EventSystem();
+    if (!events)
+        return;
+    connect(events, &kavro::EventSystem::FinishInitData, this, &ResultListWindow::EventChanged);
+    connect(events, &kavro::EventSystem::FinishRefreshEvent, this, &ResultListWindow::EventChanged);
+    if (kavro::CardData* cards = events->CardData())
+        connect(cards, &kavro::CardData::GotCard, this, &ResultListWindow::EventChanged);
 }
 
 ResultListWindow::~ResultListWindow() = default;
@@ -104,17 +127,42 @@ void ResultListWindow::UpdateTitle(const QString& eventName) {
 void ResultListWindow::Refresh() {
     if (!clientSystem_)
         return;
-    waiting_ = true;
     ShowStatus(ResourceText(texts::kResultsPreparing));
+    AskForList();
+}
+
+void ResultListWindow::AskForList() {
+    waiting_ = true;
     // The client prepares the list away from the window thread and reports
     // it with ListPrepared (possibly before OutputList returns).
     clientSystem_->OutputList(QStringLiteral("print"), QStringLiteral("all"), kResultListName,
                               QString(), ResourceText(QStringLiteral("RES_META_DEFAULT_STYLE")));
 }
 
+void ResultListWindow::EventChanged() {
+    if (!refreshTimer_->isActive())
+        refreshTimer_->start();
+}
+
+// The list on show stays while the new one is prepared; a change that comes
+// meanwhile asks once more when it has arrived.
+void ResultListWindow::RefreshByItself() {
+    if (!clientSystem_ || clientSystem_->State() != kavro::ClientSystem::kStateConnected)
+        return;
+    if (waiting_) {
+        askAgain_ = true;
+        return;
+    }
+    AskForList();
+}
+
 void ResultListWindow::ListPrepared() {
     const kavro::ResultList* prepared =
         clientSystem_ ? clientSystem_->PreparedResultList() : nullptr;
+    if (askAgain_) {
+        askAgain_ = false;
+        refreshTimer_->start();
+    }
     if (prepared) {
         ShowList(*prepared);
         return;
@@ -132,8 +180,26 @@ void ResultListWindow::ListPrepared() {
 void ResultListWindow::ShowList(const kavro::ResultList& list) {
     waiting_ = false;
     hasList_ = true;
+    // The rows selected and the current one, by runner, and the scroll
+    // position stay as they were.
+    QStringList selected;
+    for (const QModelIndex& index : grid_->selectionModel()->selectedRows())
+        selected.append(model_.RowKey(index.row()));
+    const QModelIndex current = grid_->currentIndex();
+    const QString currentKey = current.isValid() ? model_.RowKey(current.row()) : QString();
+    const int scroll = grid_->verticalScrollBar()->value();
     model_.SetList(list);
     FitColumns();
+    for (int row = 0; row < model_.rowCount(); ++row) {
+        const QString key = model_.RowKey(row);
+        if (key == currentKey)
+            grid_->selectionModel()->setCurrentIndex(model_.index(row, current.column()),
+                                                     QItemSelectionModel::NoUpdate);
+        if (selected.contains(key))
+            grid_->selectionModel()->select(model_.index(row, 0), QItemSelectionModel::Select |
+                                                                      QItemSelectionModel::Rows);
+    }
+    grid_->verticalScrollBar()->setValue(scroll);
     print_->setEnabled(true);
     savePdf_->setEnabled(true);
     if (!list.eventName.isEmpty())
@@ -154,6 +220,8 @@ bool ResultListWindow::Print() {
     printer.setPageLayout(StartListPageLayout());
     printer.setDocName(windowTitle());
     QPrintDialog dialog(&printer, this);
+    // Modal to this window only: the station's event choice stays open.
+    dialog.setWindowModality(Qt::WindowModal);
     dialog.setWindowTitle(ResourceText(texts::kResultsPrint));
     if (dialog.exec() != QDialog::Accepted)
         return false;

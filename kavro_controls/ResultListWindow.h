@@ -9,15 +9,19 @@
 class QLabel;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace kavro::controls {
 
 // The current result list of a card event in a grid, non-modal: cards are
 // read on while it is open. It asks its client system for the list
 // (OutputList "result-list") and fills itself when the client reports it
-// prepared; it never reads the event itself. Printing (through the print
-// dialog) and saving a PDF (the file chosen through the modal seam) use the
-// list on show, in the program's language.
+// prepared; it never reads the event itself. It asks again by itself when
+// the event stores readouts (or changes otherwise), at most one list at a
+// time, keeping the grid's scroll position and selected rows. Printing
+// (through the print dialog, modal to this window only) and saving a PDF
+// (the file chosen through the modal seam; the PDF titled with the list and
+// the event) use the list on show, in the program's language and font.
 class ResultListWindow : public QWidget {
 public:
     // A window of its own owned by `owner` (it stays above it and closes
@@ -35,6 +39,9 @@ public:
 
     // Asks the client system for the list again.
     void Refresh();
+    // How long a change of the event waits before the list is asked for
+    // again, so that a burst of readouts asks once.
+    static constexpr int kRefreshDelayMs = 400;
     // Shows a list (what arrives through the client system).
     void ShowList(const kavro::ResultList& list);
     // The print dialog, then the list on show to the chosen printer. True
@@ -47,6 +54,10 @@ public:
 private:
     void BuildLayout();
     void ListPrepared();
+    void EventChanged();
+    void RefreshByItself();
+    void AskForList();
+    void ConnectEvent();
     void ShowStatus(const QString& text);
     void UpdateTitle(const QString& eventName);
     void FitColumns();
@@ -55,6 +66,9 @@ private:
     ResultListModel model_;
     bool hasList_ = false;
     bool waiting_ = false;
+    // The event changed while a list was being prepared: ask once more.
+    bool askAgain_ = false;
+    QTimer* refreshTimer_ = nullptr;
     QLabel* status_ = nullptr;
     QTableView* grid_ = nullptr;
     QPushButton* refresh_ = nullptr;

@@ -14,6 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace kavro::controls {
 
@@ -38,6 +42,61 @@ private:
     std::function<void()> refresh_;
 };
 
+// The status line: the text wrapped at word boundaries into the lines that
+// its height holds, from its top; a text longer than that ends in "..." on
+// the last line and is the tool tip whole. Never a line cut through.
+class StatusLine : public QLabel {
+public:
+    explicit StatusLine(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // Its height is what the reader leaves it; the text follows it.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        setMinimumSize(0, 0);
+    }
+    void SetFullText(const QString& text) {
+        full_ = text;
+        Fit();
+    }
+    QString FullText() const { return full_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Fit();
+    }
+
+private:
+    void Fit() {
+        const QFontMetrics metrics(font());
+        const int width = std::max(1, contentsRect().width());
+        const int room = std::max(1, contentsRect().height() / metrics.lineSpacing());
+        QTextLayout layout(full_, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        bool cut = false;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (lines.size() + 1 == room) {
+                // The last line that fits takes the rest of the text.
+                const QString rest = full_.mid(line.textStart()).simplified();
+                lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+                cut = lines.last() != rest;
+                break;
+            }
+            lines.append(full_.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        setText(lines.join(u'\n'));
+        setToolTip(cut ? full_ : QString());
+    }
+
+    QString full_;
+};
+
 } // namespace
 
 SimpleCardReader::SimpleCardReader(QWidget* parent) : ctlSimpleCardReader(parent) {
@@ -53,17 +112,25 @@ SimpleCardReader::SimpleCardReader(QWidget* parent) : ctlSimpleCardReader(parent
     port_->setToolTip(Text("RES_CTL_CARD_READER_PORT"));
     port_->lineEdit()->setPlaceholderText(Text("RES_CTL_CARD_READER_NO_DEVICE"));
     openButton_ = new QPushButton(Text("RES_CTL_CARD_READER_OPEN"), this);
-    status_ = new QLabel(Text("RES_CTL_CARD_READER_CLOSED"), this);
-    status_->setWordWrap(true);
+    status_ = new StatusLine(this);
+    status_->setObjectName(QStringLiteral("status"));
     layout->addWidget(type_, 0, 0);
     layout->addWidget(port_, 0, 1);
     layout->addWidget(openButton_, 0, 2);
     layout->addWidget(status_, 1, 0, 1, 3);
     layout->setColumnStretch(1, 1);
+    layout->setRowStretch(1, 1);
+    ShowStatus(Text("RES_CTL_CARD_READER_CLOSED"));
     simulator_ = new SimulatorPort(
         [this](const QString& line, QString* reason) { return PlayLine(line, reason); }, this);
     RefreshPorts();
     SetPortNumber(1);
+    // The reader of the last run.
+    if (const std::optional<ReaderChoice> last = LastReaderChoice()) {
+        SetReaderType(last->type);
+        SelectTarget(last->target);
+        portNumber_ = ReaderPortMap::NumberOf(last->target);
+    }
     connect(openButton_, &QPushButton::clicked, this, [this] { TogglePort(); });
     connect(port_, &QComboBox::currentTextChanged, this,
             [this] { portNumber_ = ReaderPortMap::NumberOf(Device()); });
@@ -129,11 +196,11 @@ void SimpleCardReader::RefreshPorts() {
 }
 
 QString SimpleCardReader::StatusText() const {
-    return status_->text();
+    return static_cast<const StatusLine*>(status_)->FullText();
 }
 
 void SimpleCardReader::ShowStatus(const QString& text) {
-    status_->setText(text);
+    static_cast<StatusLine*>(status_)->SetFullText(text);
 }
 
 void SimpleCardReader::TogglePort() {
@@ -164,6 +231,8 @@ bool SimpleCardReader::OpenPort() {
     QString error;
     if (const int number = ReaderPortMap::AssignNumber(target, &error))
         portNumber_ = number;
+    // The next start offers this reader.
+    RememberReaderChoice({ReaderType(), target}, &error);
     SetOpenLook(true);
     emit PortOpened();
     return true;

@@ -24,6 +24,10 @@ struct ReaderPortFault;
 // simulator port listens on a local socket (SimulatorPort) and plays every
 // line it receives as a readout; PlayLine and PlayFile feed it directly.
 // PortNumber is the device's number in the user's port map (ReaderPorts.h).
+// The reader type and device that a port was last opened with are kept for
+// the user beside that map and chosen again when the reader is created.
+// The status line shows the lines its height holds, from the top; a longer
+// text ends in "..." and is its tool tip (StatusText gives it whole).
 class SimpleCardReader : public kavro::ctlSimpleCardReader {
 public:
     explicit SimpleCardReader(QWidget* parent = nullptr);

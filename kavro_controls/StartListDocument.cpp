@@ -102,6 +102,7 @@ bool WriteDocumentPdf(QTextDocument& document, const QString& path, QString* err
         return false;
     {
         QPdfWriter writer(file.Device());
+        writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
         writer.setResolution(resolution);
         writer.setPageLayout(layout);
         document.print(&writer);

@@ -26,8 +26,8 @@ std::unique_ptr<QTextDocument> StartListDocument(const StartList& list);
 QPageLayout StartListPageLayout();
 
 // Writes the document as a PDF file with the page layout at the resolution
-// (dots per inch), whole or not at all. False and why when the file could not
-// be written; an older file of the name then stays as it was.
+// (dots per inch), whole or not at all; the document's title is the PDF's. False and why when the
+// file could not be written; an older file of the name then stays as it was.
 bool WriteDocumentPdf(QTextDocument& document, const QString& path, QString* error,
                       const QPageLayout& layout = StartListPageLayout(), int resolution = 1200);
 

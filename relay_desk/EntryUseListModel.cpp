@@ -142,6 +142,14 @@ int EntryUseListModel::rowCount(const QModelIndex& parent) const {
     return rows_.empty() ? 1 : static_cast<int>(rows_.size());
 }
 
+// The empty row of an empty table can be neither the current cell nor
+// selected: the grid shows it blank.
+Qt::ItemFlags EntryUseListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || rows_.empty())
+        return Qt::NoItemFlags;
+    return QAbstractTableModel::flags(index);
+}
+
 int EntryUseListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kColumnCount;
 }

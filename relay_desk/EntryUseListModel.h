@@ -14,8 +14,8 @@ namespace kavro {
 class DataSystem;
 
 // The lines of a use-list grid: the heading row as the header, one data row
-// per entry of the chosen use table, in table order (one empty row when the
-// table is empty).
+// per entry of the chosen use table, in table order (one empty row, which
+// cannot be selected, when the table is empty).
 //
 // The rows hold the entries themselves; the cells are made from the entry
 // when the grid asks for them, so a long table costs a pointer a row and
@@ -54,6 +54,7 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;

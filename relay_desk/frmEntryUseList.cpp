@@ -11,6 +11,7 @@
 #include "clsEntrySystem.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -60,8 +61,27 @@ void frmEntryUseList::Form_Load() {
                          ResourceText(QStringLiteral("RES_LABEL_RUNNER_NAME")),
                          ResourceText(QStringLiteral("RES_LABEL_CLUB_NAME")),
                          ResourceText(QStringLiteral("RES_LABEL_ASSIGN"))});
-    grdObject->setCurrentIndex(mModel->index(0, EntryUseListModel::kAssignColumn));
+    SetCurrentCell(0, EntryUseListModel::kAssignColumn);
     grdObject->scrollTo(mModel->index(0, EntryUseListModel::kEntryNumberColumn));
+}
+
+// Escape closes the window, as its close box does (the grid passes it on).
+void frmEntryUseList::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The current cell of a table with entries; an empty table has none, so that
+// its empty row shows no selection.
+void frmEntryUseList::SetCurrentCell(int row, int column) {
+    if (mModel->EntryCount() == 0) {
+        grdObject->selectionModel()->clear();
+        return;
+    }
+    grdObject->setCurrentIndex(mModel->index(std::min(row, mModel->rowCount() - 1), column));
 }
 
 void frmEntryUseList::DataSet(ClientSystem* clientSystemObject, clsEntrySystem* entrySystemObject,
@@ -102,6 +122,8 @@ void frmEntryUseList::mEntryData_Refreshed() {
         return;
     }
     mModel->Update(mEntryData->TouchedEntries(), mListType);
+    if (mModel->EntryCount() == 0)
+        SetCurrentCell(0, 0);
 }
 
 void frmEntryUseList::RefillGrid(const EntryItemList* table) {
@@ -115,8 +137,7 @@ void frmEntryUseList::RefillGrid(const EntryItemList* table) {
     static const EntryItemList kNoEntries;
     mModel->Refill(table != nullptr ? *table : kNoEntries);
     mFilled = table != nullptr;
-    grdObject->setCurrentIndex(
-        mModel->index(std::min(currentRow, mModel->rowCount() - 1), currentColumn));
+    SetCurrentCell(currentRow, currentColumn);
     grdObject->show();
 }
 

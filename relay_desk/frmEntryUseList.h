@@ -19,7 +19,8 @@ class clsEntrySystem;
 // more than once) with what each is assigned to. It fills its grid when it
 // is bound, follows every refresh of the entry store by changing only the
 // rows of the entries that the batch moved (a new load refills it), and
-// closes when the client disconnects.
+// closes when the client disconnects, or on Escape. The empty row of an empty
+// table is never selected.
 class frmEntryUseList : public QWidget {
     Q_OBJECT
 public:
@@ -43,10 +44,14 @@ public:
 
     QTableView* grdObject = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void Form_Load();
     const EntryItemList* ChosenTable() const;
     void RefillGrid(const EntryItemList* table);
+    void SetCurrentCell(int row, int column);
 
     clsEntrySystem* mEntrySystem = nullptr;
     QPointer<ClientSystem> mClientSystem;

@@ -135,6 +135,7 @@ void frmICRelayOrder::mClientSystem_Initialized() {
 }
 
 void frmICRelayOrder::mClientSystem_Connecting() {
+    UpdateConnectNotice(false);
     mEntryListLoaded = false;
     SetInputsEnabled(false);
     UpdateEntryListNotice();
@@ -145,6 +146,7 @@ void frmICRelayOrder::mClientSystem_Connecting() {
 }
 
 void frmICRelayOrder::mClientSystem_Connected() {
+    UpdateConnectNotice(false);
     mnuNetworkChooseEvent->setEnabled(true);
     mnuNetworkDisconnect->setEnabled(true);
     mnuFile->menuAction()->setEnabled(true);
@@ -155,6 +157,7 @@ void frmICRelayOrder::mClientSystem_Connected() {
 }
 
 void frmICRelayOrder::mClientSystem_ConnectFailed() {
+    UpdateConnectNotice(true);
     mnuNetworkConnect->setEnabled(true);
     mnuNetworkChooseEvent->setEnabled(true);
     mnuFile->menuAction()->setEnabled(false);
@@ -168,6 +171,7 @@ void frmICRelayOrder::mClientSystem_Disconnected() {
     mnuFile->menuAction()->setEnabled(false);
     mnuEdit->menuAction()->setEnabled(false);
     picMain->hide();
+    UpdateConnectNotice(true);
     mEntryListLoaded = false;
     SetInputsEnabled(false);
     if (!mLoadNotice.isEmpty()) {

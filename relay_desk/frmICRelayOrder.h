@@ -59,6 +59,18 @@ class ctlOperationView;
 // says how far the load is, and the inputs stay disabled until the first
 // Refreshed after it, when the use tables are complete.
 //
+// The keyboard follows the input flow: Tab goes from the team code through
+// the legs to the register button and the flags, then to the sprint and the
+// cancel rows (hidden boxes are passed over). Escape abandons the row that
+// has the focus: its boxes are emptied and the focus goes to its head box.
+// A registration empties only its own row, so that an order half typed in
+// another row stays as it is. The feedback on a code goes away as soon as
+// the code it is about changes; an entry still used twice is said again.
+//
+// While the client is not connected (started with /noauto, disconnected, or
+// after a failed attempt), the message line says how to connect (the menu
+// command and its keys).
+//
 // Under the input area, the message strip shows the desk's own messages
 // (lblDeskMessage: the feedback above, a refused registration, an event
 // without an entry list, command-line words that no part understands) over
@@ -179,12 +191,16 @@ public:
     QString DeskMessage() const;
     DeskMessageKind DeskMessageKindShown() const { return mDeskMessageKind; }
     BoxMark BoxMarkOf(int index) const;
+    // A menu text as a title shows it: without the access key mark ("&Edit",
+    // "編集(&E)" give "Edit", "編集").
+    static QString WithoutAccessKey(const QString& menuText);
     // The text of a rejection reason for the code.
     static QString RejectReasonText(RejectReason reason, const QString& code, int legs = 0);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Window set-up (frmICRelayOrder_Layout.cpp).
@@ -231,6 +247,13 @@ private:
     void SprintEntryEntered();
     void CancelEntryEntered();
 
+    // Keyboard (frmICRelayOrder_Keyboard.cpp).
+    enum class InputRow { None, Relay, Sprint, Cancel };
+    InputRow RowOfControl(const QWidget* control) const;
+    // Empties the boxes of the row, hides what its head code revealed and
+    // moves the focus to its head box.
+    void AbandonRow(InputRow row);
+
     // Registration (frmICRelayOrder_Register.cpp).
     void RegisterRelayOrder();
     void RegisterSprintEntry();
@@ -251,6 +274,12 @@ private:
 
     // Messages (frmICRelayOrder_Messages.cpp).
     void ShowDeskMessage(DeskMessageKind kind, const QString& text);
+    // Feedback on the code of a box (and of another box it concerns).
+    void ShowBoxFeedback(DeskMessageKind kind, const QString& text, int box, int otherBox = -1);
+    bool FeedbackIsAbout(int box) const;
+    // With no feedback on show, says again why a box is marked orange.
+    void ShowUseNoticeOfMarkedBoxes();
+    void UpdateConnectNotice(bool disconnected);
     void ClearDeskMessage();
     void ShowStandingNotices();
     void UpdateEntryListNotice();
@@ -271,6 +300,11 @@ private:
     // Standing notices, shown while no feedback is.
     QString mArgumentsNotice;
     QString mEntryListNotice;
+    // How to connect, while not connected.
+    QString mConnectNotice;
+    // The boxes the feedback on show is about (-1 for none).
+    int mFeedbackBox = -1;
+    int mFeedbackOtherBox = -1;
     // How far the entry store's load is, while it works.
     QString mLoadNotice;
     bool mInputsEnabled = true;

@@ -20,6 +20,7 @@ namespace kavro {
 
 namespace {
 
+// The menu texts, without their access keys, are the titles of the questions.
 const QString kRelayTitleKey = QStringLiteral("RES_MENU_CANCEL_RELAY_INPUT");
 const QString kSprintTitleKey = QStringLiteral("RES_MENU_CANCEL_SPRINT_INPUT");
 
@@ -31,7 +32,7 @@ std::optional<QString> frmICRelayOrder::AskKnownNumber(const QString& promptKey,
                                                        const QString& titleKey,
                                                        const QString& keyPrefix) {
     const QString prompt = ResourceText(promptKey);
-    const QString title = ResourceText(titleKey);
+    const QString title = WithoutAccessKey(ResourceText(titleKey));
     while (true) {
         const std::optional<QString> answer = AskInput(this, prompt, title, QString());
         if (!answer)
@@ -51,8 +52,8 @@ bool frmICRelayOrder::ConfirmCancel(const QString& numberText, const QString& na
                                     const QString& titleKey) {
     const QString question = ResourceText(QStringLiteral("RES_MESSAGE_CONFIRM_NUMBER")) + u' ' +
                              numberText + u' ' + name;
-    return AskMessage(this, question, ResourceText(titleKey), MessageButtons::YesNo,
-                      MessageIcon::Information) == MessageBoxResult::Yes;
+    return AskMessage(this, question, WithoutAccessKey(ResourceText(titleKey)),
+                      MessageButtons::YesNo, MessageIcon::Information) == MessageBoxResult::Yes;
 }
 
 void frmICRelayOrder::EmptyRunner(const RunnerPtr& runner) {

@@ -55,27 +55,31 @@ void frmICRelayOrder::txtData_GotFocus(int index) {
     box->setSelection(0, static_cast<int>(box->text().size()));
 }
 
+// The feedback on a code goes as soon as the code changes; what the new code
+// gives is said anew.
 void frmICRelayOrder::txtData_Change(int index) {
     if (index < 0 || index >= static_cast<int>(txtData.size()))
         return;
+    if (FeedbackIsAbout(index))
+        ClearDeskMessage();
     lblData[static_cast<std::size_t>(index)]->setText(QString());
     MarkBox(index, BoxMark::None);
     if (txtData[static_cast<std::size_t>(index)]->text().size() != kCodeLength) {
         TextLengthChanged(index);
         if (index >= 1 && index <= kLegBoxCount)
             UpdateLegUseMarks();
-        return;
-    }
-    if (index == 0)
+    } else if (index == 0) {
         TeamCodeEntered();
-    else if (index <= kLegBoxCount)
+    } else if (index <= kLegBoxCount) {
         LegEntryEntered(index);
-    else if (index == kSprintRunnerBox)
+    } else if (index == kSprintRunnerBox) {
         SprintRunnerEntered();
-    else if (index == kSprintEntryBox)
+    } else if (index == kSprintEntryBox) {
         SprintEntryEntered();
-    else
+    } else {
         CancelEntryEntered();
+    }
+    ShowUseNoticeOfMarkedBoxes();
 }
 
 void frmICRelayOrder::TextLengthChanged(int index) {
@@ -163,7 +167,7 @@ void frmICRelayOrder::RejectCode(int index, RejectReason reason) {
     if (reason == RejectReason::TooManyLegs)
         if (const RelayTeamPtr team = CheckTeamCode(box->text()).team)
             legs = team->MemberCount();
-    ShowDeskMessage(DeskMessageKind::Rejection, RejectReasonText(reason, box->text(), legs));
+    ShowBoxFeedback(DeskMessageKind::Rejection, RejectReasonText(reason, box->text(), legs), index);
 }
 
 void frmICRelayOrder::TeamCodeEntered() {
@@ -295,16 +299,18 @@ void frmICRelayOrder::NoteEntryUse(int index, const clsEntryItem& entry, const Q
     const QString otherRunner = OtherRunnerOf(entry, runnerId);
     if (otherLeg != 0) {
         MarkBox(index, BoxMark::OverUse);
-        ShowDeskMessage(DeskMessageKind::Notice,
+        ShowBoxFeedback(DeskMessageKind::Notice,
                         ResourceText(QStringLiteral("RES_MESSAGE_ENTRY_ON_TWO_LEGS"))
                             .arg(number)
                             .arg(std::min(index, otherLeg))
-                            .arg(std::max(index, otherLeg)));
+                            .arg(std::max(index, otherLeg)),
+                        index, otherLeg);
     } else if (!otherRunner.isEmpty()) {
         MarkBox(index, BoxMark::OverUse);
-        ShowDeskMessage(
+        ShowBoxFeedback(
             DeskMessageKind::Notice,
-            ResourceText(QStringLiteral("RES_MESSAGE_ENTRY_IN_USE")).arg(number, otherRunner));
+            ResourceText(QStringLiteral("RES_MESSAGE_ENTRY_IN_USE")).arg(number, otherRunner),
+            index);
     } else if (mDeskMessageKind == DeskMessageKind::Rejection) {
         ClearDeskMessage();
     }

@@ -18,11 +18,15 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,16 +61,40 @@ constexpr int kShapeMargin = 60;
 constexpr int kInputAreaMargin = 120;
 constexpr int kRowGap = 120;
 
-// A label under a code box: as wide as the box, wider only for a word that
-// does not fit in that width; longer texts wrap to more lines.
+// A label under a code box: one line as wide as its column, never wrapped
+// (a name or a team name stays whole on its line). A longer text is drawn
+// shortened in the middle, its start and end kept ("Bartho...name1 6"), and
+// shown whole as the tool tip; text() keeps it whole.
 class DataLabel : public QLabel {
 public:
     using QLabel::QLabel;
     QSize sizeHint() const override {
-        const int width = std::max(minimumWidth(), QLabel::minimumSizeHint().width());
-        return {width, std::max(minimumHeight(), heightForWidth(width))};
+        return minimumSize().expandedTo({0, fontMetrics().height()});
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
+    bool Shortened() const { return ShownText() != text(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(),
+                              isEnabled(), ShownText(), foregroundRole());
+    }
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip)
+            return QLabel::event(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (Shortened())
+            QToolTip::showText(help->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QString ShownText() const {
+        return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+    }
 };
 
 // A button at least as large as its design size and its caption.
@@ -159,7 +187,6 @@ void frmICRelayOrder::CreateInputRows() {
         txtData[i]->setMaxLength(kCodeLength);
         lblData[i] = new DataLabel(picMain);
         lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
-        lblData[i]->setWordWrap(true);
         lblData[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     chkFreshmen = new QCheckBox(picMain);
@@ -205,6 +232,7 @@ void frmICRelayOrder::CreateInputRows() {
 
 void frmICRelayOrder::LayoutWindow() {
     const int boxWidth = TwipsToPixels(kBoxWidth);
+    const int gap = TwipsToPixels(kColumnGap);
     const int lineHeight = lblData[0]->fontMetrics().lineSpacing();
     for (std::size_t i = 0; i < txtData.size(); ++i) {
         QLineEdit* box = txtData[i];
@@ -212,8 +240,12 @@ void frmICRelayOrder::LayoutWindow() {
             std::max(boxWidth, box->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) +
                                    TwipsToPixels(120)),
             std::max(TwipsToPixels(kBoxHeight), box->sizeHint().height()));
-        // Room for a name of two lines under the box; longer ones make it grow.
-        lblData[i]->setMinimumSize(box->width(), 2 * lineHeight);
+        // One line under the box, over the box and the gap after it; the
+        // labels of the sprint entry and of the entry to cancel have the
+        // empty column beside them too.
+        const bool wide = i == kSprintEntryBox || i == kCancelEntryBox;
+        lblData[i]->setFixedSize(
+            (wide ? 2 : 1) * (box->width() + gap) - TwipsToPixels(kShapeMargin), lineHeight);
         // Keep the columns in place while boxes of a row are hidden.
         KeepPlaceWhenHidden(box);
         KeepPlaceWhenHidden(lblData[i]);
@@ -241,15 +273,18 @@ void frmICRelayOrder::LayoutWindow() {
     viewOperation->setMinimumSize(TwipsToPixels(kOperationWidth), TwipsToPixels(kOperationHeight));
 
     // Input rows: one grid, so that the boxes of the three rows share columns.
-    const int gap = TwipsToPixels(kColumnGap);
+    // A column is a box and the gap after it, so that the label under the box
+    // has the gap's room too.
     auto* rows = new QGridLayout();
-    rows->setHorizontalSpacing(gap);
+    rows->setHorizontalSpacing(0);
     rows->setVerticalSpacing(TwipsToPixels(60));
+    for (int i = 0; i <= kLegBoxCount; ++i)
+        rows->setColumnMinimumWidth(i, txtData[0]->width() + gap);
     rows->addWidget(lblRelayEntry, 0, 0);
     rows->addWidget(lblRelayHelp, 0, 1, 1, kLegBoxCount, Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i <= kLegBoxCount; ++i) {
-        rows->addWidget(txtData[static_cast<std::size_t>(i)], 1, i);
-        rows->addWidget(lblData[static_cast<std::size_t>(i)], 2, i);
+        rows->addWidget(txtData[static_cast<std::size_t>(i)], 1, i, Qt::AlignLeft);
+        rows->addWidget(lblData[static_cast<std::size_t>(i)], 2, i, Qt::AlignLeft);
     }
     auto* flags = new QVBoxLayout();
     flags->addWidget(chkFreshmen);
@@ -259,16 +294,16 @@ void frmICRelayOrder::LayoutWindow() {
     rows->addLayout(flags, 0, kLegBoxCount + 2, 3, 1);
     rows->setRowMinimumHeight(3, TwipsToPixels(kRowGap));
     rows->addWidget(lblSprintEntry, 4, 0, 1, 2);
-    rows->addWidget(txtData[kSprintRunnerBox], 5, 0);
-    rows->addWidget(txtData[kSprintEntryBox], 5, 1);
+    rows->addWidget(txtData[kSprintRunnerBox], 5, 0, Qt::AlignLeft);
+    rows->addWidget(txtData[kSprintEntryBox], 5, 1, Qt::AlignLeft);
     rows->addWidget(cmdRegister[kSprintButton], 5, 2, Qt::AlignLeft | Qt::AlignVCenter);
-    rows->addWidget(lblData[kSprintRunnerBox], 6, 0);
-    rows->addWidget(lblData[kSprintEntryBox], 6, 1);
+    rows->addWidget(lblData[kSprintRunnerBox], 6, 0, Qt::AlignLeft);
+    rows->addWidget(lblData[kSprintEntryBox], 6, 1, 1, 2, Qt::AlignLeft);
     rows->setRowMinimumHeight(7, TwipsToPixels(kRowGap));
     rows->addWidget(lblEntryCancel, 8, 0, 1, 2);
-    rows->addWidget(txtData[kCancelEntryBox], 9, 0);
+    rows->addWidget(txtData[kCancelEntryBox], 9, 0, Qt::AlignLeft);
     rows->addWidget(cmdRegister[kCancelButton], 9, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    rows->addWidget(lblData[kCancelEntryBox], 10, 0);
+    rows->addWidget(lblData[kCancelEntryBox], 10, 0, 1, 2, Qt::AlignLeft);
     rows->setColumnStretch(kLegBoxCount + 1, 1);
 
     auto* networkSlot = new QWidget(picMain);
@@ -353,20 +388,28 @@ QLayout* frmICRelayOrder::CreateMessageStrip() {
     return strip;
 }
 
+// The order of the input flow: the team code, the legs, the register button
+// and the two flags of the relay row, the sprint row, the cancel row, then
+// the operation list and the three show buttons under it. Hidden boxes are
+// passed over, so that Tab from a team code not yet accepted goes on to the
+// sprint row.
 void frmICRelayOrder::SetTabOrder() {
     QList<QWidget*> order;
     for (int i = 0; i <= kLegBoxCount; ++i)
         order.append(txtData[static_cast<std::size_t>(i)]);
     order.append(cmdRegister[kRelayButton]);
     order.append(chkFreshmen);
-    for (QPushButton* button : cmdShow)
-        order.append(button);
+    order.append(chkOverAge);
     order.append(txtData[kSprintRunnerBox]);
     order.append(txtData[kSprintEntryBox]);
     order.append(cmdRegister[kSprintButton]);
     order.append(txtData[kCancelEntryBox]);
     order.append(cmdRegister[kCancelButton]);
-    order.append(chkOverAge);
+    for (QWidget* part : viewOperation->findChildren<QWidget*>())
+        if (part->focusPolicy() & Qt::TabFocus)
+            order.append(part);
+    for (QPushButton* button : cmdShow)
+        order.append(button);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

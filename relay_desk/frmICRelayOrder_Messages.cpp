@@ -9,19 +9,48 @@
 #include "CommandLineOptions.h"
 #include "LogCategories.h"
 #include "ProgramCommandLine.h"
+#include "RelayTeam.h"
+#include "Runner.h"
 #include "TextResources.h"
 #include "WindowHelpers.h"
 #include "clsEntryData.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
+#include <QRegularExpression>
 
 namespace kavro {
 
 namespace {
+
+// The access key of a menu text ("&Network", "ネットワーク(&N)"), or none.
+QChar AccessKey(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return text[i + 1].toUpper();
+        ++i; // "&&" is an ampersand
+    }
+    return QChar();
+}
+
+// "Network > Connect (Alt+N, C)".
+QString MenuCommandText(const QMenu* menu, const QAction* action) {
+    QString text = frmICRelayOrder::WithoutAccessKey(menu->title()).remove(QStringLiteral("...")) +
+                   QStringLiteral(" > ") +
+                   frmICRelayOrder::WithoutAccessKey(action->text()).remove(QStringLiteral("..."));
+    const QChar menuKey = AccessKey(menu->title());
+    const QChar actionKey = AccessKey(action->text());
+    if (!menuKey.isNull() && !actionKey.isNull())
+        text += QStringLiteral(" (Alt+%1, %2)").arg(menuKey).arg(actionKey);
+    return text;
+}
 
 // Colours (0x00BBGGRR): a rejected code light red, an entry used more than
 // once orange; the message line in the matching lighter colours.
@@ -49,6 +78,16 @@ QStringList DeskWords(const QStringList& given) {
 }
 
 } // namespace
+
+QString frmICRelayOrder::WithoutAccessKey(const QString& menuText) {
+    static const QRegularExpression japaneseKey(QStringLiteral("\\(&[^&]\\)"));
+    QString text = menuText;
+    text.remove(japaneseKey);
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text.trimmed();
+}
 
 QString frmICRelayOrder::RejectReasonText(RejectReason reason, const QString& code, int legs) {
     switch (reason) {
@@ -99,6 +138,8 @@ void frmICRelayOrder::MarkBox(int index, BoxMark mark) {
 void frmICRelayOrder::ShowDeskMessage(DeskMessageKind kind, const QString& text) {
     mDeskMessageKind = kind;
     mShowingFeedback = true;
+    mFeedbackBox = -1;
+    mFeedbackOtherBox = -1;
     lblDeskMessage->setText(text);
     lblDeskMessage->setToolTip(text);
     const bool coloured = kind != DeskMessageKind::Information && !text.isEmpty();
@@ -114,14 +155,65 @@ void frmICRelayOrder::ShowDeskMessage(DeskMessageKind kind, const QString& text)
     lblDeskMessage->setPalette(palette);
 }
 
+void frmICRelayOrder::ShowBoxFeedback(DeskMessageKind kind, const QString& text, int box,
+                                      int otherBox) {
+    ShowDeskMessage(kind, text);
+    mFeedbackBox = box;
+    mFeedbackOtherBox = otherBox;
+}
+
+bool frmICRelayOrder::FeedbackIsAbout(int box) const {
+    return mShowingFeedback && box >= 0 && (box == mFeedbackBox || box == mFeedbackOtherBox);
+}
+
+// An entry box still marked as used more than once says why again, once the
+// feedback that was on show has gone.
+void frmICRelayOrder::ShowUseNoticeOfMarkedBoxes() {
+    if (mShowingFeedback)
+        return;
+    const RelayTeamPtr team = TeamFromCode(txtData[0]->text());
+    for (int index : {1, 2, 3, 4, kSprintEntryBox}) {
+        const auto at = static_cast<std::size_t>(index);
+        if (txtData[at]->isHidden() || mBoxMarks[at] != BoxMark::OverUse)
+            continue;
+        const EntryItemPtr entry = EntryOfBox(index);
+        if (!entry)
+            continue;
+        RunnerPtr runner;
+        if (index == kSprintEntryBox)
+            runner = SprintRunnerOfBox();
+        else if (team)
+            runner = team->Member(index);
+        NoteEntryUse(index, *entry, runner ? runner->ObjectId() : QString());
+        return;
+    }
+}
+
 // Feedback goes; the standing notices, if any, come back.
 void frmICRelayOrder::ClearDeskMessage() {
     ShowStandingNotices();
 }
 
+// While not connected: how to connect, by the menu's own words and keys
+// ("Network > Connect (Alt+N, C)").
+void frmICRelayOrder::UpdateConnectNotice(bool disconnected) {
+    QString notice;
+    if (disconnected) {
+        const QString command = MenuCommandText(mnuNetwork, mnuNetworkConnect);
+        notice = ResourceText(QStringLiteral("RES_MESSAGE_CONNECT_HINT"));
+        if (notice.contains(QStringLiteral("%1")))
+            notice = notice.arg(command);
+    }
+    if (notice == mConnectNotice)
+        return;
+    mConnectNotice = notice;
+    if (!mShowingFeedback)
+        ShowStandingNotices();
+}
+
 void frmICRelayOrder::ShowStandingNotices() {
     QStringList notices;
-    for (const QString& notice : {mArgumentsNotice, mLoadNotice, mEntryListNotice})
+    for (const QString& notice : {mArgumentsNotice, mLoadNotice, mEntryListNotice, mConnectNotice})
         if (!notice.isEmpty())
             notices.append(notice);
     ShowDeskMessage(notices.isEmpty() ? DeskMessageKind::Information : DeskMessageKind::Notice,

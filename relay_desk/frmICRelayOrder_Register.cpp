@@ -164,11 +164,11 @@ bool frmICRelayOrder::CommitRegistration(int buttonIndex) {
     return committed;
 }
 
+// Ready for the next code of the same row; what is typed in the other rows
+// (a relay order half typed while an entry is cancelled) stays.
 void frmICRelayOrder::FinishRegistration(int headBox) {
     ClearDeskMessage();
-    ResetInputs();
-    txtData[static_cast<std::size_t>(headBox)]->setText(QString());
-    TrySetFocus(txtData[static_cast<std::size_t>(headBox)]);
+    AbandonRow(RowOfControl(txtData[static_cast<std::size_t>(headBox)]));
 }
 
 void frmICRelayOrder::CopyEntryToRunner(const RunnerPtr& runner, const clsEntryItem& entry) {

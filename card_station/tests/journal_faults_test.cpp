@@ -152,13 +152,7 @@ protected:
         StationTest::TearDown();
         ResetTextResourcesForTest();
     }
-    QList<frmSelectEvent*> OpenChoices() {
-        QList<frmSelectEvent*> open;
-        for (frmSelectEvent* dialog : window_->findChildren<frmSelectEvent*>())
-            if (dialog->isVisible())
-                open.append(dialog);
-        return open;
-    }
+    QList<frmSelectEvent*> OpenChoices() { return window_->OpenChoices(); }
 };
 
 TEST_F(JournalWindowTest, AJournalInMemoryIsSaidInTheWindowAtAllTimes) {

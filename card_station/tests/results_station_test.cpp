@@ -9,6 +9,7 @@
 #include "SimpleCardReader.h"
 #include "StationEmulator.h"
 #include "StationTestSupport.h"
+#include "TextResources.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,6 +60,47 @@ TEST_F(ResultsStationTest, ResultButtonsFollowTheConnectionOfTheirRow) {
     window_->Client1()->Connect(footPath_);
     ASSERT_TRUE(QTest::qWaitFor([this] { return window_->cmdDisconnect[1]->isEnabled(); }));
     EXPECT_TRUE(window_->cmdResults[1]->isEnabled());
+}
+
+TEST_F(ResultsStationTest, ARowThatNamesNoEventSaysHowToConnect) {
+    LoadTextResourceLines({QStringLiteral("RES_STATION_CONNECT_HINT\tpress %1")});
+    // Connected: no hint. Disconnected: the event's name stays, no hint.
+    EXPECT_FALSE(window_->lblConnectHint[1]->isVisibleTo(window_.get()));
+    window_->Client1()->Disconnect();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->cmdDisconnect[1]->isEnabled(); }));
+    EXPECT_FALSE(window_->lblConnectHint[1]->isVisibleTo(window_.get()));
+    // A failed attempt names no event: the hint, in the row's own words.
+    window_->Client1()->Connect(dir_.filePath(QStringLiteral("missing.kavro")));
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return window_->lblEventName[1]->text() == QStringLiteral("---") &&
+               window_->cmdConnect[1]->isEnabled();
+    }));
+    EXPECT_TRUE(window_->lblConnectHint[1]->isVisibleTo(window_.get()));
+    EXPECT_EQ(window_->lblConnectHint[1]->text(), QStringLiteral("press 接続"));
+    EXPECT_FALSE(window_->lblConnectHint[2]->isVisibleTo(window_.get()));
+    window_->Client1()->Connect(footPath_);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window_->cmdDisconnect[1]->isEnabled(); }));
+    EXPECT_FALSE(window_->lblConnectHint[1]->isVisibleTo(window_.get()));
+    ResetTextResourcesForTest();
+}
+
+// The place of the runner in the list on show; 0 when not placed or absent.
+int PlaceOf(const controls::ResultListWindow& window, int runner) {
+    for (const ResultListPart& part : window.Model().List().parts)
+        for (const ResultListRow& row : part.rows)
+            if (row.runnerNumber == runner)
+                return row.place;
+    return 0;
+}
+
+TEST_F(ResultsStationTest, TheResultListFollowsTheReadoutsAsTheyAreStored) {
+    window_->cmdResults[2]->click();
+    controls::ResultListWindow* results = ResultWindowOf(*window_, 2);
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results->HasList() && !results->IsWaiting(); }));
+    EXPECT_EQ(PlaceOf(*results, 2), 0); // no readout yet
+    window_->pnlScoreReader->GotCardData(Readout(0, 200));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PlaceOf(*results, 2) == 1; }, 15000));
 }
 
 TEST_F(ResultsStationTest, CardsAreReadWhileTheResultListIsPrinted) {

@@ -157,13 +157,15 @@ TEST_F(RoutingTest, CardOfBothOrNoEventOpensTheChoiceDialog) {
         dialogs[0]->lblCardNumber->text() == QStringLiteral("<0300>") ? dialogs[0] : dialogs[1];
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("選択してください"));
     // The first is centred on the main window, the second moved off it.
-    frmSelectEvent* second = dialogs[0] == dialog ? dialogs[1] : dialogs[0];
+    frmSelectEvent* unknown = dialogs[0] == dialog ? dialogs[1] : dialogs[0];
     EXPECT_LE((dialog->geometry().center() - window_->geometry().center()).manhattanLength(), 8);
-    EXPECT_GT(second->y(), dialog->y());
-    EXPECT_FALSE(dialog->optType[1]->isChecked());
-    EXPECT_FALSE(dialog->optType[2]->isChecked());
-    dialog->cmdOK->click(); // nothing selected: stays open
-    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_GT(unknown->y(), dialog->y());
+    // A card of both events has a choice made; one of neither has none.
+    EXPECT_TRUE(dialog->optType[1]->isChecked());
+    EXPECT_FALSE(unknown->optType[1]->isChecked());
+    EXPECT_FALSE(unknown->optType[2]->isChecked());
+    unknown->cmdOK->click(); // nothing selected: stays open
+    EXPECT_TRUE(unknown->isVisible());
     dialog->optType[2]->setChecked(true);
     dialog->cmdOK->click();
     QApplication::processEvents();
@@ -172,12 +174,15 @@ TEST_F(RoutingTest, CardOfBothOrNoEventOpensTheChoiceDialog) {
     EXPECT_EQ(window_->pnlScoreReader->lblCardNumber->text(), QStringLiteral("<0300>"));
     EXPECT_EQ(window_->pnlScoreReader->lblRunnerName->text(), QStringLiteral("Runner 3"));
 
-    // Closed any other way, the readout goes nowhere.
+    // Closed any other way, the readout goes nowhere (it stays in the
+    // journal, undecided).
     const int beeps = BeepCount();
     OpenDialogs().first()->close();
     QApplication::processEvents();
     EXPECT_TRUE(OpenDialogs().isEmpty());
     EXPECT_EQ(BeepCount(), beeps);
+    EXPECT_EQ(window_->pnlScoreReader->Journal().Pending(StationEvent::Undecided, QString()).size(),
+              1);
 }
 
 TEST_F(RoutingTest, SameKindZeroReadoutTwiceHandsOnTheFirstObject) {

@@ -11,14 +11,20 @@
 #include "ReadoutJournal.h"
 #include "ResultListWindow.h"
 #include "ShippedLayout.h"
+#include "SimpleCardReader.h"
+#include "StationEmulator.h"
 #include "StationTestSupport.h"
 #include "TextResources.h"
 #include "frmCardpairMain.h"
+#include "frmSelectEvent.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -201,6 +207,15 @@ TEST_P(StationLayout, EveryTextIsWhole) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
 
+    // Not connected yet: each row says how to connect.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.cmdConnect[2]->isEnabled(); }));
+    for (std::size_t k = 1; k <= 2; ++k) {
+        EXPECT_TRUE(window.lblConnectHint[k]->isVisible());
+        EXPECT_TRUE(window.lblConnectHint[k]->text().contains(QStringLiteral("接続")));
+        EXPECT_TRUE(window.lblConnectHint[k]->toolTip().isEmpty()) << "shown whole";
+        EXPECT_LE(window.lblConnectHint[k]->geometry().right(), window.cmdResults[k]->x());
+    }
+
     // Each page on show in turn (the station opens on the Foot-O page).
     const std::pair<ctlFloatButton*, QString> pages[] = {
         {window.cmdFoot, QString()}, {window.CmdScore, QStringLiteral("score-")}};
@@ -245,6 +260,101 @@ TEST_P(StationLayout, EveryTextIsWhole) {
     QApplication::processEvents();
     ExpectNothingClipped(&results);
     SaveScreenshot(&results, "results-" + language + ".png");
+}
+
+// A reader unplugged while open ("Port closed: ..." over two lines) and a
+// connection that failed: the status line shows whole lines from its top,
+// and the network label its whole state.
+TEST_P(StationLayout, TheReaderStatusAndAFailedConnectionAreWhole) {
+    const QString language = QString::fromLatin1(GetParam());
+    ShippedInstallation installation(RuntimeFolder(), language);
+    frmCardpairMain window;
+    window.Init();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.Client1()->Connect(dir_.filePath(QStringLiteral("no-such-event.kavro")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.cmdConnect[1]->isEnabled(); }, 15000));
+
+    auto* reader = dynamic_cast<controls::SimpleCardReader*>(window.comReader);
+    ASSERT_NE(reader, nullptr);
+    reader::StationEmulator emulator(0);
+    QString error;
+    ASSERT_TRUE(emulator.Start(&error)) << error.toStdString();
+    reader->SetReaderType(0);
+    reader->SetDevice(emulator.DevicePath());
+    ASSERT_TRUE(reader->OpenPort()) << reader->StatusText().toStdString();
+    emulator.Unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->PortState() == 0; }, 15000));
+    QApplication::processEvents();
+    const QString closed =
+        ResourceText(QStringLiteral("RES_CTL_CARD_READER_UNPLUGGED")).arg(emulator.DevicePath());
+    EXPECT_EQ(reader->StatusText(), closed);
+
+    auto* status = reader->findChild<QLabel*>(QStringLiteral("status"));
+    ASSERT_NE(status, nullptr);
+    const QFontMetrics metrics(status->font());
+    const QStringList lines = status->text().split(u'\n');
+    EXPECT_GE(lines.size(), 2) << "the reader leaves room for two lines";
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), status->height());
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), status->width()) << line.toStdString();
+    EXPECT_TRUE(status->text().startsWith(closed.left(8)));
+    EXPECT_TRUE(window.Shape2->geometry().contains(window.comReader->geometry()));
+    ExpectNothingClipped(&window);
+    SaveScreenshot(&window, "station-closed-" + language + ".png");
+}
+
+// The event choice of a card that both demo events know and of one that
+// neither knows, and the button that asks again for a question put away.
+TEST_P(StationLayout, TheEventChoiceIsWhole) {
+    const QString language = QString::fromLatin1(GetParam());
+    ShippedInstallation installation(RuntimeFolder(), language);
+    const QString foot = dir_.filePath(QStringLiteral("foot.kavro"));
+    const QString score = dir_.filePath(QStringLiteral("score.kavro"));
+    QProcess tool;
+    tool.start(QStringLiteral(KAVRO_EVENT_TOOL), {QStringLiteral("demo-cardpair"), foot, score});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    frmCardpairMain window;
+    window.Init();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.Client1()->Connect(foot);
+    window.Client2()->Connect(score);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.Client1()->State() == 2 && window.Client2()->State() == 2; }, 15000));
+
+    struct Case {
+        int card;
+        const char* picture;
+    };
+    for (const Case& c : {Case{3001, "choice-both-"}, Case{9001, "choice-none-"}}) {
+        SCOPED_TRACE(c.card);
+        window.ManageCardData(StationTest::Readout(0, c.card), 0);
+        frmSelectEvent* dialog = window.OpenChoices().last();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->font().family(), window.font().family());
+        ExpectNothingClipped(dialog);
+        for (QLabel* label : {dialog->lblKnownBy, dialog->lblRunner[1], dialog->lblRunner[2]})
+            EXPECT_TRUE(label->toolTip().isEmpty()) << Describe(label) << " shown whole";
+        SaveScreenshot(dialog, c.picture + language + ".png");
+    }
+    // A ticket's status on show as well: the button and the status share
+    // their strip.
+    const QString ticket = ResourceText(QStringLiteral("RES_TICKET_PRINTED")).arg(3001);
+    window.lblTicketStatus->setToolTip(ticket);
+    window.lblTicketStatus->setText(ticket);
+    window.lblTicketStatus->show();
+    const QPointer<frmSelectEvent> last = window.OpenChoices().last();
+    QTest::keyClick(last->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.cmdAskAgain->isVisible(); }));
+    ExpectNothingClipped(&window);
+    ExpectClearOfSiblings(window.cmdAskAgain);
+    ExpectClearOfSiblings(window.lblTicketStatus);
+    ExpectClearOfSiblings(window.lblPending);
+    SaveScreenshot(&window, "station-ask-again-" + language + ".png");
+    for (frmSelectEvent* dialog : window.OpenChoices())
+        dialog->CloseWithOwner();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StationLayout, ::testing::Values("en", "ja"));

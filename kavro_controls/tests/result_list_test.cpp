@@ -12,12 +12,16 @@
 #include "ResultListModel.h"
 #include "ResultListWindow.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -267,6 +271,98 @@ TEST_F(ResultListTest, WindowAsksForTheListAndFillsItselfWhenItArrives) {
     EXPECT_EQ(launcher.ResultWindow(), nullptr);
     EXPECT_NE(OpenWindow(), nullptr);
     EXPECT_EQ(client.outputLists.size(), 3);
+}
+
+// A Score-O list of `count` runners numbered from `first`, in number order.
+ResultList NumberedList(int first, int count) {
+    ResultList list = ScoreList();
+    ResultListPart part;
+    for (int number = first; number < first + count; ++number) {
+        ResultListRow row = ScoreRow(number - first + 1, QStringLiteral("Runner %1").arg(number),
+                                     ResultStatus::OK, 2000 + number, 50, 0, 50);
+        row.runnerNumber = number;
+        part.rows.append(row);
+    }
+    list.parts = {part};
+    return list;
+}
+
+TEST_F(ResultListTest, WindowAsksAgainWhenTheEventChangesKeepingScrollAndSelection) {
+    ResultListWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->resize(640, 320);
+    Deliver(NumberedList(10, 60));
+    auto* grid = window->findChild<QTableView*>();
+    ASSERT_NE(grid, nullptr);
+    QApplication::processEvents();
+    grid->selectRow(40);
+    grid->setCurrentIndex(window->Model().index(40, 1));
+    grid->selectionModel()->select(window->Model().index(45, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->verticalScrollBar()->setValue(25);
+    const int scroll = grid->verticalScrollBar()->value();
+    ASSERT_GT(scroll, 0);
+    ASSERT_EQ(client.outputLists.size(), 1);
+
+    // A burst of changes asks once, a moment later, and keeps the list on
+    // show meanwhile.
+    for (int i = 0; i < 5; ++i)
+        emit client.events.FinishRefreshEvent();
+    EXPECT_EQ(client.outputLists.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.outputLists.size() == 2; }));
+    QTest::qWait(3 * ResultListWindow::kRefreshDelayMs);
+    EXPECT_EQ(client.outputLists.size(), 2);
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Prepared at 14:05:09."));
+    // A change while that list is prepared asks once more when it is there.
+    emit client.events.FinishInitData();
+    QTest::qWait(2 * ResultListWindow::kRefreshDelayMs);
+    EXPECT_EQ(client.outputLists.size(), 2);
+
+    // A new runner on top: the same runners stay selected, the scroll bar
+    // where it was.
+    Deliver(NumberedList(9, 62));
+    EXPECT_EQ(grid->verticalScrollBar()->value(), scroll);
+    QStringList selected;
+    for (const QModelIndex& index : grid->selectionModel()->selectedRows())
+        selected << window->Model().index(index.row(), 1).data().toString();
+    selected.sort();
+    EXPECT_EQ(selected, (QStringList{"Runner 50", "Runner 55"}));
+    EXPECT_EQ(grid->currentIndex().row(), 41);
+    EXPECT_EQ(grid->currentIndex().column(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.outputLists.size() == 3; }));
+
+    // Not while disconnected.
+    client.state = ClientSystem::kStateDisconnected;
+    Deliver(NumberedList(9, 62));
+    emit client.events.FinishRefreshEvent();
+    QTest::qWait(2 * ResultListWindow::kRefreshDelayMs);
+    EXPECT_EQ(client.outputLists.size(), 3);
+}
+
+TEST_F(ResultListTest, WindowUsesTheProgramsFontAndItsPdfHasATitle) {
+    ResultListWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    Deliver(ScoreList());
+    auto* grid = window->findChild<QTableView*>();
+    ASSERT_NE(grid, nullptr);
+    const QList<QWidget*> shown = {grid, window->findChild<QPushButton*>(QStringLiteral("print"))};
+    for (QWidget* widget : shown) {
+        EXPECT_EQ(widget->font().family(), QStringLiteral("IPAGothic"));
+        EXPECT_EQ(widget->font().pointSize(), 11); // size 1 of the settings
+    }
+    const std::unique_ptr<QTextDocument> document = ResultListDocument(ScoreList());
+    EXPECT_EQ(document->metaInformation(QTextDocument::DocumentTitle),
+              QStringLiteral("Result list - Score <Cup>"));
+    const QString path = dir.filePath(QStringLiteral("titled.pdf"));
+    kavro::ScopedModalAnswers answers;
+    answers.QueueFileName(path);
+    ASSERT_TRUE(window->SavePdf());
+    // The PDF's information names the list, in UTF-16 with byte-order mark.
+    const QByteArray pdf = ReadAll(path);
+    QByteArray title = "\xFE\xFF";
+    for (char c : QByteArrayLiteral("Result list - Score <Cup>"))
+        title += QByteArray(1, '\0') + QByteArray(1, c);
+    EXPECT_TRUE(pdf.contains("/Title (" + title + ")")) << "no title in the PDF";
 }
 
 TEST_F(ResultListTest, WindowSaysWhenNoListCouldBePrepared) {

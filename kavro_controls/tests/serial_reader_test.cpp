@@ -13,7 +13,11 @@
 #include "SimpleCardReader.h"
 #include "StationEmulator.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +34,11 @@ reader::CardReadout Line(const char* text) {
     const auto readout = reader::ParseReadoutLine(QString::fromLatin1(text), &error);
     EXPECT_TRUE(readout) << text << error.toStdString();
     return readout.value_or(reader::CardReadout());
+}
+
+QString ReadBytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 class SerialReaderTest : public kavro::testing::ControlsFixture {
@@ -382,6 +391,88 @@ TEST_F(SerialReaderTest, PortNumbersMapOntoDevicesAndSimulatorPorts) {
     // A path typed in.
     control.PortBox()->setEditText(QStringLiteral("/dev/pts/77"));
     EXPECT_EQ(control.Device(), QStringLiteral("/dev/pts/77"));
+}
+
+TEST_F(SerialReaderTest, TheNextReaderStartsWithTheTypeAndDeviceLastOpened) {
+    const QString installation = ReadBytesOf(ExeFolder() + "/Kavro2.ini");
+    {
+        SimpleCardReader fresh; // nothing opened yet: the defaults
+        EXPECT_EQ(fresh.ReaderType(), 0);
+        EXPECT_EQ(fresh.Device(), QStringLiteral("simulator:1"));
+    }
+    reader::StationEmulator emulator(2);
+    QString error;
+    ASSERT_TRUE(emulator.Start(&error)) << error.toStdString();
+    {
+        SimpleCardReader control;
+        control.SetReaderType(2);
+        control.SetDevice(emulator.DevicePath());
+        ASSERT_TRUE(control.OpenPort()) << control.StatusText().toStdString();
+        control.ClosePort();
+        // A device that cannot be opened is not remembered.
+        control.SetReaderType(1);
+        control.SetDevice(QStringLiteral("/dev/kavro-no-such-reader"));
+        EXPECT_FALSE(control.OpenPort());
+    }
+    SimpleCardReader next;
+    EXPECT_EQ(next.ReaderType(), 2);
+    EXPECT_EQ(next.Device(), emulator.DevicePath());
+    EXPECT_EQ(next.PortNumber(), ReaderPortMap::NumberOf(emulator.DevicePath()));
+    EXPECT_GT(next.PortNumber(), 4);
+    ASSERT_TRUE(next.OpenPort()) << next.StatusText().toStdString();
+    next.ClosePort();
+    // In the user's settings, not in the installation's.
+    QSettings file(ReaderPortMap::FilePath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value("CardReader/Type").toInt(), 2);
+    EXPECT_EQ(file.value("CardReader/Device").toString(), emulator.DevicePath());
+    EXPECT_TRUE(ReaderPortMap::FilePath().startsWith(AppData()));
+    EXPECT_EQ(ReadBytesOf(ExeFolder() + "/Kavro2.ini"), installation);
+}
+
+// The status line shows whole lines from its top; a text longer than its
+// lines hold ends in "..." and is the tool tip, and StatusText stays whole.
+TEST_F(SerialReaderTest, TheStatusLineIsNeverCutThrough) {
+    SimpleCardReader control;
+    control.resize(420, 60);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    auto* status = control.findChild<QLabel*>(QStringLiteral("status"));
+    ASSERT_NE(status, nullptr);
+    const QFontMetrics metrics(status->font());
+    const QString missing =
+        QStringLiteral("/dev/serial/by-id/usb-Silicon_Labs_CP2102N_USB_to_UART_Bridge_Controller_"
+                       "0001-if00-port0-and-a-very-long-name-beyond-two-lines-of-the-status");
+    // The reader's row of boxes, its margins, and the lines under them.
+    const int boxes = control.PortBox()->sizeHint().height() + 8;
+    struct Case {
+        const char* what;
+        int height;
+    };
+    for (const Case& c : {Case{"room for one line", boxes + metrics.lineSpacing()},
+                          Case{"room for two lines", boxes + 2 * metrics.lineSpacing()},
+                          Case{"room for many lines", 300}}) {
+        SCOPED_TRACE(c.what);
+        control.resize(420, c.height);
+        control.SetDevice(missing);
+        EXPECT_FALSE(control.OpenPort());
+        QApplication::processEvents();
+        const QString full = QStringLiteral("No device %1").arg(missing);
+        EXPECT_EQ(control.StatusText(), full);
+        const QStringList lines = status->text().split(u'\n');
+        EXPECT_LE(lines.size() * metrics.lineSpacing(), status->height());
+        EXPECT_GE(lines.size(), 1);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), status->width()) << line.toStdString();
+        EXPECT_TRUE(status->text().startsWith(QStringLiteral("No device")));
+        const auto letters = [](QString text) {
+            return text.remove(QRegularExpression(QStringLiteral("\\s")));
+        };
+        const bool cut = letters(status->text()) != letters(full);
+        EXPECT_EQ(cut, status->text().endsWith(QChar(0x2026)));
+        EXPECT_EQ(cut, c.height < 300);
+        EXPECT_EQ(status->toolTip(), cut ? full : QString());
+        EXPECT_EQ(status->alignment() & Qt::AlignVertical_Mask, Qt::AlignTop);
+    }
 }
 
 } // namespace

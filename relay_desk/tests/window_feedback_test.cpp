@@ -183,7 +183,8 @@ TEST_F(Feedback, AnEventWithoutAnEntryListSaysSo) {
     EXPECT_TRUE(Window().DeskMessage().isEmpty());
     LoadEntries({});
     emit Client().Disconnected();
-    EXPECT_TRUE(Window().DeskMessage().isEmpty()) << "nothing is said while disconnected";
+    EXPECT_EQ(Window().DeskMessage(), "to connect: Network > Connect (Alt+N, C)")
+        << "only how to connect is said while disconnected";
 }
 
 TEST_F(Feedback, ARefusedRegistrationSaysWhyAndKeepsTheRow) {
@@ -229,7 +230,9 @@ TEST(WindowArguments, WordsThatNoPartUnderstandsAreReported) {
     window.show();
     window.Init();
     emit window.mClientSystem->Initialized();
-    EXPECT_EQ(window.DeskMessage(), "not understood: \"--servr=/my events/a.kavro\"");
+    // With how to connect, since the fake client does not connect.
+    EXPECT_EQ(window.DeskMessage(), "not understood: \"--servr=/my events/a.kavro\"  to connect: "
+                                    "Network > Connect (Alt+N, C)");
     SetProgramArgumentsOverride(std::nullopt);
 }
 

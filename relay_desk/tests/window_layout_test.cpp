@@ -107,8 +107,12 @@ TEST_P(ShippedLayout, EveryTextIsWholeAndNothingOverlaps) {
     emit client.Connected();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The long entry list is loaded a slice at a time; the inputs open then.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.InputsEnabled(); }));
+    const int width = window.width();
 
     // Every row filled, every control shown.
+    window.txtData[0]->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), "1234");
     for (const char* leg : {"0001", "0002", "0003", "0004"})
         QTest::keyClicks(QApplication::focusWidget(), leg);
@@ -122,10 +126,27 @@ TEST_P(ShippedLayout, EveryTextIsWholeAndNothingOverlaps) {
     EXPECT_EQ(window.txtData[0]->font().pointSize(), 18);
     EXPECT_EQ(window.lblRelayEntry->font().pointSize(), 9);
     EXPECT_EQ(window.lblNoUseCount->text(), "12000");
+    ASSERT_EQ(window.lblData[4]->text(),
+              language == "ja" ? QStringLiteral("長谷川由紀子4 5") : "BartholomewLongname4 5");
     ExpectNothingClipped(&window);
     ExpectNoOverlaps(window);
     ExpectMenusFit(window.menuBar);
+    // Names and team names on one line each: long ones never widen the window.
+    for (QLabel* label : window.lblData) {
+        SCOPED_TRACE(Describe(label));
+        EXPECT_FALSE(label->wordWrap());
+        EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing());
+    }
+    EXPECT_EQ(window.width(), width);
     SaveScreenshot(&window, "desk-" + language + ".png");
+
+    // A failed connection, and the hint of a desk that is not connected.
+    emit client.ConnectFailed();
+    QApplication::processEvents();
+    EXPECT_FALSE(window.DeskMessage().isEmpty());
+    ExpectNothingClipped(&window);
+    SaveScreenshot(&window, "desk-failed-" + language + ".png");
+    emit client.Connected();
 
     for (QMenu* menu : {window.mnuNetwork, window.mnuFile, window.mnuEdit}) {
         menu->popup(window.mapToGlobal(QPoint(0, 0)));
@@ -133,6 +154,11 @@ TEST_P(ShippedLayout, EveryTextIsWholeAndNothingOverlaps) {
         const QFontMetrics metrics(menu->font());
         for (QAction* action : menu->actions()) {
             SCOPED_TRACE(action->text().toStdString());
+            // English menus mark the access key in the word itself; Japanese
+            // ones add it in brackets, as Japanese programs show it.
+            if (language == "en") {
+                EXPECT_FALSE(action->text().contains("(&"));
+            }
             EXPECT_TRUE(menu->rect().contains(menu->actionGeometry(action)));
             EXPECT_GE(menu->actionGeometry(action).width(),
                       metrics.horizontalAdvance(QString(action->text()).remove(u'&')));
@@ -156,6 +182,16 @@ TEST_P(ShippedLayout, EveryTextIsWholeAndNothingOverlaps) {
     EXPECT_EQ(missing->grdRunners->model()->rowCount(), 1);
     ExpectNothingClipped(missing);
     SaveScreenshot(missing, "missing-orders-" + language + ".png");
+    window.cmdShow_Click(2); // no entry used twice: an empty list
+    QApplication::processEvents();
+    for (frmEntryUseList* other : window.findChildren<frmEntryUseList*>())
+        if (other != list)
+            SaveScreenshot(other, "use-list-empty-" + language + ".png");
+
+    emit client.Disconnected();
+    QApplication::processEvents();
+    ExpectNothingClipped(&window);
+    SaveScreenshot(&window, "desk-disconnected-" + language + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedLayout, ::testing::Values("en", "ja"));

@@ -71,26 +71,30 @@ TEST_F(WindowState, InitBindsTheClientAndStartsDisconnected) {
     EXPECT_EQ(controls_->lastDialog->client, &Client());
     EXPECT_EQ(Window().windowTitle(), "Kavro 2 - Relay Order Entry");
     ExpectState({true, false, false, false, false});
+    // Not connected: the message line says how, by the menu's words and keys.
+    EXPECT_EQ(Window().DeskMessage(), "to connect: Network > Connect (Alt+N, C)");
 }
 
 TEST_F(WindowState, ConnectionEventsSetTheMenusAndTheInputArea) {
     struct Step {
         const char* event;
         Menus expected;
+        bool connectHint; // the message line says how to connect
     };
     const Step steps[] = {
-        {"Connecting", {false, false, false, false, false}},
-        {"ConnectFailed", {true, false, false, false, false}},
-        {"Connecting", {false, false, false, false, false}},
-        {"Connected", {false, true, true, true, true}},
-        {"Disconnected", {true, false, false, false, false}},
-        {"Connecting", {false, false, false, false, false}},
-        {"Connected", {false, true, true, true, true}},
+        {"Connecting", {false, false, false, false, false}, false},
+        {"ConnectFailed", {true, false, false, false, false}, true},
+        {"Connecting", {false, false, false, false, false}, false},
+        {"Connected", {false, true, true, true, true}, false},
+        {"Disconnected", {true, false, false, false, false}, true},
+        {"Connecting", {false, false, false, false, false}, false},
+        {"Connected", {false, true, true, true, true}, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.event);
         QMetaObject::invokeMethod(&Client(), step.event);
         ExpectState(step.expected);
+        EXPECT_EQ(Window().DeskMessage().startsWith("to connect: "), step.connectHint);
     }
 }
 
@@ -152,6 +156,10 @@ TEST(WindowStartUp, CommandLineOptionsChooseTheConnection) {
         auto& client = static_cast<FakeClientSystem&>(*window.mClientSystem);
         emit client.Initialized();
         EXPECT_EQ(client.connectCalls, c.connects) << c.serverName.toStdString();
+        // Started with /noauto: the message line says how to connect.
+        if (c.connects.isEmpty()) {
+            EXPECT_EQ(window.DeskMessage(), "to connect: Network > Connect (Alt+N, C)");
+        }
     }
 }
 
@@ -204,7 +212,7 @@ TEST_F(WindowState, PrintExportAndTeamNamesGoToTheDialogLauncher) {
 
 TEST_F(WindowState, CaptionsComeFromTheTexts) {
     EXPECT_EQ(Window().mnuNetwork->title(), "&Network");
-    EXPECT_EQ(Window().mnuEditCancelSprint->text(), "Cancel Sprint Input");
+    EXPECT_EQ(Window().mnuEditCancelSprint->text(), "Cancel &Sprint Input");
     EXPECT_EQ(Window().cmdRegister[2]->text(), "Register");
     EXPECT_EQ(Window().cmdShow[1]->text(), "Show");
     EXPECT_EQ(Window().lblEntryList[2]->text(), "2+ uses");
@@ -219,13 +227,14 @@ TEST_F(WindowState, TabMovesThroughTheControlsInTheirOrder) {
         if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPushButton*>(widget) ||
             qobject_cast<QCheckBox*>(widget))
             widget->show();
+    // The input flow, then the show buttons under the operation list.
     const QList<QWidget*> expected = {
-        Window().txtData[0],     Window().txtData[1], Window().txtData[2],
-        Window().txtData[3],     Window().txtData[4], Window().cmdRegister[0],
-        Window().chkFreshmen,    Window().cmdShow[0], Window().cmdShow[1],
-        Window().cmdShow[2],     Window().txtData[5], Window().txtData[6],
-        Window().cmdRegister[1], Window().txtData[7], Window().cmdRegister[2],
-        Window().chkOverAge};
+        Window().txtData[0],     Window().txtData[1],     Window().txtData[2],
+        Window().txtData[3],     Window().txtData[4],     Window().cmdRegister[0],
+        Window().chkFreshmen,    Window().chkOverAge,     Window().txtData[5],
+        Window().txtData[6],     Window().cmdRegister[1], Window().txtData[7],
+        Window().cmdRegister[2], Window().cmdShow[0],     Window().cmdShow[1],
+        Window().cmdShow[2]};
     QList<QWidget*> order;
     QWidget* widget = Window().txtData[0];
     for (int step = 0; step < 200 && order.size() < expected.size(); ++step) {
