@@ -36,6 +36,11 @@ public:
     ~frmCardpairMain() override;
 
     void Init();
+    // The events named on the command line for row 1 (Foot-O) and row 2
+    // (Score-O), "" for none: a named event is connected as soon as its
+    // client is ready when `connectAtStart`, else by the row's first
+    // connect. Called before Init.
+    void SetStartEvents(const QString& footEvent, const QString& scoreEvent, bool connectAtStart);
     void ManageCardData(PhysicalCardDataPtr PhysicalCardData, int aCardNumberType);
 
     ReadoutList& Readouts() { return readouts_; }
@@ -107,6 +112,9 @@ private:
     FootReadoutSender* footReadouts_ = nullptr;
     ReadoutList readouts_;
     QString pendingReason_; // why the latest readout was kept pending
+    // The command line's event of each row, until the row's first connect.
+    std::array<QString, 3> startEvent_{};
+    bool connectAtStart_ = false;
 };
 
 } // namespace kavro
