@@ -16,14 +16,6 @@ const QString kEventKey = QStringLiteral("Event");
 const QString kRecentKey = QStringLiteral("Recent%1");
 const QString kEventVariable = QStringLiteral("KAVRO_EVENT");
 
-// A reason as a sentence, to be followed by another.
-QString Sentence(const QString& reason) {
-    const QString text = reason.trimmed();
-    return text.isEmpty() || text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?')
-               ? text
-               : text + u'.';
-}
-
 QString FailedText(const QString& reason) {
     return ClientText("RES_CLIENT_CONNECT_FAILED", "Connection failed: %1").arg(reason);
 }
@@ -137,8 +129,8 @@ void ClientSystemImpl::FailConnection(const QString& reason, bool retry) {
         StartRetrying(location);
     const QString message = retry
                                 ? ClientText("RES_CLIENT_CONNECT_RETRYING",
-                                             "Connection failed: %1 Trying again every %2 seconds.")
-                                      .arg(Sentence(reason), QString::number(kRetryMs / 1000))
+                                             "Connection failed, trying again every %2 seconds: %1")
+                                      .arg(reason, QString::number(kRetryMs / 1000))
                                 : FailedText(reason);
     SetMessage(message);
     LogConnection(true, message);
@@ -382,12 +374,12 @@ void ClientSystemImpl::SwitchFailed(const QString& target, const QString& reason
     QString message = FailedText(reason);
     if (IsConnected() && target.isEmpty())
         message = ClientText("RES_CLIENT_OTHER_REFUSED",
-                             "The chosen event cannot be opened: %1 Still connected to %2.")
-                      .arg(Sentence(reason), location_);
+                             "Still connected to %2: the chosen event cannot be opened: %1")
+                      .arg(reason, location_);
     else if (IsConnected())
         message = ClientText("RES_CLIENT_OTHER_FAILED",
-                             "%1 could not be opened: %2 Still connected to %3.")
-                      .arg(target, Sentence(reason), location_);
+                             "Still connected to %3: %1 could not be opened: %2")
+                      .arg(target, reason, location_);
     SetMessage(message);
     LogConnection(true, message);
 }

@@ -296,7 +296,7 @@ TEST_P(FailedChoiceTest, KeepsTheWorkingEventAndSaysWhy) {
     EXPECT_TRUE(client->LastMessage().contains(QString::fromUtf8(c.messagePart)))
         << client->LastMessage().toStdString();
     EXPECT_TRUE(
-        client->LastMessage().endsWith(QStringLiteral("Still connected to %1.").arg(working)))
+        client->LastMessage().startsWith(QStringLiteral("Still connected to %1: ").arg(working)))
         << client->LastMessage().toStdString();
     EXPECT_FALSE(client->LastMessage().contains(QStringLiteral("secret")));
     EXPECT_EQ(client->State(), ClientSystem::kStateConnected);

@@ -227,8 +227,8 @@ TEST_F(ServerOutageTest, AProgramStartedWhileItsServerIsDownConnectsByItself) {
     const QString prefix = QStringLiteral("kavro.connection: RelayEntry: ");
     for (const QString& line : err)
         EXPECT_TRUE(line.startsWith(prefix)) << line.toStdString();
-    EXPECT_TRUE(err[0].contains(QStringLiteral("Connection failed: ")) &&
-                err[0].contains(QStringLiteral("Trying again every 2 seconds.")))
+    EXPECT_TRUE(err[0].contains(
+        QStringLiteral("Connection failed, trying again every 2 seconds: The event database")))
         << err[0].toStdString();
     EXPECT_TRUE(err[1].contains(QStringLiteral("Connected to Outage"))) << err[1].toStdString();
     EXPECT_TRUE(err[2].contains(QStringLiteral("cannot be reached"))) << err[2].toStdString();

@@ -87,7 +87,7 @@ TEST_F(StatusControlsTest, NetworkLabelShowsAFailedConnectionBeingTriedAgain) {
     NetworkLabel label;
     label.SetClientSystem(&client);
     client.retrying = true;
-    client.message = QStringLiteral("Connection failed: refused. Trying again every 2 seconds.");
+    client.message = QStringLiteral("Connection failed, trying again every 2 seconds: refused");
     emit client.ConnectFailed();
     EXPECT_EQ(label.State(), NetworkState::Retrying);
     EXPECT_EQ(label.Text(), QStringLiteral("Retrying"));
