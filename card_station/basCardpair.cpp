@@ -44,9 +44,10 @@ CommandLine ReadCommandLine(const QString& commandLine) {
     read.scoreEvent = options->EventNamed(kScoreOption);
     read.noAutoConnect = options->NoAutoConnect();
     read.unknownWords = options->UnknownWords();
-    // The station has two events, each named by its own option.
+    // The station has two events, each named by its own option. The event
+    // itself is not repeated: a URL may hold what does not belong in a log.
     if (options->HasServerName())
-        read.unknownWords.append(QStringLiteral("--server=") + options->ServerName());
+        read.unknownWords.append(QStringLiteral("--server"));
     return read;
 }
 

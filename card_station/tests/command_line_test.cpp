@@ -36,7 +36,7 @@ TEST(StationCommandLineTest, ReadsTheEventOfEachRow) {
         {"/FOOT:postgresql://kavro@srv/foot", "postgresql://kavro@srv/foot", "", false, {}},
         {"--score", "", "", false, {"--score"}}, // no event follows
         // The desk's option names one event; the station has two.
-        {"--server=/e/relay.kavro", "", "", false, {"--server=/e/relay.kavro"}},
+        {"--server=/e/relay.kavro", "", "", false, {"--server"}},
         {"--foots /a.kavro -reverse", "", "", false, {"--foots", "/a.kavro", "-reverse"}},
         // A lone /d is the text resources' own.
         {"/d", "", "", false, {}},
