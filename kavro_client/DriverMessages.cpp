@@ -9,6 +9,8 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <cstdio>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcKavroDriver, "kavro.connection.driver", QtInfoMsg)
@@ -17,7 +19,7 @@ namespace kavro::client {
 
 namespace {
 
-QtMessageHandler g_previousHandler = nullptr;
+std::atomic<QtMessageHandler> g_previousHandler{nullptr};
 
 // The driver's messages as one line of its category, at debug level.
 void ToDriverCategory(const QString& message) {
@@ -30,8 +32,10 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         context.category == nullptr || qstrcmp(context.category, "default") == 0;
     if (type == QtWarningMsg && fromDefaultCategory && IsDriverMessage(message))
         return ToDriverCategory(message);
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
+    if (const QtMessageHandler previous = g_previousHandler.load())
+        previous(type, context, message);
+    else // only while the filter is being put in place
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 void ServerNotice(void* /*unused*/, const char* message) {
