@@ -122,6 +122,7 @@ struct FailureCase {
     const char* label;
     std::function<QString(LifecycleTest&)> prepare; // gives the path to connect to
     const char* messagePart;
+    bool retried = false; // a server out of reach is tried again by itself
 };
 
 class ConnectFailureTest : public LifecycleTest, public ::testing::WithParamInterface<int> {};
@@ -172,7 +173,7 @@ const std::vector<FailureCase>& FailureCases() {
          "schema version 99"},
         {"a server that does not answer",
          [](LifecycleTest&) { return QStringLiteral("postgresql://kavro@127.0.0.1:1/event"); },
-         "cannot be opened"},
+         "cannot be opened", true},
         {"a password in the server URL",
          [](LifecycleTest&) { return QStringLiteral("postgresql://kavro:secret@127.0.0.1/event"); },
          "Passwords never go into URLs"},
@@ -197,7 +198,11 @@ TEST_P(ConnectFailureTest, FailsWithAClearMessage) {
               (QStringList{QStringLiteral("Initialized"), QStringLiteral("Connecting"),
                            QStringLiteral("ConnectFailed")}));
     EXPECT_EQ(client.State(), ClientSystem::kStateDisconnected);
-    EXPECT_TRUE(client.LastMessage().startsWith(QStringLiteral("Connection failed: ")));
+    EXPECT_EQ(client.IsRetrying(), c.retried);
+    EXPECT_TRUE(client.LastMessage().startsWith(
+        c.retried ? QStringLiteral("Connection failed, trying again every 2 seconds: ")
+                  : QStringLiteral("Connection failed: ")))
+        << client.LastMessage().toStdString();
     EXPECT_TRUE(client.LastMessage().contains(QString::fromUtf8(c.messagePart)))
         << client.LastMessage().toStdString();
 }
