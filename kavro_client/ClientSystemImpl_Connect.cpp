@@ -318,7 +318,7 @@ void ClientSystemImpl::BeginSwitch(const QString& server, int option) {
         const quint64 attempt = ++switchAttempt_;
         QMetaObject::invokeMethod(
             this,
-            [this, attempt, named, error] {
+            [this, attempt, error] {
                 if (attempt == switchAttempt_ && IsConnected())
                     SwitchFailed(QString(), error);
             },
