@@ -40,6 +40,14 @@ void StoreRecords(ClientTest& test, const QString& path) {
 // What concerns event files or no event at all.
 class LifecycleTest : public ClientTest {};
 
+// A file of some text in the test's folder, which no event is.
+QString TextFile(LifecycleTest& test, const QString& name) {
+    QFile file(test.Path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("just some text, not an event\n");
+    return file.fileName();
+}
+
 // What holds for events on either backend.
 class EventLifecycleTest : public BackendTest {};
 
@@ -133,12 +141,7 @@ const std::vector<FailureCase>& FailureCases() {
          "does not exist"},
         {"a folder", [](LifecycleTest& t) { return t.Path(QString()); }, "is a folder"},
         {"not a database",
-         [](LifecycleTest& t) {
-             QFile file(t.Path(QStringLiteral("notes.txt")));
-             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("just some text, not an event\n");
-             return file.fileName();
-         },
+         [](LifecycleTest& t) { return TextFile(t, QStringLiteral("notes.txt")); },
          "is not a Kavro event file"},
         {"a foreign SQLite file",
          [](LifecycleTest& t) {
@@ -273,12 +276,7 @@ const std::vector<ChoiceCase>& ChoiceCases() {
          },
          "cannot be opened"},
         {"a file that is not an event",
-         [](LifecycleTest& t) {
-             QFile file(t.Path(QStringLiteral("notes.kavro")));
-             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("not an event\n");
-             return file.fileName();
-         },
+         [](LifecycleTest& t) { return TextFile(t, QStringLiteral("notes.kavro")); },
          "is not a Kavro event file"},
     };
     return cases;
