@@ -1,5 +1,7 @@
 #include "basCardpair.h"
 
+#include "ClientLibrary.h"
+#include "CommandLineOptions.h"
 #include "CommonSettings.h"
 #include "LogCategories.h"
 #include "ProgramCommandLine.h"
@@ -11,18 +13,17 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace kavro::basCardpair {
 
 namespace {
 
-// The station reads no option of its own: every word but Qt's and a lone
-// "/d" is reported on standard error.
-void ReportUnknownArguments() {
-    const QStringList given = GivenProgramArguments();
-    if (given == QStringList{QStringLiteral("/d")})
-        return;
-    const QStringList unknown = WordsNotIn(given, WindowSystemArguments());
+const QString kFootOption = QStringLiteral("foot");
+const QString kScoreOption = QStringLiteral("score");
+
+// Every word but the options and Qt's is reported on standard error.
+void ReportUnknownArguments(const QStringList& unknown) {
     if (!unknown.isEmpty())
         qCWarning(lcKavroCommandLine).noquote()
             << ResourceText(QStringLiteral("RES_MESSAGE_UNKNOWN_ARGUMENTS"))
@@ -31,21 +32,47 @@ void ReportUnknownArguments() {
 
 } // namespace
 
+CommandLine ReadCommandLine(const QString& commandLine) {
+    CommandLine read;
+    if (SplitCommandLine(commandLine) == QStringList{QStringLiteral("/d")})
+        return read;
+    const std::unique_ptr<CommandLineOptions> options = Client().NewCommandLineOptions();
+    options->AddEventOption(kFootOption);
+    options->AddEventOption(kScoreOption);
+    options->Parse(nullptr, commandLine);
+    read.footEvent = options->EventNamed(kFootOption);
+    read.scoreEvent = options->EventNamed(kScoreOption);
+    read.noAutoConnect = options->NoAutoConnect();
+    read.unknownWords = options->UnknownWords();
+    // The station has two events, each named by its own option. The event
+    // itself is not repeated: a URL may hold what does not belong in a log.
+    if (options->HasServerName())
+        read.unknownWords.append(QStringLiteral("--server"));
+    return read;
+}
+
 bool Main() {
     QString problem;
-    if (!AcquireSingleInstance(kProgramName, &problem))
+    if (!AcquireSingleInstance(kProgramName, &problem)) {
+        // The running instance comes to the front; this one ends silently.
+        CallRunningInstance(kProgramName);
         return false;
+    }
     if (!problem.isEmpty())
         std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
     LoadCommonSettings();
     LoadTextResources();
     InstallQtTranslations(CurrentLanguage());
-    ReportUnknownArguments();
+    const CommandLine commandLine = ReadCommandLine(ProgramArguments());
+    ReportUnknownArguments(WordsNotIn(commandLine.unknownWords, WindowSystemArguments()));
     auto* window = new frmCardpairMain();
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->SetStartEvents(commandLine.footEvent, commandLine.scoreEvent,
+                           !commandLine.noAutoConnect);
     window->show();
     QCoreApplication::processEvents();
     window->Init();
+    AnswerLaterStarts(kProgramName, window);
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace kavro {
 
@@ -296,12 +297,15 @@ void frmCardpairMain::PlaceTicketStatus() {
 
 void frmCardpairMain::ConnectClientEvents(int k, ClientSystem* client) {
     // The event can be chosen whenever the row is not connecting.
-    connect(client, &ClientSystem::Initialized, this, [this, k] {
+    connect(client, &ClientSystem::Initialized, this, [this, k, client] {
         cmdConnect[k]->setEnabled(true);
         cmdChooseEvent[k]->setEnabled(true);
         ShowConnectHint(k);
+        if (connectAtStart_ && !startEvent_[k].isEmpty())
+            client->Connect(std::exchange(startEvent_[k], QString()));
     });
     connect(client, &ClientSystem::Connecting, this, [this, k] {
+        startEvent_[k].clear(); // the row has an event of its own now
         cmdConnect[k]->setEnabled(false);
         cmdChooseEvent[k]->setEnabled(false);
         cmdResults[k]->setEnabled(false);
@@ -384,11 +388,20 @@ void frmCardpairMain::cmdResults_Click(int Index) {
                                                               QStringLiteral("result-list"));
 }
 
+void frmCardpairMain::SetStartEvents(const QString& footEvent, const QString& scoreEvent,
+                                     bool connectAtStart) {
+    startEvent_[1] = footEvent;
+    startEvent_[2] = scoreEvent;
+    connectAtStart_ = connectAtStart;
+}
+
+// The event named on the command line for the row, the first time; then
+// that of the row's last connection.
 void frmCardpairMain::cmdConnect_Click(int Index) {
     if (Index == 1)
-        mClientSystem1->Connect(QString());
+        mClientSystem1->Connect(std::exchange(startEvent_[1], QString()));
     else if (Index == 2)
-        mClientSystem2->Connect(QString());
+        mClientSystem2->Connect(std::exchange(startEvent_[2], QString()));
 }
 
 void frmCardpairMain::cmdDisconnect_Click(int Index) {

@@ -47,6 +47,11 @@ public:
     ~frmCardpairMain() override;
 
     void Init();
+    // The events named on the command line for row 1 (Foot-O) and row 2
+    // (Score-O), "" for none: a named event is connected as soon as its
+    // client is ready when `connectAtStart`, else by the row's first
+    // connect. Called before Init.
+    void SetStartEvents(const QString& footEvent, const QString& scoreEvent, bool connectAtStart);
     void ManageCardData(PhysicalCardDataPtr PhysicalCardData, int aCardNumberType);
 
     // Which events know the card, and their runners.
@@ -142,6 +147,9 @@ private:
     ReadoutList readouts_;
     QString pendingReason_; // why the latest readout was kept pending
     QList<QPointer<frmSelectEvent>> choices_;
+    // The command line's event of each row, until the row's first connect.
+    std::array<QString, 3> startEvent_{};
+    bool connectAtStart_ = false;
 };
 
 } // namespace kavro

@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
 #include <cerrno>
 #include <cstring>
@@ -27,6 +32,37 @@ QString SystemReason(int error) {
 
 QString PrivateFolderPath() {
     return QDir::tempPath() + QStringLiteral("/kavro2-") + QString::number(::getuid());
+}
+
+// What a later start sends, and what the first answers once its window is
+// in front.
+const QByteArray kShowRequest = QByteArrayLiteral("show\n");
+const QByteArray kShownAnswer = QByteArrayLiteral("shown\n");
+
+void BringToFront(QWidget* window) {
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (QWindow* handle = window->windowHandle())
+        handle->requestActivate();
+}
+
+// Answers one later start: reads its request (a few bytes at most) and
+// brings the window to the front for a request to show it.
+void Answer(QLocalSocket* socket, QPointer<QWidget> window) {
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, window] {
+        if (socket->bytesAvailable() < kShowRequest.size())
+            return;
+        const QByteArray request = socket->read(kShowRequest.size());
+        if (request == kShowRequest && window) {
+            BringToFront(window);
+            socket->write(kShownAnswer);
+            socket->flush();
+        }
+        socket->disconnectFromServer();
+    });
 }
 
 } // namespace
@@ -112,6 +148,50 @@ bool AcquireSingleInstance(const QString& programName, QString* problem) {
         return false;
     HeldLocks().insert(path, lock);
     return true;
+}
+
+QString SingleInstanceSocketPath(const QString& programName) {
+    const QString path = UserRuntimePath(programName);
+    return path.isEmpty() ? QString() : path + QStringLiteral(".socket");
+}
+
+bool AnswerLaterStarts(const QString& programName, QWidget* window) {
+    const QString path = SingleInstanceSocketPath(programName);
+    if (path.isEmpty() || !window)
+        return false;
+    // Only the lock's holder gets here: a socket left by a killed instance
+    // is its own to replace.
+    QLocalServer::removeServer(path);
+    auto* server = new QLocalServer(window);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        delete server;
+        return false;
+    }
+    QPointer<QWidget> target(window);
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, target] {
+        while (QLocalSocket* socket = server->nextPendingConnection())
+            Answer(socket, target);
+    });
+    return true;
+}
+
+bool CallRunningInstance(const QString& programName, int waitMs) {
+    const QString path = SingleInstanceSocketPath(programName);
+    if (path.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(waitMs))
+        return false;
+    socket.write(kShowRequest);
+    if (!socket.waitForBytesWritten(waitMs))
+        return false;
+    while (socket.bytesAvailable() < kShownAnswer.size()) {
+        if (!socket.waitForReadyRead(waitMs))
+            return false;
+    }
+    return socket.read(kShownAnswer.size()) == kShownAnswer;
 }
 
 } // namespace kavro

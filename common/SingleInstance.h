@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <optional>
 
 namespace kavro {
@@ -17,6 +19,22 @@ bool AcquireSingleInstance(const QString& programName, QString* problem = nullpt
 
 // The lock file used for the program; "" without a safe runtime folder.
 QString SingleInstanceLockPath(const QString& programName);
+
+// A second start of a program brings the running one's window to the front:
+// the first instance answers on the local socket
+// <runtime folder>/<program>-<uid>.socket, in the same private folder as the
+// lock, and the second one, refused the lock, asks it there and ends.
+//
+// Makes `window` answer later starts of the program: each brings it to the
+// front (shown, no longer minimised, raised, activated). For the holder of
+// the program's lock only; false (and nothing listens) without a safe
+// runtime folder or when the socket cannot be made.
+bool AnswerLaterStarts(const QString& programName, QWidget* window);
+// Asks the running instance of the program to bring its window to the
+// front, waiting at most `waitMs`; false when none answered.
+bool CallRunningInstance(const QString& programName, int waitMs = 1000);
+// The local socket of the program; "" without a safe runtime folder.
+QString SingleInstanceSocketPath(const QString& programName);
 
 // The folder for this user's run-time files (locks, local sockets), which no
 // other user can write in: $XDG_RUNTIME_DIR when it is set and is this

@@ -23,6 +23,11 @@ namespace kavro {
 // event in memory, refuses changes, and raises OnlineChanged(false); once the
 // event answers again it catches up on everything it missed and raises
 // OnlineChanged(true).
+//
+// A Connect while connected opens the other event first and keeps the
+// working one meanwhile: once the other is open, Disconnected, Connecting and
+// Connected follow; when it cannot be opened, the working event stays
+// connected and only the message (MessageChanged) says why.
 class ClientSystem : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +71,10 @@ public:
     virtual QString LastMessage() const = 0;
     // Connected and the event in reach.
     virtual bool IsOnline() const { return State() == kStateConnected; }
+    // Disconnected after a Connect whose server could not be reached, and
+    // trying again by itself: once the event opens, Connecting and Connected
+    // follow without another Connect. Connect and Disconnect end it.
+    virtual bool IsRetrying() const { return false; }
     // The events this identity connected to lately, newest first.
     virtual QStringList RecentEvents() const { return {}; }
     // The list the last OutputList prepared, or nullptr for a library that

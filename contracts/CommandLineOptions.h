@@ -19,6 +19,15 @@ public:
     // understand, in their order, for the program to report those that it
     // does not understand either.
     virtual QStringList UnknownWords() const = 0;
+    // For a program of several connections: declares, before Parse, an
+    // option that names the event of one of them, read in the forms of the
+    // server option (--NAME=EVENT, --NAME EVENT, /NAME:EVENT); EventNamed
+    // gives the event the last such option named, "" when none did.
+    virtual void AddEventOption(const QString& name) { static_cast<void>(name); }
+    virtual QString EventNamed(const QString& name) const {
+        static_cast<void>(name);
+        return QString();
+    }
 };
 
 } // namespace kavro

@@ -13,9 +13,6 @@ namespace kavro::client {
 
 namespace {
 
-const QString kEventKey = QStringLiteral("Event");
-const QString kRecentKey = QStringLiteral("Recent%1");
-const QString kEventVariable = QStringLiteral("KAVRO_EVENT");
 const QString kStartListName = QStringLiteral("start-list");
 const QString kResultListName = QStringLiteral("result-list");
 
@@ -33,8 +30,12 @@ std::optional<ResultList> MakeResultList(EventWriter& writer, const QDateTime& p
 } // namespace
 
 ClientSystemImpl::ClientSystemImpl(QObject* parent)
-    : ClientSystem(parent), link_(this), log_(this), events_(this), extra_(this),
-      localData_(this, this), cardReaders_(this) {
+    : ClientSystem(parent), log_(this), events_(this), extra_(this), localData_(this, this),
+      cardReaders_(this) {
+    link_ = NewLink();
+    spare_ = NewLink();
+    retryTimer_.setInterval(kRetryMs);
+    connect(&retryTimer_, &QTimer::timeout, this, [this] { RetryConnection(); });
     // The score course of the event connected at the time, as last read;
     // without one there is nothing to evaluate with.
     events_.Mirror().SetCalcParameterSource([this]() -> CalcParameterPtr {
@@ -44,6 +45,8 @@ ClientSystemImpl::ClientSystemImpl(QObject* parent)
 }
 
 ClientSystemImpl::~ClientSystemImpl() {
+    StopRetrying();
+    CancelSwitch();
     CloseConnection();
 }
 
@@ -59,157 +62,6 @@ void ClientSystemImpl::Init(QWidget* ownerForm, const QString& identity, bool /*
 
 QString ClientSystemImpl::Terminal() const {
     return terminal_.isEmpty() ? ClientSettings::TerminalName(identity_) : terminal_;
-}
-
-// ---- connecting ------------------------------------------------------------
-
-QString ClientSystemImpl::ResolveEvent(const QString& server, QString* error) const {
-    if (!server.isEmpty())
-        return server;
-    if (!lastLocation_.isEmpty())
-        return lastLocation_;
-    const QString configured = ClientSettings::Value(identity_, kEventKey);
-    if (!configured.isEmpty())
-        return configured;
-    const QString fromEnvironment = qEnvironmentVariable("KAVRO_EVENT");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    *error = ClientText("RES_CLIENT_NO_EVENT",
-                        "No event is set for the client identity \"%1\": run \"kavro-event use "
-                        "EVENT --identity %1\" or set the environment variable %2.")
-                 .arg(identity_, kEventVariable);
-    return QString();
-}
-
-void ClientSystemImpl::Connect(const QString& server, int option) {
-    if (state_ == kStateConnecting)
-        return;
-    if (state_ == kStateConnected) {
-        CloseConnection();
-        PostDisconnected();
-    }
-    state_ = kStateConnecting;
-    connectOption_ = option;
-    const quint64 attempt = ++generation_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, attempt, server] {
-            if (!StillCurrent(attempt))
-                return;
-            emit Connecting();
-            if (StillCurrent(attempt))
-                OpenConnection(attempt, server);
-        },
-        Qt::QueuedConnection);
-}
-
-void ClientSystemImpl::FailConnection(const QString& reason) {
-    link_.Close();
-    location_.clear();
-    state_ = kStateDisconnected;
-    ++generation_;
-    SetMessage(ClientText("RES_CLIENT_CONNECT_FAILED", "Connection failed: %1").arg(reason));
-    emit ConnectFailed();
-}
-
-QList<FileRequest> ClientSystemImpl::RegisteredFiles() const {
-    return extra_.Requests();
-}
-
-void ClientSystemImpl::OpenConnection(quint64 /*attempt*/, const QString& server) {
-    QString error;
-    const QString named = ResolveEvent(server, &error);
-    if (named.isEmpty())
-        return FailConnection(error);
-    auto location = EventLocation::Parse(named, &error);
-    if (!location)
-        return FailConnection(error);
-    if (readOnly_)
-        location->access = EventLocation::Access::ReadOnly;
-    location_ = location->Text();
-    lastLocation_ = location_;
-    link_.Open(*location, RegisteredFiles());
-}
-
-void ClientSystemImpl::LinkOpenFailed(const QString& reason) {
-    if (state_ == kStateConnecting)
-        FailConnection(reason);
-}
-
-void ClientSystemImpl::LinkOpened(EventUpdate update) {
-    if (state_ != kStateConnecting)
-        return;
-    const quint64 attempt = generation_;
-    ApplyUpdate(update, true);
-    const QStringList problems =
-        update.files ? extra_.Load(*update.files, update.decodedFiles) : QStringList();
-    state_ = kStateConnected;
-    if (!readOnly_) {
-        if (connectOption_ & kConnectRemember) {
-            QString ignored;
-            ClientSettings::SetValue(identity_, kEventKey, location_, &ignored);
-        }
-        AddRecentEvent(location_);
-    }
-    SetMessage(problems.isEmpty() ? ClientText("RES_CLIENT_CONNECTED", "Connected to %1 (%2).")
-                                        .arg(events_.Info().EventName(), location_)
-                                  : problems.join(u' '));
-
-    emit Connected();
-    if (!StillCurrent(attempt))
-        return;
-    // The data follow in a turn of the event loop of their own; updates that
-    // come meanwhile wait for them.
-    initialPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, attempt, records = std::move(update.allRecords),
-         lines = std::move(update.allRecordLines)]() mutable {
-            if (!StillCurrent(attempt))
-                return;
-            initialPending_ = false;
-            DeliverInitialData(records, lines);
-            link_.FreeElsewhere(std::make_pair(std::move(records), std::move(lines)));
-            ReleaseHeldUpdates(attempt);
-        },
-        Qt::QueuedConnection);
-}
-
-void ClientSystemImpl::ReleaseHeldUpdates(quint64 attempt) {
-    while (!heldUpdates_.isEmpty() && StillCurrent(attempt) && !initialPending_)
-        LinkUpdated(heldUpdates_.takeFirst());
-}
-
-// The identity's list of recent events, newest first, rewritten only when
-// its order changes.
-void ClientSystemImpl::AddRecentEvent(const QString& location) {
-    QStringList stored;
-    for (int i = 0; i < kRecentEvents; ++i)
-        stored.append(ClientSettings::Value(identity_, kRecentKey.arg(i + 1)));
-    QStringList recent = stored;
-    recent.removeAll(location);
-    recent.removeAll(QString());
-    recent.prepend(location);
-    QString ignored;
-    for (int i = 0; i < kRecentEvents; ++i) {
-        if (recent.value(i) != stored.value(i))
-            ClientSettings::SetValue(identity_, kRecentKey.arg(i + 1), recent.value(i), &ignored);
-    }
-}
-
-QStringList ClientSystemImpl::RecentEvents() const {
-    QStringList recent;
-    if (!lastLocation_.isEmpty())
-        recent.append(lastLocation_);
-    const QString configured = ClientSettings::Value(identity_, kEventKey);
-    if (!configured.isEmpty() && !recent.contains(configured))
-        recent.append(configured);
-    for (int i = 0; i < kRecentEvents; ++i) {
-        const QString location = ClientSettings::Value(identity_, kRecentKey.arg(i + 1));
-        if (!location.isEmpty() && !recent.contains(location))
-            recent.append(location);
-    }
-    return recent;
 }
 
 void ClientSystemImpl::ApplyUpdate(const EventUpdate& update, bool initial) {
@@ -282,26 +134,9 @@ void ClientSystemImpl::LinkUpdated(EventUpdate update) {
         DeliverRecords(update.changes.records);
 }
 
-void ClientSystemImpl::LinkReachChanged(bool reachable, const QString& reason) {
-    if (!IsConnected())
-        return;
-    SetMessage(
-        reachable ? ClientText("RES_CLIENT_REACHABLE", "The event %1 answers again.").arg(location_)
-                  : ClientText("RES_CLIENT_UNREACHABLE",
-                               "The event %1 cannot be reached: %2. Changes are refused "
-                               "until it answers again.")
-                        .arg(location_, reason));
-    emit OnlineChanged(reachable);
-}
-
-void ClientSystemImpl::LinkGone(const QString& reason) {
-    if (IsConnected())
-        EndConnection(ClientText("RES_CLIENT_CONNECTION_LOST", "Connection lost: %1").arg(reason));
-}
-
 void ClientSystemImpl::FilesChanged() {
     if (IsConnected())
-        link_.SetFiles(RegisteredFiles());
+        link_->SetFiles(RegisteredFiles());
 }
 
 bool ClientSystemImpl::CommitToStore(const QList<StoreChange>& changes, QString* error) {
@@ -313,7 +148,7 @@ bool ClientSystemImpl::CommitToStore(const QList<StoreChange>& changes, QString*
     const QDateTime time = QDateTime::currentDateTimeUtc();
     using Committed = std::optional<ChangeSet>;
     Committed committed;
-    if (!link_.Call<Committed>(
+    if (!link_->Call<Committed>(
             [changes, terminal, time](EventWriter& writer, QString* jobError) -> Committed {
                 SqlEventStore* store = writer.Events(jobError);
                 if (!store || !store->Commit(changes, terminal, time, jobError))
@@ -331,7 +166,7 @@ bool ClientSystemImpl::CommitToStore(const QList<StoreChange>& changes, QString*
     // records come back from the event like everyone else's.
     events_.Mirror().Apply(*committed);
     log_.AppendStored(committed->logLines);
-    link_.ReadNow();
+    link_->ReadNow();
     return true;
 }
 
@@ -343,7 +178,7 @@ bool ClientSystemImpl::AppendLogToStore(const QList<LogRow>& lines, QList<LogRow
     }
     using Stored = std::optional<QList<LogRow>>;
     Stored rows;
-    if (!link_.Call<Stored>(
+    if (!link_->Call<Stored>(
             [lines](EventWriter& writer, QString* jobError) -> Stored {
                 SqlEventStore* store = writer.Events(jobError);
                 QList<LogRow> inserted;
@@ -355,7 +190,7 @@ bool ClientSystemImpl::AppendLogToStore(const QList<LogRow>& lines, QList<LogRow
         !rows)
         return false;
     *stored = *rows;
-    link_.ReadNow();
+    link_->ReadNow();
     return true;
 }
 
@@ -374,7 +209,7 @@ const ScoreSide* ClientSystemImpl::CardScoreSide() const {
 void ClientSystemImpl::CloseConnection() {
     if (state_ == kStateConnected)
         log_.Flush();
-    link_.Close();
+    link_->Close();
     events_.Cards().Clear();
     localData_.List().Clear();
     scoreSide_.reset();
@@ -385,6 +220,7 @@ void ClientSystemImpl::CloseConnection() {
     ++generation_;
     initialPending_ = false;
     heldUpdates_.clear();
+    retryAttempt_ = false;
 }
 
 void ClientSystemImpl::PostDisconnected() {
@@ -398,23 +234,6 @@ void ClientSystemImpl::EndConnection(const QString& message) {
     PostDisconnected();
 }
 
-void ClientSystemImpl::Disconnect() {
-    if (state_ == kStateDisconnected)
-        return;
-    if (state_ == kStateConnecting) {
-        link_.Close();
-        ++generation_;
-        initialPending_ = false;
-        heldUpdates_.clear();
-        state_ = kStateDisconnected;
-        SetMessage(ClientText("RES_CLIENT_CONNECT_CANCELLED", "Connection failed: cancelled."));
-        QMetaObject::invokeMethod(
-            this, [this] { emit ConnectFailed(); }, Qt::QueuedConnection);
-        return;
-    }
-    EndConnection(ClientText("RES_CLIENT_DISCONNECTED", "Disconnected."));
-}
-
 void ClientSystemImpl::DisconnectAfterError() {
     if (state_ == kStateConnected)
         EndConnection(
@@ -426,6 +245,8 @@ bool ClientSystemImpl::CanTerminate() const {
 }
 
 void ClientSystemImpl::PrepareTerminate() {
+    StopRetrying();
+    CancelSwitch();
     log_.Flush();
     CloseConnection();
 }
@@ -480,7 +301,7 @@ void ClientSystemImpl::PrepareResultList() {
     const quint64 connection = generation_;
     const QDateTime prepared = QDateTime::currentDateTime();
     using Made = std::optional<ResultList>;
-    link_.CallLater<Made>(
+    link_->CallLater<Made>(
         [prepared](EventWriter& writer, QString* jobError) {
             return MakeResultList(writer, prepared, jobError);
         },

@@ -14,9 +14,12 @@
 #include "StartList.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace kavro::client {
 
@@ -45,13 +48,31 @@ namespace kavro::client {
 // event answers again everything missed arrives as one batch. An event file
 // that was removed ends the connection. Disconnect (and CloseOnError) raises
 // Disconnected.
-class ClientSystemImpl final : public ClientSystem,
-                               private ClientSession,
-                               private CardContext,
-                               private EventLinkListener {
+//
+// A Connect whose server cannot be reached (down, not yet up after a power
+// cut, refusing the login) ends in ConnectFailed as any failure does, and
+// then the client tries again by itself every kRetryMs, as it does after a
+// lost connection (IsRetrying): once the event opens it raises Connecting
+// and Connected. Connect and Disconnect end the retrying; an event chosen
+// with kConnectRemember and a client that only reads are never retried.
+//
+// A Connect while connected opens the new event beside the working one,
+// which stays connected meanwhile; only once the new event is open does the
+// client switch: Disconnected, Connecting, Connected. When the new event
+// cannot be opened the working one stays connected and the message says
+// why. A chosen event (kConnectRemember) becomes the identity's default, the
+// head of its recent events and the event of Connect("") only once it is
+// open.
+//
+// Every failed, lost and restored connection is one line of the logging
+// category kavro.connection (the message of the window, after the client
+// identity).
+class ClientSystemImpl final : public ClientSystem, private ClientSession, private CardContext {
     Q_OBJECT
 public:
     static constexpr int kRecentEvents = 8;
+    // The pace of retrying, the same as after a lost connection.
+    static constexpr int kRetryMs = 2000;
 
     explicit ClientSystemImpl(QObject* parent = nullptr);
     ~ClientSystemImpl() override;
@@ -73,7 +94,8 @@ public:
     kavro::CardReaderSystem* CardReaderSystem() override { return &cardReaders_; }
     QString Identity() const override { return identity_; }
     QString LastMessage() const override { return message_; }
-    bool IsOnline() const override { return IsConnected() && link_.IsReachable(); }
+    bool IsOnline() const override { return IsConnected() && link_->IsReachable(); }
+    bool IsRetrying() const override { return retrying_; }
     QStringList RecentEvents() const override;
 
     const StartList* PreparedList() const override { return &preparedList_; }
@@ -112,23 +134,48 @@ private:
     void DisconnectAfterError() override;
 
     // CardContext
-    EventLink& CardLink() override { return link_; }
+    EventLink& CardLink() override { return *link_; }
     QString CardTerminal() const override { return Terminal(); }
     const EventMirror& CardMirror() const override;
     const ScoreSide* CardScoreSide() const override;
     QList<CardItemPtr> CardItems() const override { return events_.CardItems(); }
     void CardReport(const QString& message) override { SetMessage(message); }
 
-    // EventLinkListener
-    void LinkOpened(EventUpdate update) override;
-    void LinkOpenFailed(const QString& reason) override;
-    void LinkUpdated(EventUpdate update) override;
-    void LinkReachChanged(bool reachable, const QString& reason) override;
-    void LinkGone(const QString& reason) override;
+    // The reports of the two links (ClientSystemImpl_Connect.cpp).
+    class LinkReports;
+    friend class LinkReports;
+    std::unique_ptr<EventLink> NewLink();
+    void Opened(EventLink* link, EventUpdate update);
+    void OpenFailed(EventLink* link, const QString& reason, bool unreachable);
+    void Updated(EventLink* link, EventUpdate update);
+    void ReachChanged(EventLink* link, bool reachable, const QString& reason);
+    void Gone(EventLink* link, const QString& reason);
+    // The reports of the working link.
+    void LinkOpened(EventUpdate update);
+    void LinkOpenFailed(const QString& reason, bool unreachable);
+    void LinkUpdated(EventUpdate update);
+    void LinkReachChanged(bool reachable, const QString& reason);
+    void LinkGone(const QString& reason);
 
     QString ResolveEvent(const QString& server, QString* error) const;
+    // The event named, made ready for this client's links.
+    std::optional<client::EventLocation> LocationOf(const QString& named, QString* error) const;
     void OpenConnection(quint64 attempt, const QString& server);
-    void FailConnection(const QString& reason);
+    void FailConnection(const QString& reason, bool retry);
+    // Retrying a Connect whose server could not be reached.
+    void StartRetrying(const QString& location);
+    void StopRetrying();
+    void RetryConnection();
+    void RetryOpened(EventUpdate update);
+    void RetryFailed(const QString& reason, bool unreachable);
+    // Opening another event while connected.
+    void BeginSwitch(const QString& server, int option);
+    void CancelSwitch();
+    void SwitchOpened(EventUpdate update);
+    void SwitchFailed(const QString& target, const QString& reason);
+    void PostMessage(const QString& message);
+    // One line of kavro.connection: a failure or loss, else a restoration.
+    void LogConnection(bool problem, const QString& message) const;
     QList<FileRequest> RegisteredFiles() const;
     void ApplyUpdate(const EventUpdate& update, bool initial);
     // Raises FinishInitData, the records (IsInitData true) and FinishRefreshEvent.
@@ -160,8 +207,23 @@ private:
     QString lastLocation_; // the event of the last connection that was opened
     int connectOption_ = 0;
     bool readOnly_ = false;
+    // Retrying: the event, and whether an attempt is on its way (the client
+    // stays disconnected until it opens).
+    bool retrying_ = false;
+    bool retryAttempt_ = false;
+    QString retryLocation_;
+    QTimer retryTimer_;
+    // Switching: the event being opened beside the working one.
+    bool switching_ = false;
+    quint64 switchAttempt_ = 0;
+    QString switchLocation_;
+    int switchOption_ = 0;
 
-    EventLink link_;
+    // The reports of each link, kept until the links are gone.
+    std::vector<std::unique_ptr<LinkReports>> linkReports_;
+    // The working link, and the one that opens another event meanwhile.
+    std::unique_ptr<EventLink> link_;
+    std::unique_ptr<EventLink> spare_;
 
     ConfigDataImpl config_;
     OperationLogImpl log_;
@@ -173,6 +235,27 @@ private:
     std::optional<ResultList> preparedResult_;
     quint64 resultRequest_ = 0; // the latest result list asked for
     std::optional<ScoreSide> scoreSide_;
+};
+
+// Passes the reports of one link on to its client, naming the link.
+class ClientSystemImpl::LinkReports final : public EventLinkListener {
+public:
+    explicit LinkReports(ClientSystemImpl& client) : client_(client) {}
+
+    void LinkOpened(EventUpdate update) override { client_.Opened(link, std::move(update)); }
+    void LinkOpenFailed(const QString& reason, bool unreachable) override {
+        client_.OpenFailed(link, reason, unreachable);
+    }
+    void LinkUpdated(EventUpdate update) override { client_.Updated(link, std::move(update)); }
+    void LinkReachChanged(bool reachable, const QString& reason) override {
+        client_.ReachChanged(link, reachable, reason);
+    }
+    void LinkGone(const QString& reason) override { client_.Gone(link, reason); }
+
+    EventLink* link = nullptr;
+
+private:
+    ClientSystemImpl& client_;
 };
 
 } // namespace kavro::client

@@ -43,7 +43,7 @@ void ClientSystemImpl::PrepareSplitTicket(int cardNumber) {
         return;
     }
     const quint64 connection = generation_;
-    link_.CallLater<TicketMade>(
+    link_->CallLater<TicketMade>(
         [cardNumber](EventWriter& writer, QString* jobError) {
             return MakeTicket(writer, cardNumber, jobError);
         },

@@ -9,4 +9,9 @@ namespace kavro::client {
 // the same %1, %2... arguments.
 QString ClientText(const char* key, const char* english);
 
+// From now on every message of the client library is its built-in English
+// text, whatever the language files say: for a tool whose own messages are
+// English, so that each of its lines is in one language.
+void UseBuiltInClientTexts();
+
 } // namespace kavro::client

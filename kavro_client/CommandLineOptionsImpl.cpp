@@ -16,14 +16,39 @@ QStringList CommandLineOptionsImpl::SplitWords(const QString& commandLine) {
     return SplitCommandLine(commandLine);
 }
 
+void CommandLineOptionsImpl::AddEventOption(const QString& name) {
+    if (!optionNames_.contains(name, Qt::CaseInsensitive))
+        optionNames_.append(name);
+}
+
+QString CommandLineOptionsImpl::EventNamed(const QString& name) const {
+    return events_.value(name.toLower());
+}
+
+bool CommandLineOptionsImpl::ReadEventOption(const QStringList& words, qsizetype* index) {
+    const QString& word = words[*index];
+    for (const QString& name : optionNames_) {
+        const QString key = name.toLower();
+        if (IsWord(word, QStringLiteral("--") + name) && *index + 1 < words.size()) {
+            events_.insert(key, words[++*index]);
+            return true;
+        }
+        for (const QString& prefix :
+             {QStringLiteral("/%1:").arg(name), QStringLiteral("--%1=").arg(name)}) {
+            if (word.startsWith(prefix, Qt::CaseInsensitive)) {
+                events_.insert(key, word.mid(prefix.size()));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void CommandLineOptionsImpl::Parse(kavro::ExtraDataSystem* /*extraDataSystem*/,
                                    const QString& commandLine) {
-    serverName_.clear();
+    events_.clear();
     noAutoConnect_ = false;
     unknownWords_.clear();
-    static const QStringList serverPrefixes = {QStringLiteral("/server:"),
-                                               QStringLiteral("--server=")};
-    static const QString serverOption = QStringLiteral("--server");
     const QStringList words = SplitWords(commandLine);
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString& word = words[i];
@@ -32,19 +57,7 @@ void CommandLineOptionsImpl::Parse(kavro::ExtraDataSystem* /*extraDataSystem*/,
             noAutoConnect_ = true;
             continue;
         }
-        if (IsWord(word, serverOption) && i + 1 < words.size()) {
-            serverName_ = words[++i];
-            continue;
-        }
-        bool understood = false;
-        for (const QString& prefix : serverPrefixes) {
-            if (word.startsWith(prefix, Qt::CaseInsensitive)) {
-                serverName_ = word.mid(prefix.size());
-                understood = true;
-                break;
-            }
-        }
-        if (!understood)
+        if (!ReadEventOption(words, &i))
             unknownWords_.append(word);
     }
 }

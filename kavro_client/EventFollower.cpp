@@ -43,9 +43,10 @@ void EventFollower::Start(quint64 start, const EventLocation& location,
     EventUpdate update;
     {
         BusyMark busy(*busyUntil_, kReadAnswerMs);
-        if (!OpenStores(&error) || !ReadUpdate(&update, true, &error)) {
+        bool unreachable = false;
+        if (!OpenStores(&error, &unreachable) || !ReadUpdate(&update, true, &error)) {
             CloseStores();
-            reports_->OpenFailed(start_, error);
+            reports_->OpenFailed(start_, error, unreachable);
             return;
         }
     }
@@ -65,8 +66,8 @@ void EventFollower::Stop() {
     reachable_ = false;
 }
 
-bool EventFollower::OpenStores(QString* error) {
-    events_ = SqlEventStore::Open(location_, error);
+bool EventFollower::OpenStores(QString* error, bool* unreachable) {
+    events_ = SqlEventStore::Open(location_, error, unreachable);
     if (!events_)
         return false;
     cards_ = std::make_unique<CardStore>(events_->SharedConnection());

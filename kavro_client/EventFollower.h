@@ -22,7 +22,9 @@ class FollowerReports {
 public:
     virtual ~FollowerReports() = default;
     virtual void Opened(quint64 start, EventUpdate update) = 0;
-    virtual void OpenFailed(quint64 start, const QString& reason) = 0;
+    // `unreachable`: the event's server could not be reached (or would not
+    // let this client in), which may change by itself.
+    virtual void OpenFailed(quint64 start, const QString& reason, bool unreachable) = 0;
     virtual void Updated(quint64 start, EventUpdate update) = 0;
     // The event cannot be reached (with the reason), or can again.
     virtual void Reachable(quint64 start, bool reachable, const QString& reason) = 0;
@@ -61,7 +63,7 @@ public:
 private:
     class BusyMark;
 
-    bool OpenStores(QString* error);
+    bool OpenStores(QString* error, bool* unreachable = nullptr);
     void CloseStores();
     bool ReadFiles(QList<FileContent>* files, QString* error);
     bool ReadUpdate(EventUpdate* update, bool reload, QString* error);

@@ -26,10 +26,10 @@ public:
             link.listener_->LinkOpened(std::move(update));
         });
     }
-    void OpenFailed(quint64 start, const QString& reason) override {
-        Deliver(start, [reason](EventLink& link) {
+    void OpenFailed(quint64 start, const QString& reason, bool unreachable) override {
+        Deliver(start, [reason, unreachable](EventLink& link) {
             link.open_ = false;
-            link.listener_->LinkOpenFailed(reason);
+            link.listener_->LinkOpenFailed(reason, unreachable);
         });
     }
     void Updated(quint64 start, EventUpdate update) override {

@@ -22,7 +22,9 @@ class EventLinkListener {
 public:
     virtual ~EventLinkListener() = default;
     virtual void LinkOpened(EventUpdate update) = 0;
-    virtual void LinkOpenFailed(const QString& reason) = 0;
+    // `unreachable`: the event's server could not be reached (or would not
+    // let this client in), which may change by itself.
+    virtual void LinkOpenFailed(const QString& reason, bool unreachable) = 0;
     virtual void LinkUpdated(EventUpdate update) = 0;
     // Whether the event can be reached changed; the reason when it cannot.
     virtual void LinkReachChanged(bool reachable, const QString& reason) = 0;

@@ -21,20 +21,54 @@ std::optional<EventLocation> Refuse(QString* error, const QString& reason) {
     return std::nullopt;
 }
 
+QString PasswordRefusal() {
+    return QStringLiteral("The server URL holds a password. Passwords never go into URLs: give "
+                          "it in PGPASSWORD or ~/.pgpass.");
+}
+
+// Whether the text between "://" and the path holds USER:PASSWORD@, read
+// from the text as typed: also a URL that is not valid otherwise is never
+// quoted with its password.
+bool HoldsPassword(const QString& text) {
+    const qsizetype start = text.indexOf(QStringLiteral("://")) + 3;
+    qsizetype end = start;
+    while (end < text.size() && text[end] != u'/' && text[end] != u'?' && text[end] != u'#')
+        ++end;
+    const QString authority = text.mid(start, end - start);
+    const qsizetype at = authority.lastIndexOf(u'@');
+    if (at < 0)
+        return false;
+    const qsizetype colon = authority.indexOf(u':');
+    return colon >= 0 && colon < at - 1;
+}
+
+// The text as typed for a message, any password in it masked: the text
+// between the first ':' after "://" and the last '@' (a password that holds
+// a '/' ends the authority early, so this looks further than HoldsPassword).
+QString Quoted(const QString& text) {
+    const qsizetype start = text.indexOf(QStringLiteral("://")) + 3;
+    const qsizetype at = text.lastIndexOf(u'@');
+    const qsizetype colon = text.indexOf(u':', start);
+    if (at < 0 || colon < 0 || colon > at)
+        return text;
+    return text.left(colon + 1) + QStringLiteral("****") + text.mid(at);
+}
+
 std::optional<EventLocation> ParseServer(const QString& text, QString* error) {
     const QString scheme = text.left(text.indexOf(QStringLiteral("://"))).toLower();
     if (scheme != QStringLiteral("postgresql") && scheme != QStringLiteral("postgres"))
         return Refuse(error, QStringLiteral("\"%1\" names a server this client cannot reach; an "
                                             "event server is named %2.")
-                                 .arg(text, kUrlForm));
+                                 .arg(Quoted(text), kUrlForm));
+    if (HoldsPassword(text))
+        return Refuse(error, PasswordRefusal());
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
         return Refuse(error, QStringLiteral("\"%1\" is not a valid URL; an event server is "
                                             "named %2.")
-                                 .arg(url.toString(QUrl::RemovePassword), kUrlForm));
+                                 .arg(Quoted(text), kUrlForm));
     if (!url.password().isEmpty())
-        return Refuse(error, QStringLiteral("The server URL holds a password. Passwords never go "
-                                            "into URLs: give it in PGPASSWORD or ~/.pgpass."));
+        return Refuse(error, PasswordRefusal());
     if (url.hasQuery() || url.hasFragment())
         return Refuse(error,
                       QStringLiteral("The server URL %1 has options; an event server is "
@@ -63,6 +97,10 @@ std::optional<EventLocation> EventLocation::Parse(const QString& text, QString* 
     EventLocation location;
     location.path = text;
     return location;
+}
+
+bool EventLocation::IsUrl(const QString& text) {
+    return HasScheme(text);
 }
 
 QString EventLocation::Text() const {

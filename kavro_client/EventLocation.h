@@ -27,9 +27,16 @@ struct EventLocation {
     QString user; // Server: empty for the login name
     QString database;
     Access access = Access::ReadWrite; // not part of the text
+    // How a server connection names itself to the server (application_name),
+    // so that an administrator can tell the workstations apart: the program
+    // and the workstation, "KavroTeamorder2@DESK-1". Empty: the program's
+    // name and the TerminalName of the settings. Not part of the text.
+    QString applicationName;
 
     // Reads a path or a URL; nothing and the reason when the text is neither.
     static std::optional<EventLocation> Parse(const QString& text, QString* error);
+    // Whether the text is meant as a URL (SCHEME://...), valid or not.
+    static bool IsUrl(const QString& text);
 
     bool IsServer() const { return kind == Kind::Server; }
     bool IsReadOnly() const { return access == Access::ReadOnly; }

@@ -1,6 +1,10 @@
 #include "SqlConnection.h"
 
+#include "ClientSettings.h"
+#include "DriverMessages.h"
+
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -19,13 +23,35 @@ const QString kChangeChannel = QStringLiteral("kavro_changes");
 // Any fixed number: the advisory lock that serialises the event's writers.
 constexpr qint64 kWriteLockKey = 0x4b41565232; // "KAVR2"
 
-QString ServerOptions() {
+// A value of libpq's connection string, quoted. The server keeps printable
+// ASCII of an application name only: other bytes are written as \xHH. The
+// driver turns every ';' of its options into a blank, so none is left.
+QString ConnectionValue(const QString& text) {
+    QString plain;
+    for (const char byte : text.toUtf8()) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code < 0x7f && code != ';')
+            plain += QChar(code);
+        else
+            plain += QStringLiteral("\\x") +
+                     QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    plain.replace(u'\\', QStringLiteral("\\\\"));
+    plain.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + plain + u'\'';
+}
+
+QString ServerOptions(const EventLocation& location) {
+    const QString name = location.applicationName.isEmpty()
+                             ? ApplicationName(ClientSettings::TerminalName(QString()))
+                             : location.applicationName;
     // libpq waits for ever by default; every wait here has an end.
     return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=5;"
                           "keepalives_interval=2;keepalives_count=2;tcp_user_timeout=8000;"
-                          "application_name=kavro;options='-c lock_timeout=%2'")
+                          "application_name=%3;options='-c lock_timeout=%2'")
         .arg(SqlConnection::kConnectTimeoutSeconds)
-        .arg(SqlConnection::kLockWaitMs);
+        .arg(SqlConnection::kLockWaitMs)
+        .arg(ConnectionValue(name));
 }
 
 QString Sentence(QString text) {
@@ -35,6 +61,13 @@ QString Sentence(QString text) {
 }
 
 } // namespace
+
+QString ApplicationName(const QString& terminal) {
+    QString program = QCoreApplication::applicationName();
+    if (program.isEmpty())
+        program = QStringLiteral("kavro");
+    return program + u'@' + terminal;
+}
 
 namespace sql {
 
@@ -104,10 +137,11 @@ SqlConnection::~SqlConnection() {
         QSqlDatabase::removeDatabase(connectionName_);
 }
 
-std::unique_ptr<SqlConnection> SqlConnection::Open(const EventLocation& location, QString* error) {
+std::unique_ptr<SqlConnection> SqlConnection::Open(const EventLocation& location, QString* error,
+                                                   bool* unreachable) {
     const Backend backend = location.IsServer() ? Backend::Postgres : Backend::Sqlite;
     std::unique_ptr<SqlConnection> connection(new SqlConnection(location, backend));
-    if (!connection->Connect(false, error))
+    if (!connection->Connect(false, error, unreachable))
         return nullptr;
     return connection;
 }
@@ -117,7 +151,7 @@ std::unique_ptr<SqlConnection> SqlConnection::OpenUnchangingFile(const EventLoca
     EventLocation readOnly = location;
     readOnly.access = EventLocation::Access::ReadOnly;
     std::unique_ptr<SqlConnection> connection(new SqlConnection(readOnly, Backend::Sqlite));
-    if (!connection->Connect(true, error))
+    if (!connection->Connect(true, error, nullptr))
         return nullptr;
     return connection;
 }
@@ -136,7 +170,7 @@ QString SqlConnection::Describe() const {
                : QStringLiteral("the event database %1").arg(location_.Text());
 }
 
-bool SqlConnection::Connect(bool unchanging, QString* error) {
+bool SqlConnection::Connect(bool unchanging, QString* error, bool* unreachable) {
     const QString driver =
         backend_ == Backend::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
     if (!QSqlDatabase::isDriverAvailable(driver)) {
@@ -162,15 +196,22 @@ bool SqlConnection::Connect(bool unchanging, QString* error) {
             db_.setPort(location_.port);
         db_.setUserName(location_.user);
         db_.setDatabaseName(location_.database);
-        db_.setConnectOptions(ServerOptions());
+        db_.setConnectOptions(ServerOptions(location_));
+        KeepDriverMessagesOffStandardError();
     }
     if (!db_.open()) {
         *error = Sentence(
             QStringLiteral("%1 cannot be opened: %2").arg(Describe(), ErrorText(db_.lastError())));
+        // A server that is down, not yet up, out of reach or refusing the
+        // login may let this client in later; a file that cannot be opened
+        // will not open by waiting.
+        if (unreachable)
+            *unreachable = backend_ == Backend::Postgres;
         return false;
     }
     if (backend_ == Backend::Sqlite)
         return Exec(QStringLiteral("PRAGMA foreign_keys = ON"), error);
+    RouteServerNotices(db_);
     return Exec(QStringLiteral("SET client_min_messages = warning"), error) &&
            (!IsReadOnly() ||
             Exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), error));
@@ -358,6 +399,7 @@ bool SqlConnection::Listen(std::function<void()> handler, QString* error) {
                                                                 : driver->lastError())));
         return false;
     }
+    RouteServerNotices(listener_);
     QObject::connect(driver, &QSqlDriver::notification, driver, [this](const QString& name) {
         if (name != kChangeChannel)
             return;

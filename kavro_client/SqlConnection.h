@@ -48,7 +48,11 @@ public:
     // Connects to the location's database; it checks nothing of its content.
     // A read-only location gives a connection that cannot write (SQLite's
     // read-only mode; a server session whose transactions are read-only).
-    static std::unique_ptr<SqlConnection> Open(const EventLocation& location, QString* error);
+    // `unreachable` (when given) tells on failure whether the server could
+    // not be reached or would not let this client in, which may change by
+    // itself.
+    static std::unique_ptr<SqlConnection> Open(const EventLocation& location, QString* error,
+                                               bool* unreachable = nullptr);
     // A read-only connection to an event file that nothing can change while
     // it is open (one in a folder nobody may write to): SQLite reads it
     // without its shared-memory file, which it could not create there. What
@@ -106,7 +110,7 @@ public:
 
 private:
     SqlConnection(const EventLocation& location, Backend backend);
-    bool Connect(bool unchanging, QString* error);
+    bool Connect(bool unchanging, QString* error, bool* unreachable);
     QString SqliteDatabaseName(bool unchanging) const;
     QSqlQuery* Execute(QSqlQuery& query, QString* error);
     QString ErrorText(const QSqlError& error) const;
@@ -122,6 +126,10 @@ private:
     QSqlDatabase listener_; // the server connection that waits for notices
     qint64 dataVersion_ = -1;
 };
+
+// The application name of a server connection of this program on the
+// workstation `terminal` (see EventLocation::applicationName).
+QString ApplicationName(const QString& terminal);
 
 // Conversions shared by the stores.
 namespace sql {

@@ -16,7 +16,11 @@ class SqlEventStore final : public EventStore {
 public:
     ~SqlEventStore() override;
 
-    static std::unique_ptr<SqlEventStore> Open(const EventLocation& location, QString* error);
+    // Opens an existing event. On failure, `unreachable` (when given) tells
+    // whether its server could not be reached or let this client in, which
+    // may change by itself (see SqlConnection::Open).
+    static std::unique_ptr<SqlEventStore> Open(const EventLocation& location, QString* error,
+                                               bool* unreachable = nullptr);
     static std::unique_ptr<SqlEventStore> Create(const EventLocation& location,
                                                  const QString& eventName, const QString& eventCode,
                                                  QString* error);
@@ -69,7 +73,8 @@ public:
 private:
     explicit SqlEventStore(std::unique_ptr<SqlConnection> connection);
 
-    static std::unique_ptr<SqlEventStore> Connect(const EventLocation& location, QString* error);
+    static std::unique_ptr<SqlEventStore> Connect(const EventLocation& location, QString* error,
+                                                  bool* unreachable = nullptr);
     // A read-only connection to an event file, also in a folder this user
     // cannot write to.
     static std::unique_ptr<SqlEventStore> ConnectToRead(const EventLocation& location,

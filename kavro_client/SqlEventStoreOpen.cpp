@@ -27,9 +27,9 @@ void RemoveEventFile(const QString& path) {
 
 } // namespace
 
-std::unique_ptr<SqlEventStore> SqlEventStore::Connect(const EventLocation& location,
-                                                      QString* error) {
-    auto connection = SqlConnection::Open(location, error);
+std::unique_ptr<SqlEventStore> SqlEventStore::Connect(const EventLocation& location, QString* error,
+                                                      bool* unreachable) {
+    auto connection = SqlConnection::Open(location, error, unreachable);
     if (!connection)
         return nullptr;
     return std::unique_ptr<SqlEventStore>(new SqlEventStore(std::move(connection)));
@@ -69,11 +69,15 @@ bool SqlEventStore::CheckFileToCreate(const EventLocation& location, QString* er
     return false;
 }
 
-std::unique_ptr<SqlEventStore> SqlEventStore::Open(const EventLocation& location, QString* error) {
+std::unique_ptr<SqlEventStore> SqlEventStore::Open(const EventLocation& location, QString* error,
+                                                   bool* unreachable) {
+    if (unreachable)
+        *unreachable = false;
     if (!location.IsServer() && !CheckFileToOpen(location, error))
         return nullptr;
-    auto store = location.IsReadOnly() && !location.IsServer() ? ConnectToRead(location, error)
-                                                               : Connect(location, error);
+    auto store = location.IsReadOnly() && !location.IsServer()
+                     ? ConnectToRead(location, error)
+                     : Connect(location, error, unreachable);
     int version = 0;
     if (!store || !store->CheckIsEventDatabase(&version, error))
         return nullptr;

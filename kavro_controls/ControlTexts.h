@@ -11,6 +11,7 @@ inline const QString kStateConnecting = QStringLiteral("RES_CTL_STATE_CONNECTING
 inline const QString kStateConnected = QStringLiteral("RES_CTL_STATE_CONNECTED");
 inline const QString kStateFailed = QStringLiteral("RES_CTL_STATE_FAILED");
 inline const QString kStateOffline = QStringLiteral("RES_CTL_STATE_OFFLINE");
+inline const QString kStateRetrying = QStringLiteral("RES_CTL_STATE_RETRYING");
 
 // Operation view.
 inline const QString kOperationTime = QStringLiteral("RES_CTL_OPERATION_TIME");

@@ -34,6 +34,8 @@ QString NetworkLabel::StateTextKey(NetworkState state) {
         return texts::kStateOffline;
     case NetworkState::Failed:
         return texts::kStateFailed;
+    case NetworkState::Retrying:
+        return texts::kStateRetrying;
     case NetworkState::Disconnected:
         break;
     }
@@ -47,6 +49,7 @@ quint32 NetworkLabel::StateBackColor(NetworkState state) {
     case NetworkState::Connected:
         return 0x008000; // green
     case NetworkState::Offline:
+    case NetworkState::Retrying:
         return 0x0080FF; // orange
     case NetworkState::Failed:
         return 0x0000C0; // red
@@ -63,6 +66,7 @@ quint32 NetworkLabel::StateForeColor(NetworkState state) {
         return 0xFFFFFF;
     case NetworkState::Connecting:
     case NetworkState::Offline:
+    case NetworkState::Retrying:
     case NetworkState::Disconnected:
         break;
     }
@@ -102,8 +106,10 @@ void NetworkLabel::SetClientSystem(kavro::ClientSystem* clientSystem) {
             connect(clientSystem, &ClientSystem::Connected, this, [this] { ReadClientState(); }),
             connect(clientSystem, &ClientSystem::OnlineChanged, this,
                     [this] { ReadClientState(); }),
-            connect(clientSystem, &ClientSystem::ConnectFailed, this,
-                    [this] { SetState(NetworkState::Failed); }),
+            connect(clientSystem, &ClientSystem::ConnectFailed, this, [this] { ShowFailure(); }),
+            // Retrying ends with a message (a failure for good, a disconnect).
+            connect(clientSystem, &ClientSystem::MessageChanged, this,
+                    [this] { ReadClientState(); }),
             connect(clientSystem, &ClientSystem::Disconnected, this,
                     [this] { SetState(NetworkState::Disconnected); }),
             connect(clientSystem, &QObject::destroyed, this,
@@ -127,11 +133,21 @@ void NetworkLabel::ReadClientState() {
         SetState(clientSystem_->IsOnline() ? NetworkState::Connected : NetworkState::Offline);
         break;
     default:
-        // A failed attempt ends disconnected: keep showing that it failed.
-        if (state_ != NetworkState::Failed)
+        // A failed attempt ends disconnected: keep showing that it failed,
+        // and whether it is being tried again.
+        if (clientSystem_->IsRetrying())
+            SetState(NetworkState::Retrying);
+        else if (state_ == NetworkState::Failed || state_ == NetworkState::Retrying)
+            ShowFailure();
+        else
             SetState(NetworkState::Disconnected);
         break;
     }
+}
+
+void NetworkLabel::ShowFailure() {
+    SetState(clientSystem_ && clientSystem_->IsRetrying() ? NetworkState::Retrying
+                                                          : NetworkState::Failed);
 }
 
 void NetworkLabel::SetState(NetworkState state) {
@@ -146,7 +162,9 @@ void NetworkLabel::ShowState() {
     palette.setColor(QPalette::WindowText, TextColor());
     label_->setPalette(palette);
     QString tip;
-    if ((state_ == NetworkState::Failed || state_ == NetworkState::Offline) && clientSystem_)
+    if ((state_ == NetworkState::Failed || state_ == NetworkState::Offline ||
+         state_ == NetworkState::Retrying) &&
+        clientSystem_)
         tip = clientSystem_->LastMessage();
     setToolTip(tip);
 }

@@ -11,17 +11,18 @@ class QLabel;
 
 namespace kavro::controls {
 
-enum class NetworkState { Disconnected, Connecting, Connected, Offline, Failed };
+enum class NetworkState { Disconnected, Connecting, Connected, Offline, Failed, Retrying };
 // Every state the label can show.
-inline constexpr NetworkState kNetworkStates[] = {NetworkState::Disconnected,
-                                                  NetworkState::Connecting, NetworkState::Connected,
-                                                  NetworkState::Offline, NetworkState::Failed};
+inline constexpr NetworkState kNetworkStates[] = {
+    NetworkState::Disconnected, NetworkState::Connecting, NetworkState::Connected,
+    NetworkState::Offline,      NetworkState::Failed,     NetworkState::Retrying};
 
 // Shows the connection state of its client system as a short text on a
 // coloured ground: grey disconnected, yellow connecting, green connected,
-// orange while connected but the event is out of reach (offline), red when
-// the last connection attempt failed. The reason of a failure or of being
-// offline is its tooltip (the message label shows it as well). It follows
+// orange while connected but the event is out of reach (offline) and while
+// a failed connection is tried again by itself (retrying), red when the last
+// connection attempt failed. The reason of a failure, of being offline or of
+// retrying is its tooltip (the message label shows it as well). It follows
 // the client's events by itself; without a client it shows "disconnected".
 // Its size hint holds the longest text of all its states, so that a window
 // laid out for it never cuts one off.
@@ -45,6 +46,8 @@ public:
 
 private:
     void SetState(NetworkState state);
+    // Failed, or retrying when the client tries again by itself.
+    void ShowFailure();
     void ShowState();
     void ReadClientState();
 

@@ -23,8 +23,11 @@ const QString kDashOption = QStringLiteral("-pgmd:");
 
 bool Main() {
     QString problem;
-    if (!AcquireSingleInstance(kProgramName, &problem))
+    if (!AcquireSingleInstance(kProgramName, &problem)) {
+        // The running instance comes to the front; this one ends silently.
+        CallRunningInstance(kProgramName);
         return false;
+    }
     if (!problem.isEmpty())
         std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
     LoadCommonSettings();
@@ -32,7 +35,7 @@ bool Main() {
     InstallQtTranslations(CurrentLanguage());
     // Every mode opens the relay order window; the mode selects nothing yet.
     ReadProgramMode();
-    OpenRelayOrderWindow();
+    AnswerLaterStarts(kProgramName, OpenRelayOrderWindow());
     return true;
 }
 

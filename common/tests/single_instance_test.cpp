@@ -3,13 +3,19 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -88,6 +94,49 @@ TEST(SingleInstance, LockLivesInTheRuntimeFolder) {
     EXPECT_TRUE(path.startsWith(runtime + "/KavroTeamorder2-")) << path.toStdString();
     EXPECT_TRUE(path.endsWith(".lock"));
     EXPECT_FALSE(SingleInstanceLockPath("a/b").contains("a/b"));
+}
+
+// A later start brings the running window to the front: shown again when it
+// was minimised or hidden. The later start asks from a thread of its own, as
+// it would from its own process, while the running one's event loop turns.
+TEST(SingleInstance, ALaterStartBringsTheRunningWindowToTheFront) {
+    const QString program = UniqueProgramName();
+    EXPECT_FALSE(CallRunningInstance(program, 200)); // nobody answers yet
+    QWidget window;
+    window.showMinimized();
+    ASSERT_TRUE(AnswerLaterStarts(program, &window));
+    const QString socket = SingleInstanceSocketPath(program);
+    EXPECT_TRUE(socket.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/" + program + "-"))
+        << socket.toStdString();
+    EXPECT_EQ(QFileInfo(socket).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
+
+    for (int start = 0; start < 2; ++start) {
+        std::future<bool> answered = std::async(
+            std::launch::async, [program] { return CallRunningInstance(program, 5000); });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            10000));
+        EXPECT_TRUE(answered.get());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isMinimized());
+        window.hide();
+    }
+}
+
+// The socket of a killed instance does not keep the next one from answering;
+// anything but the request is ignored.
+TEST(SingleInstance, AStaleSocketIsReplacedAndOtherBytesAreIgnored) {
+    const QString program = UniqueProgramName();
+    WriteFile(SingleInstanceSocketPath(program));
+    QWidget window;
+    ASSERT_TRUE(AnswerLaterStarts(program, &window));
+    QLocalSocket other;
+    other.connectToServer(SingleInstanceSocketPath(program));
+    ASSERT_TRUE(other.waitForConnected(2000));
+    other.write("rm -rf /\n");
+    other.flush();
+    QTest::qWait(200);
+    EXPECT_FALSE(window.isVisible());
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
 
 namespace kavro::client::test {
 namespace {
@@ -38,6 +39,14 @@ void StoreRecords(ClientTest& test, const QString& path) {
 
 // What concerns event files or no event at all.
 class LifecycleTest : public ClientTest {};
+
+// A file of some text in the test's folder, which no event is.
+QString TextFile(LifecycleTest& test, const QString& name) {
+    QFile file(test.Path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("just some text, not an event\n");
+    return file.fileName();
+}
 
 // What holds for events on either backend.
 class EventLifecycleTest : public BackendTest {};
@@ -121,6 +130,7 @@ struct FailureCase {
     const char* label;
     std::function<QString(LifecycleTest&)> prepare; // gives the path to connect to
     const char* messagePart;
+    bool retried = false; // a server out of reach is tried again by itself
 };
 
 class ConnectFailureTest : public LifecycleTest, public ::testing::WithParamInterface<int> {};
@@ -131,12 +141,7 @@ const std::vector<FailureCase>& FailureCases() {
          "does not exist"},
         {"a folder", [](LifecycleTest& t) { return t.Path(QString()); }, "is a folder"},
         {"not a database",
-         [](LifecycleTest& t) {
-             QFile file(t.Path(QStringLiteral("notes.txt")));
-             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("just some text, not an event\n");
-             return file.fileName();
-         },
+         [](LifecycleTest& t) { return TextFile(t, QStringLiteral("notes.txt")); },
          "is not a Kavro event file"},
         {"a foreign SQLite file",
          [](LifecycleTest& t) {
@@ -171,7 +176,7 @@ const std::vector<FailureCase>& FailureCases() {
          "schema version 99"},
         {"a server that does not answer",
          [](LifecycleTest&) { return QStringLiteral("postgresql://kavro@127.0.0.1:1/event"); },
-         "cannot be opened"},
+         "cannot be opened", true},
         {"a password in the server URL",
          [](LifecycleTest&) { return QStringLiteral("postgresql://kavro:secret@127.0.0.1/event"); },
          "Passwords never go into URLs"},
@@ -196,7 +201,11 @@ TEST_P(ConnectFailureTest, FailsWithAClearMessage) {
               (QStringList{QStringLiteral("Initialized"), QStringLiteral("Connecting"),
                            QStringLiteral("ConnectFailed")}));
     EXPECT_EQ(client.State(), ClientSystem::kStateDisconnected);
-    EXPECT_TRUE(client.LastMessage().startsWith(QStringLiteral("Connection failed: ")));
+    EXPECT_EQ(client.IsRetrying(), c.retried);
+    EXPECT_TRUE(client.LastMessage().startsWith(
+        c.retried ? QStringLiteral("Connection failed, trying again every 2 seconds: ")
+                  : QStringLiteral("Connection failed: ")))
+        << client.LastMessage().toStdString();
     EXPECT_TRUE(client.LastMessage().contains(QString::fromUtf8(c.messagePart)))
         << client.LastMessage().toStdString();
 }
@@ -234,6 +243,112 @@ TEST_F(LifecycleTest, EmptyServerUsesTheEventInUseThenTheIdentitySettingThenTheE
     client.Connect(QString(), 0);
     ASSERT_TRUE(WaitConnected(client)) << client.LastMessage().toStdString();
     EXPECT_EQ(client.EventLocation(), named);
+}
+
+// Choosing another event while connected: the working event stays
+// connected until the other is open, and stays for good when it cannot be
+// opened; the message says why. A failed choice is neither the event of the
+// next Connect("") nor the first of the recent events nor the default.
+struct ChoiceCase {
+    const char* label;
+    std::function<QString(LifecycleTest&)> target;
+    const char* messagePart;
+};
+
+class FailedChoiceTest : public LifecycleTest, public ::testing::WithParamInterface<int> {};
+
+const std::vector<ChoiceCase>& ChoiceCases() {
+    static QTcpServer* silent = nullptr;
+    static const std::vector<ChoiceCase> cases = {
+        {"a typo", [](LifecycleTest& t) { return t.Path(QStringLiteral("relay-tpyo.kavro")); },
+         "does not exist"},
+        {"a password in the URL",
+         [](LifecycleTest&) { return QStringLiteral("postgresql://kavro:secret@127.0.0.1/event"); },
+         "Passwords never go into URLs"},
+        {"a server that never answers",
+         [](LifecycleTest&) {
+             if (!silent) {
+                 silent = new QTcpServer();
+                 EXPECT_TRUE(silent->listen(QHostAddress::LocalHost));
+             }
+             return QStringLiteral("postgresql://kavro@127.0.0.1:%1/event")
+                 .arg(silent->serverPort());
+         },
+         "cannot be opened"},
+        {"a file that is not an event",
+         [](LifecycleTest& t) { return TextFile(t, QStringLiteral("notes.kavro")); },
+         "is not a Kavro event file"},
+    };
+    return cases;
+}
+
+TEST_P(FailedChoiceTest, KeepsTheWorkingEventAndSaysWhy) {
+    const ChoiceCase& c = ChoiceCases()[static_cast<std::size_t>(GetParam())];
+    SCOPED_TRACE(c.label);
+    const QString working = CreateEvent();
+    auto client = ConnectedClient(working);
+    EventRecorder recorder(*client);
+    const QString target = c.target(*this);
+    client->Connect(target, ClientSystem::kConnectRemember);
+    // Meanwhile the working event serves on.
+    EXPECT_EQ(client->State(), ClientSystem::kStateConnected);
+    EXPECT_EQ(client->EventLocation(), working);
+    ASSERT_TRUE(
+        WaitFor([&] { return client->LastMessage().contains(QStringLiteral("Still")); }, 20000))
+        << client->LastMessage().toStdString();
+    EXPECT_TRUE(client->LastMessage().contains(QString::fromUtf8(c.messagePart)))
+        << client->LastMessage().toStdString();
+    EXPECT_TRUE(
+        client->LastMessage().startsWith(QStringLiteral("Still connected to %1: ").arg(working)))
+        << client->LastMessage().toStdString();
+    EXPECT_FALSE(client->LastMessage().contains(QStringLiteral("secret")));
+    EXPECT_EQ(client->State(), ClientSystem::kStateConnected);
+    EXPECT_TRUE(client->IsOnline());
+    EXPECT_EQ(client->EventLocation(), working);
+    EXPECT_TRUE(client->EventSystem()->DataSystem()->Runner(QStringLiteral("RUNNER_11")));
+    EXPECT_TRUE(recorder.events.isEmpty()) << recorder.events.join(u'|').toStdString();
+    EXPECT_EQ(client->RecentEvents().value(0), working);
+    EXPECT_FALSE(client->RecentEvents().contains(target));
+    EXPECT_NE(ClientSettings::Value(QStringLiteral("RelayEntry"), QStringLiteral("Event")), target);
+
+    // Connect after a disconnect opens the working event again, not the choice.
+    client->Disconnect();
+    client->Connect(QString(), 0);
+    ASSERT_TRUE(WaitConnected(*client)) << client->LastMessage().toStdString();
+    EXPECT_EQ(client->EventLocation(), working);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedChoiceTest,
+                         ::testing::Range(0, static_cast<int>(ChoiceCases().size())));
+
+TEST_P(EventLifecycleTest, AChosenEventReplacesTheWorkingOneOnceItIsOpen) {
+    const QString working = CreateEvent(QStringLiteral("working.kavro"));
+    const QString chosen = CreateEvent(QStringLiteral("chosen.kavro"));
+    StoreRecords(*this, chosen);
+    auto client = ConnectedClient(working);
+    EventRecorder recorder(*client);
+    client->Connect(chosen, ClientSystem::kConnectRemember);
+    EXPECT_EQ(client->State(), ClientSystem::kStateConnected);
+    EXPECT_EQ(client->EventLocation(), working);
+    ASSERT_TRUE(WaitFor([&] { return recorder.Count(QStringLiteral("FinishRefreshEvent")) == 1; }))
+        << client->LastMessage().toStdString();
+    EXPECT_EQ(recorder.events.mid(0, 4),
+              (QStringList{QStringLiteral("Disconnected"), QStringLiteral("Connecting"),
+                           QStringLiteral("Connected"), QStringLiteral("FinishInitData")}));
+    EXPECT_EQ(recorder.RecordLines().size(), 2);
+    EXPECT_EQ(client->EventLocation(), chosen);
+    EXPECT_EQ(client->RecentEvents().value(0), chosen);
+    EXPECT_EQ(ClientSettings::Value(QStringLiteral("RelayEntry"), QStringLiteral("Event")), chosen);
+    // The working event's link is closed: changes go to the chosen one.
+    client->EventSystem()->ChangesData()->AddExtraCommand(
+        QStringLiteral("ENTRY"), QStringLiteral("ENTRY_CANCEL"), QStringLiteral("ENTRY_7"));
+    ASSERT_TRUE(client->EventSystem()->ChangesData()->CommitChanges())
+        << client->LastMessage().toStdString();
+    QString error;
+    QList<ExtraRecordRow> records;
+    auto store = OpenEventStore(working, &error);
+    ASSERT_TRUE(store && store->ReadRecords(0, QString(), &records, &error)) << error.toStdString();
+    EXPECT_TRUE(records.isEmpty());
 }
 
 TEST_P(EventLifecycleTest, DisconnectRaisesDisconnectedAndEmptiesTheMirror) {

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -152,6 +153,109 @@ TEST_F(ServerOutageTest, ClientsGoOfflineRefuseChangesAndCatchUpWhenTheServerIsB
     ChangeSet all;
     ASSERT_TRUE(store && store->ReadChanges(StoreMarks(), &all, &error2)) << error2.toStdString();
     EXPECT_EQ(all.logLines.size(), 1);
+}
+
+// A program running beside the tests: its lines on standard output and on
+// standard error, as they come.
+class ProgramRun {
+public:
+    ProgramRun(const QString& program, const QStringList& arguments, const QString& configHome) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        process_.setProcessEnvironment(environment);
+        process_.start(program, arguments);
+    }
+    ~ProgramRun() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    QStringList Out() { return Read(QProcess::StandardOutput, &out_); }
+    QStringList Err() { return Read(QProcess::StandardError, &err_); }
+    bool WaitForOut(const QString& line, int count = 1) {
+        return WaitFor([&] { return Out().count(line) >= count; }, kOutageWaitMs);
+    }
+
+private:
+    QStringList Read(QProcess::ProcessChannel channel, QString* kept) {
+        process_.setReadChannel(channel);
+        *kept += QString::fromUtf8(process_.readAll());
+        QStringList lines = kept->split(u'\n');
+        lines.removeLast(); // what follows the last line break
+        return lines;
+    }
+
+    QProcess process_;
+    QString out_;
+    QString err_;
+};
+
+// A program started while its server is down: it says once that the
+// connection failed and that it tries again, keeps trying quietly, and
+// connects by itself once the server is up. Each failed, lost and restored
+// connection is one line on standard error; the driver's own messages of a
+// broken connection are not.
+TEST_F(ServerOutageTest, AProgramStartedWhileItsServerIsDownConnectsByItself) {
+    QString error;
+    ASSERT_TRUE(cluster_.Stop(&error)) << error.toStdString();
+    ProgramRun probe(QStringLiteral(KAVRO_CLIENT_PROBE), {url_}, Path(QStringLiteral("config")));
+    ASSERT_TRUE(probe.WaitForOut(QStringLiteral("ConnectFailed retrying")))
+        << probe.Out().join(u'|').toStdString() << probe.Err().join(u'|').toStdString();
+    // Several quiet attempts: the program hears of none of them.
+    QTest::qWait(3 * ClientSystemImpl::kRetryMs);
+    EXPECT_EQ(probe.Out(), (QStringList{QStringLiteral("Connecting"),
+                                        QStringLiteral("ConnectFailed retrying")}));
+
+    ASSERT_TRUE(cluster_.Restart(&error)) << error.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(probe.WaitForOut(QStringLiteral("Connected")))
+        << probe.Out().join(u'|').toStdString();
+    // At the pace of the attempts: one more, and its connection.
+    EXPECT_LT(clock.elapsed(), 2 * ClientSystemImpl::kRetryMs + 5000);
+
+    // Lost and back, as a connected program sees it.
+    ASSERT_TRUE(cluster_.Stop(&error)) << error.toStdString();
+    ASSERT_TRUE(probe.WaitForOut(QStringLiteral("Offline")));
+    ASSERT_TRUE(cluster_.Restart(&error)) << error.toStdString();
+    ASSERT_TRUE(probe.WaitForOut(QStringLiteral("Online")));
+    QTest::qWait(500);
+    EXPECT_EQ(probe.Out(),
+              (QStringList{QStringLiteral("Connecting"), QStringLiteral("ConnectFailed retrying"),
+                           QStringLiteral("Connecting"), QStringLiteral("Connected"),
+                           QStringLiteral("Offline"), QStringLiteral("Online")}));
+
+    const QStringList err = probe.Err();
+    ASSERT_EQ(err.size(), 4) << err.join(u'\n').toStdString();
+    const QString prefix = QStringLiteral("kavro.connection: RelayEntry: ");
+    for (const QString& line : err)
+        EXPECT_TRUE(line.startsWith(prefix)) << line.toStdString();
+    EXPECT_TRUE(err[0].contains(
+        QStringLiteral("Connection failed, trying again every 2 seconds: The event database")))
+        << err[0].toStdString();
+    EXPECT_TRUE(err[1].contains(QStringLiteral("Connected to Outage"))) << err[1].toStdString();
+    EXPECT_TRUE(err[2].contains(QStringLiteral("cannot be reached"))) << err[2].toStdString();
+    EXPECT_TRUE(err[3].contains(QStringLiteral("answers again"))) << err[3].toStdString();
+}
+
+// The tool follows the records through an outage with one line when the
+// event goes and one when it is back, nothing of the driver's.
+TEST_F(ServerOutageTest, RecordsFollowSaysOnceThatTheEventIsGoneAndOnceThatItIsBack) {
+    ProgramRun follow(QStringLiteral(KAVRO_EVENT_TOOL),
+                      {QStringLiteral("records"), url_, QStringLiteral("--follow")},
+                      Path(QStringLiteral("config")));
+    QTest::qWait(1500);
+    QString error;
+    ASSERT_TRUE(cluster_.Stop(&error)) << error.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return follow.Err().size() >= 1; }, kOutageWaitMs));
+    ASSERT_TRUE(cluster_.Restart(&error)) << error.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return follow.Err().size() >= 2; }, kOutageWaitMs));
+    QTest::qWait(500);
+    const QStringList err = follow.Err();
+    ASSERT_EQ(err.size(), 2) << err.join(u'\n').toStdString();
+    EXPECT_TRUE(err[0].startsWith(QStringLiteral("kavro-event: the event cannot be reached: ")))
+        << err[0].toStdString();
+    EXPECT_EQ(err[1], QStringLiteral("kavro-event: the event answers again"));
 }
 
 // A server that takes the connection and never answers, or is not there:

@@ -10,8 +10,10 @@
 #include "ServerTestDatabase.h"
 #include "ToolTestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
@@ -56,6 +58,41 @@ TEST_F(ToolTest, ErrorsAreOneLineWithAnExitCode) {
          2,
          "--after"},
         {{QStringLiteral("demo"), event}, 1, "already exists"},
+        // A server URL that is refused is a wrong command line for every
+        // command, and what it holds after the user name is never shown.
+        {{QStringLiteral("records"), QStringLiteral("postgresql://kavro:secret@127.0.0.1/x"),
+          QStringLiteral("--follow")},
+         2,
+         "Passwords never go into URLs"},
+        {{QStringLiteral("create"), QStringLiteral("postgresql://kavro:secret@127.0.0.1/x"),
+          QStringLiteral("--name"), QStringLiteral("X")},
+         2,
+         "Passwords never go into URLs"},
+        {{QStringLiteral("demo"), QStringLiteral("postgresql://kavro:secret@127.0.0.1/x")},
+         2,
+         "Passwords never go into URLs"},
+        {{QStringLiteral("demo-cardpair"), QStringLiteral("foot.kavro"),
+          QStringLiteral("postgresql://kavro:secret@127.0.0.1/x")},
+         2,
+         "Passwords never go into URLs"},
+        {{QStringLiteral("results"), QStringLiteral("postgresql://kavro:secret@127.0.0.1/x")},
+         2,
+         "Passwords never go into URLs"},
+        {{QStringLiteral("entry-use"), QStringLiteral("postgresql://kavro:secret@127.0.0.1/x")},
+         2,
+         "Passwords never go into URLs"},
+        // A URL that cannot be parsed is quoted as typed.
+        {{QStringLiteral("info"), QStringLiteral("postgresql://kavro@[127.0.0.1/x")},
+         2,
+         "\"postgresql://kavro@[127.0.0.1/x\" is not a valid URL"},
+        {{QStringLiteral("records"), QStringLiteral("postgresql://kavro@127.0.0.1:port/x"),
+          QStringLiteral("--follow")},
+         2,
+         "\"postgresql://kavro@127.0.0.1:port/x\" is not a valid URL"},
+        // ... but a password that ends the host early is still masked.
+        {{QStringLiteral("info"), QStringLiteral("postgresql://kavro:se/cret@127.0.0.1/x")},
+         2,
+         "\"postgresql://kavro:****@127.0.0.1/x\" is not a valid URL"},
     };
     for (const ErrorCase& c : cases) {
         const ToolRun run = Tool(c.arguments);
@@ -68,8 +105,56 @@ TEST_F(ToolTest, ErrorsAreOneLineWithAnExitCode) {
         EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.messagePart)))
             << label.toStdString() << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("secret")) ||
+                     run.err.contains(QStringLiteral("cret@")))
+            << run.err.toStdString();
     }
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("foot.kavro"))));
     EXPECT_EQ(Counts(event).files.size(), 1); // nothing changed by the failures
+}
+
+TEST_F(ToolTest, VersionPrintsTheVersion) {
+    const ToolRun run = Tool({QStringLiteral("--version")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("kavro-event 2.0.0\n"));
+    EXPECT_TRUE(run.err.isEmpty());
+    EXPECT_TRUE(Tool({QStringLiteral("--help")}).out.contains(QStringLiteral("--version")));
+}
+
+// With the programs' language set to Japanese beside the tool, its errors
+// stay English, the client library's part of them too.
+TEST_F(ToolTest, ErrorsAreInOneLanguageWhateverTheProgramsSpeak) {
+    const QString folder = Path(QStringLiteral("ja"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString tool = folder + QStringLiteral("/kavro-event");
+    const QString built = QFileInfo(QStringLiteral(KAVRO_EVENT_TOOL)).absolutePath();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KAVRO_EVENT_TOOL), tool));
+    ASSERT_TRUE(QFile::copy(built + QStringLiteral("/resource-ja.txt"),
+                            folder + QStringLiteral("/resource-ja.txt")));
+    QFile settings(folder + QStringLiteral("/Kavro2.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("LANGUAGE=ja\r\n");
+    settings.close();
+    WriteText(QStringLiteral("notes.kavro"), "not an event\n");
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("entry-use"), QStringLiteral("notes.kavro")},
+          QStringList{QStringLiteral("results"), QStringLiteral("notes.kavro"),
+                      QStringLiteral("--format"), QStringLiteral("html")}}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir_.path());
+        process.start(tool, arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(QStringLiteral("kavro-event: error: "))) << err.toStdString();
+        EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+        EXPECT_TRUE(std::all_of(err.begin(), err.end(), [](QChar ch) {
+            return ch.unicode() < 128;
+        })) << err.toStdString();
+    }
 }
 
 TEST_F(ToolTest, HelpExitsWithZero) {

@@ -119,6 +119,42 @@ TEST(CommandLineOptionsTest, KeepsTheWordsItDoesNotUnderstand) {
     EXPECT_TRUE(options.UnknownWords().isEmpty());
 }
 
+TEST(CommandLineOptionsTest, ReadsTheEventOptionsAProgramDeclares) {
+    struct Case {
+        const char* commandLine;
+        const char* foot;
+        const char* score;
+        const char* server;
+        QStringList unknown;
+    };
+    const std::vector<Case> cases = {
+        {"--foot /a.kavro --score=/b.kavro", "/a.kavro", "/b.kavro", "", {}},
+        {"/Foot:/a.kavro --SCORE \"/my b.kavro\"", "/a.kavro", "/my b.kavro", "", {}},
+        {"--foot /a.kavro --foot /b.kavro", "/b.kavro", "", "", {}}, // the last one wins
+        {"--server=/s.kavro --foot=/a.kavro", "/a.kavro", "", "/s.kavro", {}},
+        {"--score= /noauto", "", "", "", {}},
+        {"--foot", "", "", "", {"--foot"}},
+        {"--footnote=/a.kavro", "", "", "", {"--footnote=/a.kavro"}},
+    };
+    for (const Case& c : cases) {
+        CommandLineOptionsImpl options;
+        options.AddEventOption(QStringLiteral("foot"));
+        options.AddEventOption(QStringLiteral("score"));
+        options.Parse(nullptr, QString::fromUtf8(c.commandLine));
+        EXPECT_EQ(options.EventNamed(QStringLiteral("foot")), QString::fromUtf8(c.foot))
+            << c.commandLine;
+        EXPECT_EQ(options.EventNamed(QStringLiteral("Score")), QString::fromUtf8(c.score))
+            << c.commandLine;
+        EXPECT_EQ(options.ServerName(), QString::fromUtf8(c.server)) << c.commandLine;
+        EXPECT_EQ(options.UnknownWords(), c.unknown) << c.commandLine;
+    }
+    // Undeclared, they are words like any other.
+    CommandLineOptionsImpl plain;
+    plain.Parse(nullptr, QStringLiteral("--foot /a.kavro"));
+    EXPECT_EQ(plain.UnknownWords(), (QStringList{"--foot", "/a.kavro"}));
+    EXPECT_TRUE(plain.EventNamed(QStringLiteral("foot")).isEmpty());
+}
+
 TEST(DecodeFileLinesTest, EncodingsAndLineEnds) {
     QStringEncoder utf16(QStringConverter::Utf16LE);
     const QString japanese = QStringLiteral("番号,氏名\r\n1,佐藤\r\n");

@@ -235,8 +235,10 @@ public:
     kavro::CardReaderSystem* CardReaderSystem() override { return nullptr; }
     QString Identity() const override { return identity_; }
     QString LastMessage() const override { return message; }
+    bool IsRetrying() const override { return retrying; }
 
     int state = kStateConnected;
+    bool retrying = false;
     QString message;
     QList<QStringList> outputLists;
     std::optional<kavro::ResultList> resultList;

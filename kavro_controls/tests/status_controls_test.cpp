@@ -81,6 +81,39 @@ TEST_F(StatusControlsTest, NetworkLabelKeepsTheFailureUntilTheNextAttemptAndShow
     EXPECT_EQ(label.toolTip(), client.message);
 }
 
+// A failed connection that the client tries again by itself says so, in
+// orange, until it connects or gives up.
+TEST_F(StatusControlsTest, NetworkLabelShowsAFailedConnectionBeingTriedAgain) {
+    NetworkLabel label;
+    label.SetClientSystem(&client);
+    client.retrying = true;
+    client.message = QStringLiteral("Connection failed, trying again every 2 seconds: refused");
+    emit client.ConnectFailed();
+    EXPECT_EQ(label.State(), NetworkState::Retrying);
+    EXPECT_EQ(label.Text(), QStringLiteral("Retrying"));
+    EXPECT_EQ(label.BackgroundColor(), QColor(0xFF, 0x80, 0));
+    EXPECT_EQ(label.toolTip(), client.message);
+    emit client.Initialized(); // re-reading the state keeps it
+    EXPECT_EQ(label.State(), NetworkState::Retrying);
+
+    // Given up (the event is refused for good): a failure.
+    client.retrying = false;
+    client.message = QStringLiteral("Connection failed: not an event.");
+    emit client.MessageChanged(client.message);
+    EXPECT_EQ(label.State(), NetworkState::Failed);
+    EXPECT_EQ(label.toolTip(), client.message);
+
+    // Connected by itself.
+    client.retrying = true;
+    emit client.ConnectFailed();
+    client.retrying = false;
+    client.state = ClientSystem::kStateConnecting;
+    emit client.Connecting();
+    client.state = ClientSystem::kStateConnected;
+    emit client.Connected();
+    EXPECT_EQ(label.State(), NetworkState::Connected);
+}
+
 TEST_F(StatusControlsTest, NetworkLabelLeavesAReplacedOrDeletedClient) {
     NetworkLabel label;
     {

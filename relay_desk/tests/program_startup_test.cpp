@@ -4,13 +4,16 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +84,47 @@ TEST(ProgramStartUp, HelpAndVersionPrintAndExitWithoutAWindow) {
     // Without --help the program does try to open its window, and cannot.
     const ProgramRun window = RunProgram(Programs().front().path, {}, config.path());
     EXPECT_TRUE(window.crashed || window.exitCode != 0);
+}
+
+// A second start of a running program ends at once and silently, after the
+// running one has answered (it brings its window to the front).
+TEST(ProgramStartUp, ASecondStartEndsSilently) {
+    QTemporaryDir config;
+    QTemporaryDir runtime; // mode 0700: the programs' private runtime folder
+    ASSERT_TRUE(config.isValid() && runtime.isValid());
+    for (const Program& program : Programs()) {
+        SCOPED_TRACE(program.name.toStdString());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), config.path());
+        QProcess first;
+        first.setProcessEnvironment(environment);
+        first.start(program.path, {});
+        ASSERT_TRUE(first.waitForStarted(kWaitMs));
+        const QString socket = runtime.path() + u'/' + program.name + u'-' +
+                               QString::number(::getuid()) + QStringLiteral(".socket");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 30000));
+
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        second.start(program.path, {});
+        ASSERT_TRUE(second.waitForFinished(kWaitMs));
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(second.readAllStandardError().isEmpty());
+        EXPECT_EQ(first.state(), QProcess::Running); // the first one runs on
+        first.terminate();
+        if (!first.waitForFinished(10000)) {
+            first.kill();
+            first.waitForFinished();
+        }
+    }
 }
 
 TEST(ProgramInstall, TheInstalledLayoutIsFoundFromTheInstallPrefix) {

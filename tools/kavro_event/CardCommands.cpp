@@ -94,6 +94,10 @@ int DemoCardpair(const QStringList& words) {
     QString error;
     if (!ParseArguments(words, {}, {QStringLiteral("with-readouts")}, 2, 2, &args, &error))
         return UsageFail(kDemoUsage, error);
+    for (const QString& event : args.positional) {
+        if (const std::optional<int> refused = RefusedEventUrl(event))
+            return *refused;
+    }
     const bool withReadouts = args.Has(QStringLiteral("with-readouts"));
     if (!CreateCardpairDemo(args.positional[0], args.positional[1], withReadouts, &error))
         return Fail(kExitFailed, error);

@@ -79,6 +79,8 @@ int Demo(const QStringList& words) {
     QString error;
     if (!ParseArguments(words, {}, {}, 1, 1, &args, &error))
         return UsageFail(usage, error);
+    if (const std::optional<int> refused = RefusedEventUrl(args.positional[0]))
+        return *refused;
     if (NamesServer(args.positional[0]))
         return DemoOnServer(args.positional[0]);
     const QFileInfo event(args.positional[0]);

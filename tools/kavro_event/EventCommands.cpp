@@ -26,8 +26,8 @@ int Create(const QStringList& words) {
         return UsageFail(usage, QStringLiteral("the event needs a name (--name)"));
     const QString path = args.positional[0];
     const auto location = client::EventLocation::Parse(path, &error);
-    if (!location)
-        return Fail(kExitFailed, error);
+    if (!location) // no event, or a server URL that is refused
+        return Fail(kExitUsage, error);
     QString code = args.Value(QStringLiteral("code"));
     if (code.isEmpty())
         code = location->DefaultCode();

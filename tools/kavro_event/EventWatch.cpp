@@ -86,8 +86,8 @@ void EventWatch::Lose(const QString& reason) {
 int WatchEvent(const QString& event, EventWatch::Reader read) {
     QString error;
     const auto location = client::EventLocation::Parse(event, &error);
-    if (!location)
-        return Fail(kExitFailed, error);
+    if (!location) // a URL that is refused: a wrong command line
+        return Fail(kExitUsage, error);
     EventWatch watch(*location, std::move(read));
     if (!watch.Start(&error))
         return Fail(kExitFailed, error);

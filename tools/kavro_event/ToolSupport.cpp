@@ -146,7 +146,15 @@ std::optional<int> UnreadableInputFile(const QString& path) {
 }
 
 std::optional<int> UnreadableEventFile(const QString& event) {
-    return NamesServer(event) ? std::nullopt : UnreadableInputFile(event);
+    return client::EventLocation::IsUrl(event) ? RefusedEventUrl(event)
+                                               : UnreadableInputFile(event);
+}
+
+std::optional<int> RefusedEventUrl(const QString& event) {
+    QString error;
+    if (!client::EventLocation::IsUrl(event) || client::EventLocation::Parse(event, &error))
+        return std::nullopt;
+    return Fail(kExitUsage, error);
 }
 
 } // namespace kavro::tool

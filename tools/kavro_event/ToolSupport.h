@@ -71,8 +71,12 @@ int OpenEventExitCode(const QString& path);
 // For an input file named on the command line that does not exist or cannot
 // be read: prints the error and gives kExitUsage; otherwise nothing.
 std::optional<int> UnreadableInputFile(const QString& path);
-// The same for an event named on the command line: a server URL is checked
-// only when it is opened.
+// The same for an event named on the command line: a server URL that is
+// refused (one with a password, one that cannot be parsed) gives kExitUsage
+// too; whether its server answers shows only when it is opened.
 std::optional<int> UnreadableEventFile(const QString& event);
+// For a server URL named on the command line that is refused: prints the
+// error and gives kExitUsage; otherwise (also for a file) nothing.
+std::optional<int> RefusedEventUrl(const QString& event);
 
 } // namespace kavro::tool

@@ -1,11 +1,14 @@
 // kavro-event: creates, fills and inspects the event files of the Kavro
 // client library. Run "kavro-event --help" for the commands.
 
+#include "ClientTexts.h"
 #include "Command.h"
+#include "ProgramCommandLine.h"
 #include "ToolSupport.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 
 #include <cstring>
 #include <memory>
@@ -42,6 +45,7 @@ void PrintOverview(const QList<Command>& commands) {
                          "file that is not an event);"));
     Print(QStringLiteral("2 wrong command line (unknown command or option, missing argument, a "
                          "named file that does not exist or cannot be read)."));
+    Print(QStringLiteral("\"kavro-event --version\" prints the version."));
 }
 
 void PrintCommandHelp(const Command& command) {
@@ -73,6 +77,10 @@ int Run(const QStringList& words) {
     }
     if (IsHelp(words.first())) {
         PrintOverview(commands);
+        return kExitOk;
+    }
+    if (words.first() == QStringLiteral("--version")) {
+        Print(QStringLiteral("kavro-event ") + ProgramVersion());
         return kExitOk;
     }
     if (words.first() == QStringLiteral("help")) {
@@ -118,6 +126,11 @@ std::unique_ptr<QCoreApplication> NewApplication(int& argc, char** argv) {
 int main(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app = kavro::tool::NewApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kavro-event"));
+    // The tool's lines are English, each error one line of its own: the
+    // client library's messages in English too, and its connection log (which
+    // would say again what the tool reports) off.
+    kavro::client::UseBuiltInClientTexts();
+    QLoggingCategory::setFilterRules(QStringLiteral("kavro.connection=false"));
     // A command that runs out of memory (a huge input) ends with a message
     // instead of an abort. Every write of an event is one transaction, so an
     // interrupted command has changed nothing.
