@@ -247,6 +247,15 @@ QList<ResultListPart> FootParts(const ResultSource& source, const RunnerIndex& i
 
 } // namespace
 
+int CountRows(const ResultList& list, ResultStatus status) {
+    int count = 0;
+    for (const ResultListPart& part : list.parts) {
+        for (const ResultListRow& row : part.rows)
+            count += row.status == status ? 1 : 0;
+    }
+    return count;
+}
+
 ResultList BuildResultList(const ResultSource& source, const QDateTime& prepared) {
     ResultList list;
     list.eventName = source.eventName;

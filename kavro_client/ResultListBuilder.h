@@ -36,4 +36,7 @@ namespace kavro::client {
 // event list them), and Foot-O runners without a course.
 ResultList BuildResultList(const ResultSource& source, const QDateTime& prepared);
 
+// How many rows of the list have the status (Active: the runners still out).
+int CountRows(const ResultList& list, ResultStatus status);
+
 } // namespace kavro::client

@@ -55,7 +55,7 @@ int StillOut(const QStringList& words) {
                                          : RunningTimeText(runner.secondsOut));
         Print(fields.join(u'\t'));
     }
-    if (const int later = NotStartedYetCount(list))
+    if (const int later = client::CountRows(list, ResultStatus::Inactive))
         Print(QStringLiteral("Not started yet: %1").arg(later));
     if (!closedAt.isEmpty())
         Print(QStringLiteral("The race was closed at %1: the result lists count them as not "

@@ -28,14 +28,4 @@ QList<StillOutRunner> StillOutRunners(const ResultList& list) {
     return out;
 }
 
-int NotStartedYetCount(const ResultList& list) {
-    int count = 0;
-    for (const ResultListPart& part : list.parts)
-        count += static_cast<int>(
-            std::count_if(part.rows.begin(), part.rows.end(), [](const ResultListRow& row) {
-                return row.status == ResultStatus::Inactive;
-            }));
-    return count;
-}
-
 } // namespace kavro::tool

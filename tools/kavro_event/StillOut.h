@@ -17,7 +17,5 @@ struct StillOutRunner {
 
 // The runners still out, by start (unknown starts last), then by name.
 QList<StillOutRunner> StillOutRunners(const ResultList& list);
-// How many runners have not started yet (status Inactive).
-int NotStartedYetCount(const ResultList& list);
 
 } // namespace kavro::tool
