@@ -1,0 +1,156 @@
+"""kavro-event serve over plain HTTP: what it answers to each kind of request
+(the paths, GET and HEAD, other methods, ETags, a request or header too
+large), that it escapes what comes from the event (names are outside
+input) in its pages and JSON, and that it never writes to the event.
+
+Run as: /usr/bin/python3 serve_http_test.py KAVRO_EVENT_TOOL
+"""
+
+import hashlib
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import urllib.error
+import urllib.request
+
+EVIL = '<script>alert("x")</script> & Co'
+
+
+def run(tool, env, *arguments):
+    done = subprocess.run([tool] + list(arguments), capture_output=True, text=True, env=env,
+                          timeout=120)
+    assert done.returncode == 0, "kavro-event %s: %s" % (" ".join(arguments), done.stderr)
+    return done.stdout
+
+
+def request(url, method="GET", headers=None):
+    try:
+        with urllib.request.urlopen(urllib.request.Request(url, method=method,
+                                                           headers=headers or {}),
+                                    timeout=10) as answer:
+            return answer.status, dict(answer.headers), answer.read()
+    except urllib.error.HTTPError as error:
+        return error.code, dict(error.headers), error.read()
+
+
+def raw(port, data):
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        try:
+            s.sendall(data)
+        except OSError:
+            pass  # refused half way: the answer came first
+        answer = b""
+        try:
+            while True:
+                piece = s.recv(65536)
+                if not piece:
+                    break
+                answer += piece
+        except OSError:
+            pass
+    return answer.split(b"\r\n", 1)[0]
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def main():
+    tool = sys.argv[1]
+    failures = []
+
+    def check(condition, what):
+        if not condition:
+            failures.append(what)
+            print("FAILED: " + what)
+
+    with tempfile.TemporaryDirectory(prefix="kavro-serve-http-") as folder:
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"))
+        foot = os.path.join(folder, "foot.kavro")
+        score = os.path.join(folder, "score.kavro")
+        other = os.path.join(folder, "other.kavro")
+        run(tool, env, "demo-cardpair", foot, score, "--with-readouts")
+        csv = os.path.join(folder, "evil.csv")
+        with open(csv, "w") as out:
+            out.write('number,name1,club1,card\n77,"%s",Club <b>,7777\n' % EVIL.replace('"', '""'))
+        run(tool, env, "import-runners", score, csv)
+        run(tool, env, "create", other, "--name", "</title><b>Other & Co</b>")
+        before = [digest(p) for p in (foot, score, other)]
+        server = subprocess.Popen([tool, "serve", foot, score, other, "--port", "0"], env=env,
+                                  stdout=subprocess.PIPE, text=True)
+        try:
+            first = server.stdout.readline()
+            check(first.startswith("Serving 3 events on http://127.0.0.1:"), first)
+            root = first.split(" on ")[1].split("/ ")[0]
+            port = int(root.rsplit(":", 1)[1])
+
+            # The paths: the events' pages, live parts, JSON, IOF XML.
+            cases = [("/", 200, "text/html"), ("/api/events", 200, "application/json"),
+                     ("/events/score/", 200, "text/html"), ("/events/score/live", 200, "text/html"),
+                     ("/api/events/score", 200, "application/json"),
+                     ("/api/events/foot/iof", 200, "application/xml"),
+                     ("/events/nothing/", 404, "text/plain"), ("/favicon.ico", 404, "text/plain"),
+                     ("/events/score/../foot/", 404, "text/plain"),
+                     ("/api/events/score/more", 404, "text/plain")]
+            for path, status, kind in cases:
+                got, headers, _ = request(root + path)
+                check(got == status, "%s gives %s, not %s" % (path, got, status))
+                check(headers.get("Content-Type", "").startswith(kind), "%s is %s" % (path, headers))
+            got, headers, _ = request(root + "/events/score")
+            check(got == 200, "/events/score is redirected to the page (%s)" % got)
+
+            # HEAD: the same header, no body; other methods 405.
+            got, headers, body = request(root + "/api/events/score", "HEAD")
+            check(got == 200 and body == b"" and int(headers["Content-Length"]) > 100,
+                  "HEAD %s %s" % (got, headers))
+            for method in ("POST", "PUT", "DELETE", "OPTIONS", "PATCH"):
+                got, headers, _ = request(root + "/events/score/", method)
+                check(got == 405 and headers.get("Allow") == "GET, HEAD", "%s: %s" % (method, got))
+
+            # The ETag: 304 while the list is the same.
+            got, headers, _ = request(root + "/events/score/live")
+            tag = headers.get("ETag")
+            check(bool(tag), "an ETag")
+            got, _, body = request(root + "/events/score/live", headers={"If-None-Match": tag})
+            check(got == 304 and body == b"", "304 for the same list (%s)" % got)
+
+            # Too large: a header of 20 KiB, a body of 100 KiB.
+            check(raw(port, b"GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + b"a" * 20000 + b"\r\n\r\n")
+                  == b"HTTP/1.1 431 Request Header Fields Too Large", "a header too large")
+            check(raw(port, b"POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n"
+                      + b"a" * 100000) == b"HTTP/1.1 413 Content Too Large", "a request too large")
+
+            # What comes from the event is escaped in the pages, kept in JSON.
+            _, _, page = request(root + "/events/score/")
+            check(b"<script>alert" not in page and
+                  b"&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; Co" in page,
+                  "the runner's name escaped on the page")
+            check(b"Club &lt;b&gt;" in page, "the club escaped")
+            _, _, page = request(root + "/events/other/")
+            check(b"<b>Other" not in page and b"&lt;/title&gt;&lt;b&gt;Other &amp; Co" in page,
+                  "the event's name escaped")
+            _, _, index = request(root + "/")
+            check(b"<b>Other" not in index, "the event's name escaped in the index")
+            data = json.loads(request(root + "/api/events/score")[2])
+            names = [row["name"] for part in data["parts"] for row in part["results"]]
+            check(EVIL in names, "the name as it is in the JSON")
+            out = [row["name"] for row in data["stillOut"]]
+            check(EVIL in out and "Maeda Akari" in out, "still out: %s" % out)
+            check(data["kind"] == "score" and data["closed"] is False, "kind and closed")
+        finally:
+            server.terminate()
+            server.wait(10)
+        check(before == [digest(p) for p in (foot, score, other)], "the events are unchanged")
+    if failures:
+        print("0 passed, 1 failed")
+        return 1
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
