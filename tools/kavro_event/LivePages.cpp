@@ -34,7 +34,7 @@ ol.splits span{display:inline-block;margin:0 .8rem 0 0;white-space:nowrap;font-v
 ol.splits i{color:#666;font-style:normal}
 td.n{font-variant-numeric:tabular-nums}
 col.place{width:3.4rem}
-@media (min-width:40rem){col.points{width:6rem}col.time{width:6rem}}
+@media (min-width:40rem){col.points{width:5.2rem}col.club{width:24%}}
 label.scroll{font-size:.85rem;white-space:nowrap}
 @media (min-width:90rem){body{max-width:none;font-size:1.45rem;padding:0 2rem 2rem}th{font-size:1.1rem}h1{font-size:2.2rem}h2{font-size:1.7rem}}
 )";
@@ -205,11 +205,12 @@ QString SplitsBlock(const ResultListPart& part) {
             const bool known = split.punched && split.seconds >= 0;
             const QString leg = known && previousKnown ? RunningTimeText(split.seconds - previous)
                                                        : QStringLiteral("-");
-            items += QStringLiteral("<span>%1. %2 %3 <i>%4</i></span>")
-                         .arg(i + 1)
-                         .arg(split.controlCode)
-                         .arg(known ? RunningTimeText(split.seconds) : QStringLiteral("-"))
-                         .arg(leg);
+            items +=
+                known ? QStringLiteral("<span>%1. %2 %3 <i>%4</i></span>")
+                            .arg(i + 1)
+                            .arg(split.controlCode)
+                            .arg(RunningTimeText(split.seconds), leg)
+                      : QStringLiteral("<span>%1. %2 -</span>").arg(i + 1).arg(split.controlCode);
             previousKnown = known;
             previous = known ? split.seconds : previous;
         }

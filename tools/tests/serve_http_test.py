@@ -9,6 +9,7 @@ Run as: /usr/bin/python3 serve_http_test.py KAVRO_EVENT_TOOL
 import hashlib
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -145,6 +146,31 @@ def main():
             server.terminate()
             server.wait(10)
         check(before == [digest(p) for p in (foot, score, other)], "the events are unchanged")
+
+        # The page speaks the programs' language: a copy of the tool beside
+        # settings that say Japanese.
+        bin_ja = os.path.join(folder, "ja")
+        os.makedirs(bin_ja)
+        built = os.path.dirname(os.path.abspath(tool))
+        for name in ("resource-en.txt", "resource-ja.txt"):
+            shutil.copy(os.path.join(built, name), bin_ja)
+        shutil.copy(tool, bin_ja)
+        with open(os.path.join(bin_ja, "Kavro2.ini"), "wb") as settings:
+            settings.write(b"LANGUAGE=ja\r\n")
+        server = subprocess.Popen([os.path.join(bin_ja, os.path.basename(tool)), "serve", foot,
+                                   "--port", "0"], env=env, stdout=subprocess.PIPE, text=True)
+        try:
+            root = server.stdout.readline().split(" on ")[1].split("/ ")[0]
+            page = request(root + "/events/foot/")[2].decode()
+            check('<html lang="ja">' in page, "the page's language")
+            for text in ("最新の読み取り", "未帰還: 1人", "<th>氏名</th>", "スプリット", "自動スクロール",
+                         "途中棄権"):
+                check(text in page, "the page says " + text)
+            check("Latest readouts" not in page and "Did not finish" not in page,
+                  "no English text on the Japanese page")
+        finally:
+            server.terminate()
+            server.wait(10)
     if failures:
         print("0 passed, 1 failed")
         return 1
