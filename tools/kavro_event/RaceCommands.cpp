@@ -64,20 +64,35 @@ int StillOut(const QStringList& words) {
     return kExitOk;
 }
 
+// The event, to write to (brought up to date on the way); nothing after
+// printing the error, with the exit code in `exitCode`.
+std::unique_ptr<client::SqlEventStore> OpenToWrite(const QString& event, int* exitCode) {
+    if (const auto unreadable = UnreadableEventFile(event)) {
+        *exitCode = *unreadable;
+        return nullptr;
+    }
+    QString error;
+    const auto location = client::EventLocation::Parse(event, &error);
+    std::unique_ptr<client::SqlEventStore> store =
+        location ? client::SqlEventStore::Open(*location, &error) : nullptr;
+    if (!store) {
+        Fail(kExitFailed, error);
+        *exitCode = OpenEventExitCode(event);
+    }
+    return store;
+}
+
 int CloseRace(const QStringList& words) {
     Arguments args;
     QString error;
     if (!ParseArguments(words, {}, {QStringLiteral("reopen")}, 1, 1, &args, &error))
         return UsageFail(kCloseUsage, error);
     const QString event = args.positional[0];
-    if (const auto unreadable = UnreadableEventFile(event))
-        return *unreadable;
-    const auto store = OpenEventOrFail(event, EventAccess::Write);
+    int exitCode = kExitFailed;
+    const auto store = OpenToWrite(event, &exitCode);
     if (!store)
-        return OpenEventExitCode(event);
-    auto* sql = dynamic_cast<client::SqlEventStore*>(store.get());
-    if (!sql)
-        return Fail(kExitFailed, QStringLiteral("the event holds no card side"));
+        return exitCode;
+    client::SqlEventStore* sql = store.get();
     client::CardStore cards(sql->SharedConnection());
     const bool reopen = args.Has(QStringLiteral("reopen"));
     const QString closedAt =
@@ -139,14 +154,11 @@ int StoreReadout(const QStringList& words) {
     const QString terminal = args.Has(QStringLiteral("terminal"))
                                  ? args.Value(QStringLiteral("terminal"))
                                  : QStringLiteral("kavro-event");
-    if (const auto unreadable = UnreadableEventFile(event))
-        return *unreadable;
-    const auto store = OpenEventOrFail(event, EventAccess::Write);
+    int exitCode = kExitFailed;
+    const auto store = OpenToWrite(event, &exitCode);
     if (!store)
-        return OpenEventExitCode(event);
-    auto* sql = dynamic_cast<client::SqlEventStore*>(store.get());
-    if (!sql)
-        return Fail(kExitFailed, QStringLiteral("the event holds no card side"));
+        return exitCode;
+    client::SqlEventStore* sql = store.get();
     client::CardStore cards(sql->SharedConnection());
     QList<client::RunnerRow> runners;
     QList<client::CourseRow> courses;

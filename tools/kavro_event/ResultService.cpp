@@ -222,20 +222,13 @@ ResultService::Answer ResultService::Route(const QHttpServerRequest& request, QT
                                            bool* streaming) {
     const QString path = request.url().path();
     Answer answer;
-    if (path == u"/") {
+    if (path == u"/" || path == u"/api/events") {
         QList<ServedEvent> events;
         for (const Served& served : events_)
             events.append(served.event);
-        answer.contentType = "text/html; charset=utf-8";
-        answer.body = IndexPage(events);
-        return answer;
-    }
-    if (path == u"/api/events") {
-        QList<ServedEvent> events;
-        for (const Served& served : events_)
-            events.append(served.event);
-        answer.contentType = "application/json";
-        answer.body = EventsJson(events);
+        const bool page = path == u"/";
+        answer.contentType = page ? "text/html; charset=utf-8" : "application/json";
+        answer.body = page ? IndexPage(events) : EventsJson(events);
         return answer;
     }
     for (const QString& prefix : {QStringLiteral("/events/"), QStringLiteral("/api/events/")}) {
