@@ -48,7 +48,8 @@ ResultList SampleScoreList() {
     const ResultStatus statuses[] = {ResultStatus::OK,           ResultStatus::OK,
                                      ResultStatus::MissingPunch, ResultStatus::DidNotFinish,
                                      ResultStatus::OverTime,     ResultStatus::NotEvaluable,
-                                     ResultStatus::DidNotStart,  ResultStatus::NotCompeting};
+                                     ResultStatus::DidNotStart,  ResultStatus::NotCompeting,
+                                     ResultStatus::Active,       ResultStatus::Inactive};
     int place = 0;
     for (ResultStatus status : statuses) {
         ResultListRow row;

@@ -147,6 +147,27 @@ def main():
             server.wait(10)
         check(before == [digest(p) for p in (foot, score, other)], "the events are unchanged")
 
+        # Wrong command lines (2), a port already taken (1).
+        cases = [([], 2, "missing arguments"),
+                 ([os.path.join(folder, "absent.kavro")], 2, "does not exist"),
+                 ([foot, "--listen", "finish-pc"], 2, "--listen needs an IP address"),
+                 ([foot, "--port", "70000"], 2, "--port needs a number"),
+                 ([foot, "--port", str(port)], 1, "cannot listen")]
+        server = subprocess.Popen([tool, "serve", foot, "--port", "0"], env=env,
+                                  stdout=subprocess.PIPE, text=True)
+        try:
+            port = int(server.stdout.readline().split(" on http://127.0.0.1:")[1].split("/")[0])
+            cases[-1] = ([foot, "--port", str(port)], 1, "cannot listen")
+            for arguments, code, message in cases:
+                done = subprocess.run([tool, "serve"] + arguments, capture_output=True, text=True,
+                                      env=env, timeout=60)
+                check(done.returncode == code and message in done.stderr
+                      and done.stderr.count("\n") == 1,
+                      "serve %s: %s %s" % (arguments, done.returncode, done.stderr))
+        finally:
+            server.terminate()
+            server.wait(10)
+
         # The page speaks the programs' language: a copy of the tool beside
         # settings that say Japanese.
         bin_ja = os.path.join(folder, "ja")
