@@ -14,6 +14,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.error
 import urllib.request
 
@@ -58,6 +59,62 @@ def raw(port, data):
 def digest(path):
     with open(path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
+
+
+def stream_sees(port, path, version, seconds):
+    """Follows the stream until it says `version` (True) or time runs out."""
+    with socket.create_connection(("127.0.0.1", port), timeout=seconds) as s:
+        s.sendall(("GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % path).encode())
+        seen = b""
+        end = time.time() + seconds
+        while time.time() < end:
+            try:
+                piece = s.recv(4096)
+            except OSError:
+                return False
+            if not piece:
+                return False
+            seen += piece
+            if ("data: %d\n" % version).encode() in seen:
+                return True
+    return False
+
+
+def on_server(tool, check):
+    """An event on the test server (KAVRO_TEST_PG, as scripts/test sets it)
+    is served and followed as an event file is."""
+    url = os.environ.get("KAVRO_TEST_PG")
+    if not url or not shutil.which("psql"):
+        print("the server case is skipped: no KAVRO_TEST_PG")
+        return
+    base = url.rsplit("/", 1)[0]
+    names = ["kavro_serve_foot_%d" % os.getpid(), "kavro_serve_score_%d" % os.getpid()]
+    for name in names:
+        subprocess.run(["psql", url, "-q", "-c", "CREATE DATABASE %s" % name], check=True,
+                       capture_output=True)
+    try:
+        with tempfile.TemporaryDirectory(prefix="kavro-serve-server-") as folder:
+            env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"))
+            foot, score = (base + "/" + name for name in names)
+            run(tool, env, "demo-cardpair", foot, score, "--with-readouts")
+            server = subprocess.Popen([tool, "serve", score, "--port", "0"], env=env,
+                                      stdout=subprocess.PIPE, text=True)
+            try:
+                port = int(server.stdout.readline().split("http://127.0.0.1:")[1].split("/")[0])
+                path = "/events/%s/stream" % names[1]
+                check(stream_sees(port, path, 1, 10), "the server event's stream")
+                run(tool, env, "store-readout", score, "0", "2013", "10:00:00", "10:40:00",
+                    "37@10:20:00")
+                check(stream_sees(port, path, 2, 15), "a readout stored on the server is told")
+                data = json.loads(request("http://127.0.0.1:%d/api/events/%s" % (port, names[1]))[2])
+                check(data["stillOut"] == [], "nobody out on the server event")
+            finally:
+                server.terminate()
+                server.wait(10)
+    finally:
+        for name in names:
+            subprocess.run(["psql", url, "-q", "-c", "DROP DATABASE IF EXISTS %s" % name],
+                           capture_output=True)
 
 
 def main():
@@ -192,6 +249,7 @@ def main():
         finally:
             server.terminate()
             server.wait(10)
+    on_server(tool, check)
     if failures:
         print("0 passed, 1 failed")
         return 1
