@@ -42,27 +42,28 @@ label.scroll{font-size:.85rem;white-space:nowrap}
 // Keeps the live part current: a server-sent event for each change brings
 // the new part (asked for with its ETag), or, without them, a poll every 2
 // seconds. The scroll position and the open splits stay; the time out of
-// those still out counts on; "Scroll by itself" moves from course to course.
+// those still out counts on by the service's clock (X-Now of each answer);
+// "Scroll by itself" moves from course to course.
 const char* const kScript = R"JS(
 (function(){
 var live=document.getElementById('live'),state=document.getElementById('state');
-var etag=live.getAttribute('data-etag'),busy=false,again=false,skew=0;
-function fixSkew(){var now=Number(live.querySelector('[data-now]')?live.querySelector('[data-now]').getAttribute('data-now'):0);if(now)skew=now-Date.now();}
+var etag=null,busy=false,again=false,skew=0;
 function two(n){return (n<10?'0':'')+n;}
 function tick(){var now=Date.now()+skew;live.querySelectorAll('[data-start]').forEach(function(c){var s=Math.floor((now-Number(c.getAttribute('data-start')))/1000);if(s<0){c.textContent='';return;}var h=Math.floor(s/3600),m=Math.floor(s/60)%60;c.textContent=(h?h+':'+two(m):m)+':'+two(s%60);});}
 function refresh(){if(busy){again=true;return;}busy=true;
 var headers={};if(etag)headers['If-None-Match']=etag;
 fetch('live',{headers:headers,cache:'no-store'}).then(function(r){
+var now=Number(r.headers.get('X-Now'));if(now)skew=now-Date.now();
 if(r.status===200){var open={};live.querySelectorAll('details[data-key]').forEach(function(d){if(d.open)open[d.getAttribute('data-key')]=1;});
 var x=window.scrollX,y=window.scrollY;return r.text().then(function(t){live.innerHTML=t;etag=r.headers.get('ETag');
 live.querySelectorAll('details[data-key]').forEach(function(d){if(open[d.getAttribute('data-key')])d.open=true;});
-window.scrollTo(x,y);fixSkew();tick();});}}).catch(function(){}).then(function(){busy=false;if(again){again=false;refresh();}});}
+window.scrollTo(x,y);tick();});}}).catch(function(){}).then(function(){busy=false;if(again){again=false;refresh();}});}
 if(window.EventSource){var es=new EventSource('stream');
 es.onmessage=function(){state.className='';refresh();};
 es.onerror=function(){state.className='lost';};
 es.onopen=function(){state.className='';};}
 else setInterval(refresh,2000);
-fixSkew();setInterval(tick,1000);tick();
+refresh();setInterval(tick,1000);tick();
 var box=document.getElementById('autoscroll'),timer=null,at=-1;
 function step(){var parts=live.querySelectorAll('section');if(!parts.length)return;at=(at+1)%parts.length;parts[at].scrollIntoView({behavior:'smooth',block:'start'});}
 function scrolling(on){if(timer){clearInterval(timer);timer=null;}if(on){at=-1;step();timer=setInterval(step,8000);}}
@@ -273,8 +274,7 @@ QJsonObject RowJson(const ResultList& list, const ResultListPart& part, const Re
 } // namespace
 
 QByteArray LiveFragment(const ResultList& list) {
-    QString html = QStringLiteral("<p class=\"prepared\" data-now=\"%1\">%2</p>\n")
-                       .arg(list.prepared.toMSecsSinceEpoch())
+    QString html = QStringLiteral("<p class=\"prepared\">%1</p>\n")
                        .arg(Escaped(Text("RES_WEB_UPDATED", "Updated %1")
                                         .arg(list.prepared.toString(QStringLiteral("HH:mm:ss")))));
     html += LatestSection(list);

@@ -210,6 +210,8 @@ void ResultService::Respond(const QHttpServerRequest& request, QTcpSocket* socke
         responder.writeHeader("Cache-Control", "no-cache");
     }
     responder.writeHeader("X-Content-Type-Options", "nosniff");
+    // The service's clock, for the time out the page counts on.
+    responder.writeHeader("X-Now", QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
     for (const auto& [name, value] : shown.headers)
         responder.writeHeader(name, value);
     const QByteArray body = notModified ? QByteArray() : shown.body;
@@ -255,22 +257,30 @@ ResultService::Answer ResultService::EventAnswer(const Served& served, const QSt
     const std::shared_ptr<const ResultList> list = served.results->Current();
     Answer answer;
     answer.etag = ETagOf(served);
+    // Each form is made once for each version of the list, whoever asks.
+    auto made = [&](const std::function<QByteArray()>& make) {
+        auto& [version, bytes] = made_[served.event.id + rest];
+        if (bytes.isNull() || version != served.results->Version())
+            std::tie(version, bytes) = std::pair(served.results->Version(), make());
+        return bytes;
+    };
     if (rest == u"/events/") {
         answer.contentType = "text/html; charset=utf-8";
-        answer.body = EventPage(*list, served.event);
+        answer.body = made([&] { return EventPage(*list, served.event); });
     } else if (rest == u"/events") { // the page's own paths are relative to its folder
         answer.status = Status::MovedPermanently;
         answer.etag.clear();
         answer.headers = {{"Location", "/events/" + served.event.id.toUtf8() + '/'}};
     } else if (rest == u"/events/live") {
         answer.contentType = "text/html; charset=utf-8";
-        answer.body = LiveFragment(*list);
+        answer.body = made([&] { return LiveFragment(*list); });
     } else if (rest == u"/api/events") {
         answer.contentType = "application/json";
-        answer.body = EventJson(*list, served.event, served.results->Version());
+        answer.body =
+            made([&] { return EventJson(*list, served.event, served.results->Version()); });
     } else if (rest == u"/api/events/iof") {
         answer.contentType = "application/xml";
-        answer.body = ResultListIof(*list);
+        answer.body = made([&] { return ResultListIof(*list); });
     } else if (rest == u"/events/stream" || rest == u"/api/events/stream") {
         if (request.method() == QHttpServerRequest::Method::Head) {
             answer.etag.clear();

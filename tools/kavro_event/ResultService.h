@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 class QTcpSocket;
 
@@ -91,6 +92,8 @@ private:
     QList<Served> events_;
     GuardedTcpServer* tcp_;
     QList<QList<QPointer<QTcpSocket>>> streams_; // by event
+    // The forms last made, by event id and path: the list's version and bytes.
+    QHash<QString, std::pair<quint64, QByteArray>> made_;
     QTimer ping_;
     qint64 started_;
 };
