@@ -92,8 +92,7 @@ int CloseRace(const QStringList& words) {
     const auto store = OpenToWrite(event, &exitCode);
     if (!store)
         return exitCode;
-    client::SqlEventStore* sql = store.get();
-    client::CardStore cards(sql->SharedConnection());
+    client::CardStore cards(store->SharedConnection());
     const bool reopen = args.Has(QStringLiteral("reopen"));
     const QString closedAt =
         reopen ? QString()
@@ -155,10 +154,9 @@ int StoreReadout(const QStringList& words) {
                                  ? args.Value(QStringLiteral("terminal"))
                                  : QStringLiteral("kavro-event");
     int exitCode = kExitFailed;
-    const auto store = OpenToWrite(event, &exitCode);
-    if (!store)
+    const auto sql = OpenToWrite(event, &exitCode);
+    if (!sql)
         return exitCode;
-    client::SqlEventStore* sql = store.get();
     client::CardStore cards(sql->SharedConnection());
     QList<client::RunnerRow> runners;
     QList<client::CourseRow> courses;
