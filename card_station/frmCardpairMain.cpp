@@ -120,6 +120,11 @@ void frmCardpairMain::BuildRow(int k, int top) {
     lblConnectHint[k]->setObjectName(QStringLiteral("lblConnectHint%1").arg(k));
     SetForeColor(lblConnectHint[k], kHintColour);
     lblConnectHint[k]->hide();
+    lblStillOut[k] = new QLabel(this);
+    lblStillOut[k]->setObjectName(QStringLiteral("lblStillOut%1").arg(k));
+    lblStillOut[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblStillOut[k]->setTextFormat(Qt::PlainText);
+    stillOut[k] = new StillOutCount(lblStillOut[k], this);
     cmdResults[k] = new QPushButton(ResourceText(QStringLiteral("RES_BUTTON_RESULTS")), this);
     cmdResults[k]->setGeometry(TwipsRect(6780, top - 60, 1080, 375));
     cmdResults[k]->setEnabled(false);
@@ -145,15 +150,22 @@ void frmCardpairMain::BuildRow(int k, int top) {
 }
 
 // In the window's font: the network label as wide as its longest state
-// ("Connection failed"), the event name in the room left before the buttons.
+// ("Connection failed"), the still-out count as wide as four digits make it,
+// right before the buttons, and the event name in the room left between them.
 void frmCardpairMain::FitRowsToTheirTexts() {
     for (std::size_t k = 1; k <= 2; ++k) {
         ctlNetworkLabel* network = lblNetwork[k];
         network->resize(std::max(network->width(), network->sizeHint().width()), network->height());
         const int left = network->geometry().right() + 1 + TwipsToPixels(60);
         const QRect name = lblEventName[k]->geometry();
-        lblEventName[k]->setGeometry(left, name.y(), std::max(0, name.right() + 1 - left),
-                                     name.height());
+        const int countWidth =
+            lblStillOut[k]->fontMetrics().horizontalAdvance(
+                ResourceText(QStringLiteral("RES_STATION_STILL_OUT")).arg(9999)) +
+            TwipsToPixels(60);
+        const int countLeft = cmdResults[k]->x() - TwipsToPixels(60) - countWidth;
+        lblStillOut[k]->setGeometry(countLeft, name.y(), countWidth, name.height());
+        lblEventName[k]->setGeometry(
+            left, name.y(), std::max(0, countLeft - TwipsToPixels(60) - left), name.height());
         // The hint after the "---" of a row that names no event.
         const QRect shown = lblEventName[k]->geometry();
         const int hintLeft =
@@ -346,6 +358,8 @@ void frmCardpairMain::Init() {
     mClientSystem2->Init(this, QStringLiteral("CardpairScore"), true);
     scoreSystem_ = Client().NewScoreSystem();
     scoreSystem_->Attach(mClientSystem2.get());
+    stillOut[1]->SetClientSystem(mClientSystem1.get());
+    stillOut[2]->SetClientSystem(mClientSystem2.get());
     dlgClient[1]->SetClientSystem(mClientSystem1.get());
     dlgClient[2]->SetClientSystem(mClientSystem2.get());
     lblNetwork[1]->SetClientSystem(mClientSystem1.get());

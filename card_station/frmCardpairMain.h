@@ -3,6 +3,7 @@
 #include "FootReadoutSender.h"
 #include "FootRunnerChoice.h"
 #include "SplitTicketPrinting.h"
+#include "StillOutCount.h"
 #include "ctlExtScoreCardReader.h"
 
 #include <QPointer>
@@ -81,6 +82,10 @@ public:
     std::array<QPushButton*, 3> cmdChooseEvent{};
     // The current result list of the row's event; usable while connected.
     std::array<QPushButton*, 3> cmdResults{};
+    // "Still out: N" of the row's event, left of its Results button while
+    // connected, and what keeps it current.
+    std::array<QLabel*, 3> lblStillOut{};
+    std::array<StillOutCount*, 3> stillOut{};
     std::array<ctlDialog*, 3> dlgClient{};
     std::array<ctlMessageLabel*, 3> lblMessage{};
     ctlSimpleCardReader* comReader = nullptr;

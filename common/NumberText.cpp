@@ -192,6 +192,13 @@ QDateTime DateTimeOfValue(double dateTime) {
     return base.addMSecs(std::llround(dateTime * 86400000.0));
 }
 
+// Whole days and the fraction of the day on the local clock.
+double ValueOfDateTime(const QDateTime& time) {
+    const QDateTime local = time.toLocalTime();
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(local.date())) +
+           local.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
 QString LocalDateTimeText(double dateTime) {
     const QDateTime time = DateTimeOfValue(dateTime);
     return time.toString(time.time().msec() == 0 ? QStringLiteral("yyyy-MM-ddTHH:mm:ss")

@@ -46,6 +46,8 @@ QString DayClockText(double dateTime);
 
 // The local date and time a date-time value stands for, to the millisecond.
 QDateTime DateTimeOfValue(double dateTime);
+// The date-time value of a local date and time (the inverse of the above).
+double ValueOfDateTime(const QDateTime& time);
 
 // A date-time value as local "YYYY-MM-DDThh:mm:ss", with ".zzz" when it
 // falls between whole seconds (what the imports read back as the same value).

@@ -90,6 +90,13 @@ public:
     // SplitTicketPrepared in a later turn of the event loop. A library
     // without tickets answers each call with none.
     virtual void PrepareSplitTicket(int cardNumber);
+    // Counts the runners still out (with a card, started and no readout yet,
+    // while the race runs) as the event's result list has them, reading the
+    // event away from the window thread. Every call is answered by one
+    // StillOutCounted in a later turn of the event loop: the count, or -1
+    // when it could not be counted (not connected, the event out of reach,
+    // a library without result lists).
+    virtual void CountStillOut();
 
 signals:
     void Initialized();
@@ -106,6 +113,8 @@ signals:
     // The answer to PrepareSplitTicket: the ticket, or none with the reason.
     void SplitTicketPrepared(int cardNumber, const std::optional<kavro::SplitTicket>& ticket,
                              const QString& reason);
+    // The answer to CountStillOut.
+    void StillOutCounted(int count);
 };
 
 inline void ClientSystem::PrepareSplitTicket(int cardNumber) {
@@ -116,6 +125,11 @@ inline void ClientSystem::PrepareSplitTicket(int cardNumber) {
                                      QStringLiteral("this client library makes no split tickets"));
         },
         Qt::QueuedConnection);
+}
+
+inline void ClientSystem::CountStillOut() {
+    QMetaObject::invokeMethod(
+        this, [this] { emit StillOutCounted(-1); }, Qt::QueuedConnection);
 }
 
 } // namespace kavro

@@ -19,6 +19,10 @@ QString ResultStatusName(ResultStatus status) {
         return QStringLiteral("DidNotStart");
     case ResultStatus::NotCompeting:
         return QStringLiteral("NotCompeting");
+    case ResultStatus::Active:
+        return QStringLiteral("Active");
+    case ResultStatus::Inactive:
+        return QStringLiteral("Inactive");
     }
     return QString();
 }

@@ -17,6 +17,10 @@ enum class ResultStatus {
     NotEvaluable, // Score-O: no start or no finish under a time limit
     DidNotStart,  // no readout of the runner's card
     NotCompeting, // a readout that no runner of the event uses
+    // No readout yet while the race runs: on the course (started, a start
+    // time that has passed, or no start time known), that is still out.
+    Active,
+    Inactive, // no readout yet while the race runs, and the start time still to come
 };
 
 // The IOF XML 3.0 name of a status ("OK", "MissingPunch", ...); a result that
@@ -41,8 +45,8 @@ struct ResultListRow {
     QString country;
     int cardNumber = 0;
     ResultStatus status = ResultStatus::OK;
-    int runningSeconds = -1; // -1 when unknown
-    double startTime = kNoDateTime;
+    int runningSeconds = -1;        // -1 when unknown
+    double startTime = kNoDateTime; // also of a runner without a readout, when known
     double finishTime = kNoDateTime;
     // Score-O only; kNoNumber when absent.
     float rawPoint = kNoNumber;
@@ -70,6 +74,9 @@ public:
     QString eventName;
     Kind kind = Kind::Foot;
     QDateTime prepared;
+    // The race is closed (or the list made final): nobody is still out, a
+    // runner without a readout did not start.
+    bool closed = false;
     QList<ResultListPart> parts;
 
     bool IsEmpty() const;

@@ -1,6 +1,7 @@
 #include "CardStore.h"
 
 #include "SqlConnection.h"
+#include "SqlSchema.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -442,6 +443,25 @@ bool CardStore::SetRunnerStart(int runner, double startTime, QString* error) {
                                 " ON CONFLICT (runner) DO UPDATE SET"
                                 " start_time = excluded.start_time"),
                  {runner, startTime}, error);
+}
+
+bool CardStore::SetRaceClosed(const QString& closedAt, QString* error) {
+    // An empty text, never NULL: the race runs.
+    return Write(QStringLiteral("UPDATE event SET race_closed = ? WHERE id = 1"),
+                 {closedAt.isEmpty() ? QStringLiteral("") : closedAt}, error);
+}
+
+bool CardStore::ReadRaceClosed(int schemaVersion, QString* closedAt, QString* error) {
+    closedAt->clear();
+    if (schemaVersion < kRaceClosedSchemaVersion)
+        return true;
+    QSqlQuery* q = Run(QStringLiteral("SELECT race_closed FROM event WHERE id = 1"), {}, error);
+    if (!q)
+        return false;
+    if (q->next())
+        *closedAt = q->value(0).toString();
+    q->finish();
+    return true;
 }
 
 bool CardStore::ReadScoreSide(bool withStarts, ScoreSide* side, QString* error) {

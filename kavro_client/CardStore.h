@@ -164,6 +164,11 @@ public:
                             std::optional<ReplacedResult>* replaced = nullptr);
     bool ReadScoreResults(QList<ScoreResultRow>* out, QString* error);
 
+    // The race: when the officials closed it (ISO 8601 local time with its
+    // offset), empty while it runs. An event older than the mark is running.
+    bool SetRaceClosed(const QString& closedAt, QString* error);
+    bool ReadRaceClosed(int schemaVersion, QString* closedAt, QString* error);
+
 private:
     QSqlQuery* Run(const QString& sql, std::initializer_list<QVariant> values, QString* error);
     // Runs one statement in a write transaction of its own.

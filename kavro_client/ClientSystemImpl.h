@@ -110,6 +110,7 @@ public:
     // Read and made on the writer's thread, after every change the client
     // sent before (a readout just stored counts).
     void PrepareSplitTicket(int cardNumber) override;
+    void CountStillOut() override;
     // The event of the current connection ("" while disconnected).
     QString EventLocation() const { return location_; }
     // Connects to events read-only from the next Connect on: the event is

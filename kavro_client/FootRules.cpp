@@ -66,6 +66,14 @@ FootVerdict JudgeFoot(const QList<int>& course, const std::optional<FootCard>& c
     return verdict;
 }
 
+ResultStatus WithoutReadoutStatus(double startTime, double now, bool raceClosed) {
+    if (raceClosed)
+        return ResultStatus::DidNotStart;
+    if (startTime != kNoDateTime && startTime > now)
+        return ResultStatus::Inactive;
+    return ResultStatus::Active;
+}
+
 QString FootStatusCode(ResultStatus status) {
     switch (status) {
     case ResultStatus::OK:
@@ -80,6 +88,8 @@ QString FootStatusCode(ResultStatus status) {
         return QStringLiteral("DNS");
     case ResultStatus::OverTime:
     case ResultStatus::NotCompeting:
+    case ResultStatus::Active:
+    case ResultStatus::Inactive:
         break;
     }
     return ResultStatusName(status);

@@ -41,6 +41,14 @@ struct FootVerdict {
 // is a missing punch; one without a start cannot be evaluated; else OK.
 FootVerdict JudgeFoot(const QList<int>& course, const std::optional<FootCard>& card);
 
+// The status of a runner with a card and no readout (Foot-O and Score-O
+// alike). While the race runs: before the runner's start time Inactive (not
+// started yet); else Active, still out: started, or a start time that has
+// passed, or no start time in the event at all (a free or mass start, whose
+// runners are out until they come back). Once the officials have closed the
+// race (or a list is made final): DidNotStart. Times are date-time values.
+ResultStatus WithoutReadoutStatus(double startTime, double now, bool raceClosed);
+
 // The short status code a Foot-O result is stored and shown with: "OK",
 // "MP" (missing punch), "DNF" (did not finish), "NE" (not evaluable), "DNS".
 QString FootStatusCode(ResultStatus status);

@@ -140,6 +140,7 @@ const QList<SchemaMigration>& PostgresMigrations() {
                 QStringList{QStringLiteral(
                     "ALTER TABLE extra_files ALTER COLUMN content SET STORAGE EXTERNAL")}},
         {kNameRolesSchemaVersion, NameRolesStep()},
+        {kRaceClosedSchemaVersion, RaceClosedStep()},
     };
     return migrations;
 }

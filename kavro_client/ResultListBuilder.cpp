@@ -1,6 +1,7 @@
 #include "ResultListBuilder.h"
 
 #include "FootRules.h"
+#include "NumberText.h"
 #include "PersonName.h"
 #include "ResultRanking.h"
 #include "ScoreRules.h"
@@ -44,9 +45,17 @@ ResultListRow RunnerRowFor(const RunnerRow& runner) {
     return row;
 }
 
-ResultListRow NotStarted(const RunnerRow& runner) {
+// When the list is made and whether the race is closed: what a runner
+// without a readout counts as.
+struct ListTime {
+    double now = kNoDateTime;
+    bool closed = false;
+};
+
+ResultListRow WithoutReadout(const RunnerRow& runner, const ScoreSide& side, const ListTime& at) {
     ResultListRow row = RunnerRowFor(runner);
-    row.status = JudgeFoot({}, std::nullopt).status;
+    row.startTime = side.starts.value(runner.number, kNoDateTime);
+    row.status = WithoutReadoutStatus(row.startTime, at.now, at.closed);
     return row;
 }
 
@@ -141,7 +150,7 @@ ScoreValues EvaluatedValues(const StoredReadout& readout, const RunnerRow& runne
                        outcome.evaluable ? outcome.resultText : QString()};
 }
 
-ResultListPart ScorePart(const ResultSource& source, const RunnerIndex& index) {
+ResultListPart ScorePart(const ResultSource& source, const RunnerIndex& index, const ListTime& at) {
     QHash<qint64, const StoredReadout*> readouts;
     for (const StoredReadout& readout : source.readouts)
         readouts.insert(readout.id, &readout);
@@ -171,7 +180,7 @@ ResultListPart ScorePart(const ResultSource& source, const RunnerIndex& index) {
             part.rows.append(ScoreRow(runner, readout->values.cardNumber,
                                       EvaluatedValues(*readout, runner, side), readout, side));
         } else if (runner.cardNumber > 0) {
-            part.rows.append(NotStarted(runner));
+            part.rows.append(WithoutReadout(runner, side, at));
         }
     }
     PlaceRows(&part.rows, ScoreRankKey);
@@ -212,7 +221,8 @@ QHash<int, const StoredReadout*> LatestFootReadouts(const ResultSource& source,
     return latest;
 }
 
-QList<ResultListPart> FootParts(const ResultSource& source, const RunnerIndex& index) {
+QList<ResultListPart> FootParts(const ResultSource& source, const RunnerIndex& index,
+                                const ListTime& at) {
     QList<ResultListPart> parts;
     QHash<QString, qsizetype> partOfCourse;
     for (const CourseRow& course : source.courses) {
@@ -228,7 +238,7 @@ QList<ResultListPart> FootParts(const ResultSource& source, const RunnerIndex& i
         if (const StoredReadout* readout = latest.value(runner.number))
             part.rows.append(FootRow(runner, *readout, part.controls, source.scoreSide));
         else if (runner.cardNumber > 0)
-            part.rows.append(NotStarted(runner));
+            part.rows.append(WithoutReadout(runner, source.scoreSide, at));
     }
     for (ResultListPart& part : parts)
         PlaceRows(&part.rows, FootRankKey);
@@ -237,17 +247,28 @@ QList<ResultListPart> FootParts(const ResultSource& source, const RunnerIndex& i
 
 } // namespace
 
+int CountRows(const ResultList& list, ResultStatus status) {
+    int count = 0;
+    for (const ResultListPart& part : list.parts) {
+        for (const ResultListRow& row : part.rows)
+            count += row.status == status ? 1 : 0;
+    }
+    return count;
+}
+
 ResultList BuildResultList(const ResultSource& source, const QDateTime& prepared) {
     ResultList list;
     list.eventName = source.eventName;
     list.prepared = prepared;
+    list.closed = source.final || !source.raceClosedAt.isEmpty();
+    const ListTime at{ValueOfDateTime(prepared), list.closed};
     const RunnerIndex index(source.runners);
     if (source.IsScoreEvent()) {
         list.kind = ResultList::Kind::Score;
-        list.parts.append(ScorePart(source, index));
+        list.parts.append(ScorePart(source, index, at));
     } else {
         list.kind = ResultList::Kind::Foot;
-        list.parts = FootParts(source, index);
+        list.parts = FootParts(source, index, at);
     }
     return list;
 }

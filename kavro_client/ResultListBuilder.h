@@ -28,10 +28,15 @@ namespace kavro::client {
 //
 // Both: times come from the readout, a start missing on the card from the
 // runner's start in the event, and a finish time set by hand replaces the
-// card's. A runner with a card number and no readout is listed as
-// DidNotStart. The rows not placed follow the placed ones, by status, then
-// by name. Left out: readouts of cards no runner uses (the `readouts` of the
+// card's. A runner with a card number and no readout is still out (Active)
+// while the race runs, or Inactive before the start time the event gives
+// (WithoutReadoutStatus, against `prepared`); once the race is closed
+// (`raceClosedAt`) or the list is made `final`, DidNotStart. The rows not placed follow the placed
+// ones, by status, then by name. Left out: readouts of cards no runner uses (the `readouts` of the
 // event list them), and Foot-O runners without a course.
 ResultList BuildResultList(const ResultSource& source, const QDateTime& prepared);
+
+// How many rows of the list have the status (Active: the runners still out).
+int CountRows(const ResultList& list, ResultStatus status);
 
 } // namespace kavro::client

@@ -26,12 +26,16 @@ int StatusOrder(ResultStatus status) {
         return 3;
     case ResultStatus::DidNotFinish:
         return 4;
-    case ResultStatus::DidNotStart:
+    case ResultStatus::Active:
         return 5;
-    case ResultStatus::NotCompeting:
+    case ResultStatus::Inactive:
         return 6;
+    case ResultStatus::DidNotStart:
+        return 7;
+    case ResultStatus::NotCompeting:
+        return 8;
     }
-    return 7;
+    return 9;
 }
 
 bool NameBefore(const ResultListRow& a, const ResultListRow& b) {

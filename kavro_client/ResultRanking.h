@@ -11,7 +11,8 @@ namespace kavro::client {
 // Puts the rows in result order: the rows with status OK first, in
 // ascending order of `key`, equal keys sharing a place (1, 2, 2, 4) and
 // standing in name order; then the others, by status (MissingPunch,
-// OverTime, NotEvaluable, DidNotFinish, DidNotStart, NotCompeting), then by
+// OverTime, NotEvaluable, DidNotFinish, Active, Inactive, DidNotStart,
+// NotCompeting), then by
 // name, without a place.
 void PlaceRows(QList<ResultListRow>* rows, const std::function<qint64(const ResultListRow&)>& key);
 

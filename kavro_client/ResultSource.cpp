@@ -19,7 +19,8 @@ bool ReadCardSide(CardStore& cards, int version, ResultSource* out, QString* err
            cards.ReadScoreResults(&out->scoreResults, error) &&
            cards.ReadCourses(&out->courses, error) &&
            cards.ReadRunnerCourses(&out->runnerCourses, error) &&
-           cards.ReadScoreSide(version >= kRunnerStartsSchemaVersion, &out->scoreSide, error);
+           cards.ReadScoreSide(version >= kRunnerStartsSchemaVersion, &out->scoreSide, error) &&
+           cards.ReadRaceClosed(version, &out->raceClosedAt, error);
 }
 
 } // namespace

@@ -22,6 +22,10 @@ struct ResultSource {
     QList<CourseRow> courses;           // Foot-O, by name
     QHash<int, QString> runnerCourses;  // runner number -> course name
     ScoreSide scoreSide;                // score course, manual values, start times
+    // When the officials closed the race; empty while it runs.
+    QString raceClosedAt;
+    // The list counts as closed whatever the event says (results --final).
+    bool final = false;
 
     // A Score-O event has a score course (or Score-O results) and no Foot-O
     // course.

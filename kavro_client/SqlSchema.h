@@ -30,6 +30,8 @@ inline constexpr int kFileKeysSchemaVersion = 4;
 // The version that added the family and given names of runners and the ids
 // of IOF lists (runners and relay teams).
 inline constexpr int kNameRolesSchemaVersion = 5;
+// The version that added the officials' mark that the race is closed.
+inline constexpr int kRaceClosedSchemaVersion = 6;
 
 // The step to version 3 on either backend, with its type of date-time values.
 QStringList ScoreStartsStep(const QString& realType);
@@ -37,6 +39,8 @@ QStringList ScoreStartsStep(const QString& realType);
 QStringList FileKeysStep(const QString& blobType);
 // The step to version 5, the same on both backends.
 QStringList NameRolesStep();
+// The step to version 6, the same on both backends.
+QStringList RaceClosedStep();
 
 // The version the newest step leaves.
 int CurrentSchemaVersion();

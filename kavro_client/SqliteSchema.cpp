@@ -187,6 +187,15 @@ QStringList NameRolesStep() {
     };
 }
 
+// Version 6: when the officials closed the race (local time with its UTC
+// offset, ISO 8601), empty while it runs. Runners without a readout count as
+// still out until then, and as not started after.
+QStringList RaceClosedStep() {
+    return {
+        QStringLiteral("ALTER TABLE event ADD COLUMN race_closed TEXT NOT NULL DEFAULT ''"),
+    };
+}
+
 const QList<SchemaMigration>& SqliteMigrations() {
     static const QList<SchemaMigration> migrations = {
         {1, Version1()},
@@ -194,6 +203,7 @@ const QList<SchemaMigration>& SqliteMigrations() {
         {3, ScoreStartsStep(QStringLiteral("REAL"))},
         {4, FileKeysStep(QStringLiteral("BLOB"))},
         {kNameRolesSchemaVersion, NameRolesStep()},
+        {kRaceClosedSchemaVersion, RaceClosedStep()},
     };
     return migrations;
 }

@@ -78,6 +78,8 @@ inline const QString kStatusOverTime = QStringLiteral("RES_CTL_RESULT_STATUS_OVE
 inline const QString kStatusNotEvaluable = QStringLiteral("RES_CTL_RESULT_STATUS_NOT_EVALUABLE");
 inline const QString kStatusDidNotStart = QStringLiteral("RES_CTL_RESULT_STATUS_DID_NOT_START");
 inline const QString kStatusNotCompeting = QStringLiteral("RES_CTL_RESULT_STATUS_NOT_COMPETING");
+inline const QString kStatusActive = QStringLiteral("RES_CTL_RESULT_STATUS_ACTIVE");
+inline const QString kStatusInactive = QStringLiteral("RES_CTL_RESULT_STATUS_INACTIVE");
 
 // Dialogs without a connection.
 inline const QString kNotConnected = QStringLiteral("RES_CTL_NOT_CONNECTED");

@@ -84,6 +84,10 @@ QString ResultStatusText(kavro::ResultStatus status) {
         return ResourceText(texts::kStatusDidNotStart);
     case kavro::ResultStatus::NotCompeting:
         return ResourceText(texts::kStatusNotCompeting);
+    case kavro::ResultStatus::Active:
+        return ResourceText(texts::kStatusActive);
+    case kavro::ResultStatus::Inactive:
+        return ResourceText(texts::kStatusInactive);
     }
     return QString();
 }

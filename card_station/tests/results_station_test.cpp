@@ -103,6 +103,34 @@ TEST_F(ResultsStationTest, TheResultListFollowsTheReadoutsAsTheyAreStored) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return PlaceOf(*results, 2) == 1; }, 15000));
 }
 
+// Each connected row says how many of its runners are still out (a card
+// and no readout while the race runs), one fewer once a readout is stored;
+// a row that disconnects says nothing.
+TEST_F(ResultsStationTest, EachConnectedRowSaysHowManyAreStillOut) {
+    LoadTextResourceLines({QStringLiteral("RES_STATION_STILL_OUT\tout: %1")});
+    auto shown = [this](std::size_t k) {
+        return window_->lblStillOut[k]->isVisibleTo(window_.get());
+    };
+    for (std::size_t k = 1; k <= 2; ++k)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(k); }, 15000)) << k;
+    // Both runners of each event have a card and no readout.
+    EXPECT_EQ(window_->stillOut[1]->Shown(), 2);
+    EXPECT_EQ(window_->stillOut[2]->Shown(), 2);
+    EXPECT_EQ(window_->lblStillOut[2]->text(), QStringLiteral("out: 2"));
+    EXPECT_GT(window_->stillOut[1]->Shown(), 0);
+    window_->pnlScoreReader->GotCardData(Readout(0, 200));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window_->stillOut[2]->Shown() == 1; }, 15000));
+    EXPECT_EQ(window_->lblStillOut[2]->text(), QStringLiteral("out: 1"));
+    EXPECT_EQ(window_->stillOut[1]->Shown(), 2);
+
+    window_->Client2()->Disconnect();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->cmdDisconnect[2]->isEnabled(); }));
+    EXPECT_FALSE(shown(2));
+    EXPECT_EQ(window_->stillOut[2]->Shown(), -1);
+    EXPECT_TRUE(shown(1));
+    ResetTextResourcesForTest();
+}
+
 TEST_F(ResultsStationTest, CardsAreReadWhileTheResultListIsPrinted) {
     auto* reader = dynamic_cast<controls::SimpleCardReader*>(window_->comReader);
     ASSERT_TRUE(reader);

@@ -48,7 +48,8 @@ ResultList SampleScoreList() {
     const ResultStatus statuses[] = {ResultStatus::OK,           ResultStatus::OK,
                                      ResultStatus::MissingPunch, ResultStatus::DidNotFinish,
                                      ResultStatus::OverTime,     ResultStatus::NotEvaluable,
-                                     ResultStatus::DidNotStart,  ResultStatus::NotCompeting};
+                                     ResultStatus::DidNotStart,  ResultStatus::NotCompeting,
+                                     ResultStatus::Active,       ResultStatus::Inactive};
     int place = 0;
     for (ResultStatus status : statuses) {
         ResultListRow row;
@@ -352,6 +353,17 @@ TEST_P(StationLayout, TheEventChoiceIsWhole) {
     ExpectClearOfSiblings(window.cmdAskAgain);
     ExpectClearOfSiblings(window.lblTicketStatus);
     ExpectClearOfSiblings(window.lblPending);
+    // Both rows connected: how many are still out, clear of the event name
+    // and the buttons.
+    for (std::size_t k = 1; k <= 2; ++k) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.lblStillOut[k]->isVisible(); }, 15000));
+        EXPECT_TRUE(window.Shape1[k - 1]->geometry().contains(window.lblStillOut[k]->geometry()));
+        for (QWidget* other : QList<QWidget*>{window.lblEventName[k], window.lblNetwork[k],
+                                              window.cmdResults[k], window.lblMessage[k]})
+            EXPECT_FALSE(other->geometry().intersects(window.lblStillOut[k]->geometry()))
+                << Describe(other);
+    }
+    ExpectNothingClipped(&window);
     SaveScreenshot(&window, "station-ask-again-" + language + ".png");
     for (frmSelectEvent* dialog : window.OpenChoices())
         dialog->CloseWithOwner();

@@ -90,7 +90,7 @@ TEST_P(ResultListOutputTest, ResultListIsPreparedAwayFromTheWindowThread) {
         EXPECT_EQ(row.place, std::get<1>(expected[i])) << i;
         EXPECT_EQ(row.resultPoint, std::get<2>(expected[i])) << i;
     }
-    EXPECT_EQ(rows[4].status, ResultStatus::DidNotStart);
+    EXPECT_EQ(rows[4].status, ResultStatus::Active); // still out: the race runs
 
     // A second request replaces the list with the event as it is now.
     Register(1005, Values(5005, 1100, {31, 32}));

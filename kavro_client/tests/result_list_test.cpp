@@ -1,6 +1,7 @@
 // The result lists of the card events, made from the event's runners and
 // card side: ranks, ties, the runners who are not placed, and splits.
 
+#include "NumberText.h"
 #include "ResultListBuilder.h"
 #include "TestResultSource.h"
 
@@ -105,7 +106,7 @@ TEST_F(ScoreResultListTest, RanksByPointsThenTimeWithTiesSharingAPlace) {
                                   {"Ikeda", 6, S::OK, 1200, 30},
                                   {"Fujii", 0, S::NotEvaluable, -1, kNoNumber},
                                   {"Endo", 0, S::DidNotFinish, -1, kNoNumber},
-                                  {"Goto", 0, S::DidNotStart, -1, kNoNumber},
+                                  {"Goto", 0, S::Active, -1, kNoNumber}, // still out
                               });
 }
 
@@ -219,7 +220,7 @@ TEST_F(FootResultListTest, EachCoursePlacesByTimeAndListsTheOthersUnderTheirStat
                                   {"Gin", 5, S::OK, 1250, kNoNumber},
                                   {"Dan", 0, S::MissingPunch, 900, kNoNumber},
                                   {"Eto", 0, S::DidNotFinish, -1, kNoNumber},
-                                  {"Fuku", 0, S::DidNotStart, -1, kNoNumber},
+                                  {"Fuku", 0, S::Active, -1, kNoNumber}, // still out
                               });
     EXPECT_EQ(list.parts[1].name, QStringLiteral("B"));
     ExpectRows(list.parts[1], {{"Iwa", 1, S::OK, 800, kNoNumber}});
@@ -264,6 +265,59 @@ TEST_F(FootResultListTest, TimesOfTheEventReplaceMissingOrCorrectedCardTimes) {
     EXPECT_EQ(rows[1].name, QStringLiteral("Eto"));
     EXPECT_EQ(rows[1].runningSeconds, 950);
     EXPECT_EQ(rows[1].place, 2);
+}
+
+// A runner with a card and no readout: still out while the race runs (with
+// a start that has passed or none in the event), not started yet before the
+// start, and did not start once the race is closed or the list made final;
+// the same in Foot-O and Score-O, under the rows that have a readout.
+TEST(ResultListWithoutReadout, StillOutUntilTheRaceIsClosed) {
+    using S = ResultStatus;
+    const QDateTime now = DateTimeOfValue(At(3600)); // an hour after the first start
+    struct Case {
+        const char* what;
+        int startSeconds; // after kSourceStart; -1: no start in the event
+        bool closed;
+        bool final;
+        ResultStatus status;
+    };
+    const Case cases[] = {
+        {"started an hour ago", 0, false, false, S::Active},
+        {"starts in a minute", 3660, false, false, S::Inactive},
+        {"started this second", 3600, false, false, S::Active},
+        {"no start time", -1, false, false, S::Active},
+        {"race closed", 0, true, false, S::DidNotStart},
+        {"race closed before the start", 3660, true, false, S::DidNotStart},
+        {"made final", -1, false, true, S::DidNotStart},
+    };
+    for (const bool score : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(score ? "Score-O, " : "Foot-O, ") + c.what);
+            ResultSource source;
+            source.runners = {Runner(1, "Abe", 201), Runner(2, "Ban", 202), Runner(3, "Cho", 0)};
+            source.readouts = {Readout(1, 201, 1000, {{31, 200}})};
+            if (score) {
+                source.scoreSide.course.points = {{31, 10.0f}};
+            } else {
+                source.courses = {CourseRow{QStringLiteral("A"), {31}}};
+                for (int runner = 1; runner <= 3; ++runner)
+                    source.runnerCourses.insert(runner, QStringLiteral("A"));
+            }
+            if (c.startSeconds >= 0)
+                source.scoreSide.starts.insert(2, At(c.startSeconds));
+            if (c.closed)
+                source.raceClosedAt = QStringLiteral("2025-06-01T15:00:00+09:00");
+            source.final = c.final;
+            const ResultList list = BuildResultList(source, now);
+            EXPECT_EQ(list.closed, c.closed || c.final);
+            // Cho has no card: not in the list.
+            ExpectRows(list.parts[0], {{"Abe", 1, S::OK, 1000, score ? 10.0f : kNoNumber},
+                                       {"Ban", 0, c.status, -1, kNoNumber}});
+            const ResultListRow& ban = list.parts[0].rows[1];
+            EXPECT_EQ(ban.startTime, c.startSeconds >= 0 ? At(c.startSeconds) : kNoDateTime);
+            EXPECT_EQ(ban.readoutId, 0);
+        }
+    }
 }
 
 TEST(ResultListKind, ScoreCourseWithoutFootCoursesMakesAScoreList) {

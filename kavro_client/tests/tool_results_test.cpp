@@ -62,7 +62,7 @@ TEST_F(ToolResultsTest, DemoRaceGivesTheExpectedRanks) {
         {"12", "Hashimoto Nana", "OK", "60", "0", "2500"},
         {"13", "Abe Koharu", "OK", "40", "0", "1800"},
         {"", "Ikeda Sota", "DidNotFinish", "", "", ""},
-        {"", "Maeda Akari", "DidNotStart", "", "", ""},
+        {"", "Maeda Akari", "Active", "", "", ""}, // still out
     };
     ASSERT_EQ(score.size(), expectedScore.size() + 1);
     for (qsizetype i = 0; i < expectedScore.size(); ++i) {
@@ -82,7 +82,7 @@ TEST_F(ToolResultsTest, DemoRaceGivesTheExpectedRanks) {
         {"A", "5", "Inoue Haruto", "OK", "2880"},
         {"A", "", "Yamada Kaito", "MissingPunch", "2300"},
         {"A", "", "Yamaguchi Sora", "DidNotFinish", ""},
-        {"A", "", "Hayashi Riku", "DidNotStart", ""},
+        {"A", "", "Hayashi Riku", "Active", ""}, // still out
         {"B", "1", "Matsumoto Yuna", "OK", "1750"},
         {"B", "2", "Suzuki Ken", "OK", "1800"},
         {"B", "3", "Kobayashi Hana", "OK", "2000"},
@@ -97,6 +97,81 @@ TEST_F(ToolResultsTest, DemoRaceGivesTheExpectedRanks) {
         EXPECT_EQ(QStringList({row[0], row[1], row[2], row[6], row[8]}), expectedFoot[i])
             << row.join(u',').toStdString();
     }
+}
+
+// Runners with a card and no readout (Hayashi Riku in Foot-O, Maeda Akari
+// in Score-O) are still out until the race is closed, or in a list made
+// final; still-out lists them, and a readout stored for one takes them off.
+TEST_F(ToolResultsTest, RunnersWithoutAReadoutAreStillOutUntilTheRaceIsClosed) {
+    auto statusOf = [&](const QString& event, const QString& name, const QStringList& options) {
+        const ToolRun run = Tool(QStringList{QStringLiteral("results"), event,
+                                             QStringLiteral("--format"), QStringLiteral("csv")} +
+                                 options);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        const qsizetype status = lines.value(0).split(u',').indexOf(QStringLiteral("status"));
+        for (const QString& line : lines) {
+            const QStringList fields = line.split(u',');
+            if (fields.contains(name))
+                return fields.value(status);
+        }
+        return QStringLiteral("<missing>");
+    };
+    const QString hayashi = QStringLiteral("Hayashi Riku");
+    EXPECT_EQ(statusOf(foot_, hayashi, {}), QStringLiteral("Active"));
+    EXPECT_EQ(statusOf(foot_, hayashi, {QStringLiteral("--final")}), QStringLiteral("DidNotStart"));
+
+    ToolRun out = Tool({QStringLiteral("still-out"), foot_});
+    EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
+    EXPECT_EQ(out.out,
+              QStringLiteral("Still out: 1\n15\tHayashi Riku\tKyoto OLC\t1013\tA\t-\t-\n"));
+
+    // Closed: did not start everywhere; still-out names them with the close.
+    ToolRun close = Tool({QStringLiteral("close-race"), foot_});
+    ASSERT_EQ(close.exitCode, 0) << close.err.toStdString();
+    EXPECT_EQ(statusOf(foot_, hayashi, {}), QStringLiteral("DidNotStart"));
+    out = Tool({QStringLiteral("still-out"), foot_});
+    EXPECT_TRUE(out.out.startsWith(QStringLiteral("Still out: 1\n15\t"))) << out.out.toStdString();
+    EXPECT_TRUE(out.out.contains(QStringLiteral("The race was closed at")))
+        << out.out.toStdString();
+    const ToolRun iof =
+        Tool({QStringLiteral("results"), foot_, QStringLiteral("--format"), QStringLiteral("iof")});
+    EXPECT_FALSE(iof.out.contains(QStringLiteral("<Status>Active</Status>")));
+    close = Tool({QStringLiteral("close-race"), foot_, QStringLiteral("--reopen")});
+    ASSERT_EQ(close.exitCode, 0) << close.err.toStdString();
+    EXPECT_EQ(statusOf(foot_, hayashi, {}), QStringLiteral("Active"));
+
+    // Maeda Akari's readout comes in: nobody is out any more.
+    const ToolRun stored = Tool({QStringLiteral("store-readout"), score_, QStringLiteral("0"),
+                                 QStringLiteral("2013"), QStringLiteral("10:00:00"),
+                                 QStringLiteral("10:40:00"), QStringLiteral("37@10:20:00")});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    EXPECT_EQ(stored.out, QStringLiteral("Stored the readout of card 2013 for runner 25.\n"));
+    EXPECT_EQ(statusOf(score_, QStringLiteral("Maeda Akari"), {}), QStringLiteral("OK"));
+    out = Tool({QStringLiteral("still-out"), score_});
+    EXPECT_EQ(out.out, QStringLiteral("Still out: 0\n"));
+
+    // A runner with a start in the event: the time out; a start to come.
+    WriteText(QStringLiteral("starts.csv"),
+              QStringLiteral("number,name1,card,start\n40,Late Starter,4040,%1\n41,Early "
+                             "Bird,4141,%2\n")
+                  .arg(QDateTime::currentDateTime().addSecs(3600).toString(Qt::ISODate),
+                       QDateTime::currentDateTime().addSecs(-600).toString(Qt::ISODate))
+                  .toUtf8());
+    const ToolRun import =
+        Tool({QStringLiteral("import-runners"), score_, Path(QStringLiteral("starts.csv"))});
+    ASSERT_EQ(import.exitCode, 0) << import.err.toStdString();
+    EXPECT_EQ(statusOf(score_, QStringLiteral("Late Starter"), {}), QStringLiteral("Inactive"));
+    out = Tool({QStringLiteral("still-out"), score_});
+    const QStringList lines = out.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << out.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Still out: 1"));
+    const QStringList early = lines[1].split(u'\t');
+    ASSERT_EQ(early.size(), 6);
+    EXPECT_EQ(early[1], QStringLiteral("Early Bird"));
+    EXPECT_TRUE(early[5] == QStringLiteral("10:00") || early[5] == QStringLiteral("10:01"))
+        << early[5].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("Not started yet: 1"));
 }
 
 // What a PersonResult of an IOF ResultList says.
@@ -327,7 +402,7 @@ TEST_F(ToolResultsTest, WatchRewritesTheWholePageOnEveryNewResult) {
     ASSERT_TRUE(WaitFor([&] { return !content().isEmpty(); }, 20000))
         << watch.readAllStandardError().toStdString();
     EXPECT_TRUE(content().contains(QStringLiteral("http-equiv=\"refresh\"")));
-    EXPECT_TRUE(content().contains(QStringLiteral("Did not start")));
+    EXPECT_TRUE(content().contains(QStringLiteral("Still out")));
 
     // Every read while the results change finds a whole page.
     QString error;
@@ -348,7 +423,7 @@ TEST_F(ToolResultsTest, WatchRewritesTheWholePageOnEveryNewResult) {
             20000))
             << "round " << round;
     }
-    EXPECT_FALSE(content().contains(QStringLiteral("did not start")));
+    EXPECT_FALSE(content().contains(QStringLiteral("Still out")));
     // Nothing but the page is left beside it.
     EXPECT_EQ(QDir(Path(QString())).entryList({QStringLiteral("live.html*")}, QDir::Files),
               QStringList({QStringLiteral("live.html")}));

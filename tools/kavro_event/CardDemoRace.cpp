@@ -80,48 +80,50 @@ const QList<DemoReadout> kScoreReadouts = {
      {{31, 300}, {32, 700}, {33, 1200}, {34, 1800}, {35, 2400}, {36, 3000}, {37, 3400}}},
 };
 
-bool StoreFootReadout(client::CardStore& cards, const DemoReadout& demo, QString* error) {
-    const client::ReadoutValues values = ValuesOf(demo);
-    const auto course = cards.CourseOfRunner(demo.runner, error);
+} // namespace
+
+bool StoreFootReadout(client::CardStore& cards, const client::ReadoutValues& values, int runner,
+                      const QString& terminal, QString* error) {
+    const auto course = cards.CourseOfRunner(runner, error);
     if (!error->isEmpty())
         return false;
     double eventStart = kNoDateTime;
-    if (!cards.ReadRunnerStart(demo.runner, &eventStart, error))
+    if (!cards.ReadRunnerStart(runner, &eventStart, error))
         return false;
     const client::FootCard card{values.punches, client::CountingStart(values.startTime, eventStart),
                                 values.finishTime};
     const client::FootVerdict verdict = client::JudgeFoot(course.value_or(QList<int>()), card);
-    const client::FootResultRow result{0, values.cardNumber, demo.runner,
+    const client::FootResultRow result{0, values.cardNumber, runner,
                                        course ? client::FootStatusCode(verdict.status)
                                               : QStringLiteral("NO_COURSE"),
                                        verdict.runningSeconds};
-    return cards.RegisterFoot(values, kTerminal, result, error) != 0;
+    return cards.RegisterFoot(values, terminal, result, error) != 0;
 }
 
 bool StoreScoreReadout(client::CardStore& cards, const client::ScoreSide& side,
-                       const DemoReadout& demo, QString* error) {
+                       const client::ReadoutValues& values, int runner, const QString& terminal,
+                       QString* error) {
     client::ScoreRegistration registration;
-    registration.values = ValuesOf(demo);
-    registration.terminal = kTerminal;
+    registration.values = values;
+    registration.terminal = terminal;
     registration.addCardRead = true;
     client::ScoreInput input;
-    input.startTime = registration.values.startTime;
+    input.startTime =
+        client::CountingStart(values.startTime, side.starts.value(runner, kNoDateTime));
     input.finishTime = registration.values.finishTime;
     input.punches = registration.values.punches;
-    const client::ManualScore manual = side.manual.value(demo.runner);
+    const client::ManualScore manual = side.manual.value(runner);
     input.manualRawPoint = manual.rawPoint;
     input.manualAdjustPoint = manual.adjustPoint;
     const client::ScoreOutcome outcome = client::EvaluateScore(side.course, input);
     client::ScoreResultRow& result = registration.result;
-    result.runner = demo.runner;
+    result.runner = runner;
     result.finishTime = input.finishTime;
     result.rawPoint = outcome.rawPoint;
     result.adjustPoint = outcome.adjustPoint;
     result.resultText = outcome.resultText;
     return cards.RegisterScore(registration, error) == client::ScoreSave::Stored;
 }
-
-} // namespace
 
 QList<DemoRunner> DemoRaceFootRunners() {
     return {{6, "Kobayashi Hana", "Kyoto OLC", 1004},  {7, "Kato Ren", "Osaka OK", 1005},
@@ -141,7 +143,7 @@ QList<DemoRunner> DemoRaceScoreRunners() {
 
 bool StoreDemoFootRace(client::CardStore& cards, QString* error) {
     for (const DemoReadout& readout : kFootReadouts) {
-        if (!StoreFootReadout(cards, readout, error))
+        if (!StoreFootReadout(cards, ValuesOf(readout), readout.runner, kTerminal, error))
             return false;
     }
     return true;
@@ -152,7 +154,7 @@ bool StoreDemoScoreRace(client::CardStore& cards, QString* error) {
     if (!cards.ReadScoreSide(true, &side, error))
         return false;
     for (const DemoReadout& readout : kScoreReadouts) {
-        if (!StoreScoreReadout(cards, side, readout, error))
+        if (!StoreScoreReadout(cards, side, ValuesOf(readout), readout.runner, kTerminal, error))
             return false;
     }
     return true;

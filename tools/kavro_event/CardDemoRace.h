@@ -30,6 +30,15 @@ QList<DemoRunner> DemoRaceScoreRunners();
 // 12 and 18 (90 points in 43:00); 11, 16 and 24 are over the time limit, 20
 // has no finish and 25 did not start.
 bool StoreDemoFootRace(client::CardStore& cards, QString* error);
+
+// One readout of the runner stored as the station stores it: with its Foot-O
+// result checked against the runner's course, or its Score-O result
+// evaluated with the score course, the runner's start and manual values.
+bool StoreFootReadout(client::CardStore& cards, const client::ReadoutValues& values, int runner,
+                      const QString& terminal, QString* error);
+bool StoreScoreReadout(client::CardStore& cards, const client::ScoreSide& side,
+                       const client::ReadoutValues& values, int runner, const QString& terminal,
+                       QString* error);
 bool StoreDemoScoreRace(client::CardStore& cards, QString* error);
 
 } // namespace kavro::tool

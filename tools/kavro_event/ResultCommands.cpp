@@ -20,8 +20,8 @@ namespace kavro::tool {
 
 namespace {
 
-const QString kUsage =
-    QStringLiteral("results EVENT [--format text|csv|iof|html] [--output FILE] [--watch]");
+const QString kUsage = QStringLiteral(
+    "results EVENT [--format text|csv|iof|html] [--output FILE] [--watch] [--final]");
 // How often a page written with --watch reloads itself.
 constexpr int kPageRefreshSeconds = 15;
 
@@ -30,13 +30,15 @@ struct ResultsRequest {
     ResultFormat format = ResultFormat::Text;
     QString output; // empty: standard output
     bool watch = false;
+    bool final = false; // runners without a readout did not start, closed or not
 };
 
-bool ReadResults(client::SqlEventStore& store, ResultList* list, QString* error) {
+bool ReadResults(client::SqlEventStore& store, bool final, ResultList* list, QString* error) {
     client::CardStore cards(store.SharedConnection());
     client::ResultSource source;
     if (!client::ReadResultSource(store, cards, &source, error))
         return false;
+    source.final = final;
     *list = client::BuildResultList(source, QDateTime::currentDateTime());
     return true;
 }
@@ -60,7 +62,7 @@ int WriteOnce(const ResultsRequest& request) {
     if (!store)
         return exitCode;
     ResultList list;
-    if (!ReadResults(*store, &list, &error))
+    if (!ReadResults(*store, request.final, &list, &error))
         return Fail(kExitFailed, error);
     const QByteArray bytes = FormatResultList(list, request.format);
     if (request.output.isEmpty()) {
@@ -85,7 +87,7 @@ int Watch(const ResultsRequest& request) {
     return WatchEvent(request.event, [request, written = QByteArray(), first = true](
                                          client::SqlEventStore& store, QString* error) mutable {
         ResultList list;
-        if (!ReadResults(store, &list, error))
+        if (!ReadResults(store, request.final, &list, error))
             return false;
         const QByteArray content = ResultListCsv(list);
         if (!first && content == written)
@@ -116,7 +118,7 @@ int Results(const QStringList& words) {
     Arguments args;
     QString error;
     if (!ParseArguments(words, {QStringLiteral("format"), QStringLiteral("output")},
-                        {QStringLiteral("watch")}, 1, 1, &args, &error))
+                        {QStringLiteral("watch"), QStringLiteral("final")}, 1, 1, &args, &error))
         return UsageFail(kUsage, error);
     ResultsRequest request;
     request.event = args.positional[0];
@@ -132,6 +134,7 @@ int Results(const QStringList& words) {
     if (args.Has(QStringLiteral("output")) && request.output.isEmpty())
         return UsageFail(kUsage, QStringLiteral("--output needs a file name"));
     request.watch = args.Has(QStringLiteral("watch"));
+    request.final = args.Has(QStringLiteral("final"));
     if (request.watch && request.output.isEmpty())
         return UsageFail(kUsage, QStringLiteral("--watch needs --output"));
     if (const auto unreadable = UnreadableEventFile(request.event))
@@ -157,8 +160,11 @@ QList<Command> ResultCommands() {
              "Score-O: place, name, club, result points, raw points, adjustment and running "
              "time, ranked by points, then time; equal points and time share a place. Foot-O: "
              "per course, place, name, club and time. Runners with a missing punch, without a "
-             "finish, not evaluable, or with a card and no readout (did not start) follow "
-             "under their status. Readouts of cards no runner uses and Foot-O runners without "
+             "finish, not evaluable, or with a card and no readout follow under their status. "
+             "While the race runs a runner with a card and no readout is still out (IOF status "
+             "Active), or not started yet (Inactive) before the start time the event gives; "
+             "with --final, or once the race is closed (close-race), did not start. Readouts of "
+             "cards no runner uses and Foot-O runners without "
              "a course are not listed (see readouts).\n"
              "--format text (default): aligned columns per course; csv: one heading line and "
              "one line per runner, UTF-8, the status as IOF XML names it; iof: an IOF XML 3.0 "

@@ -62,6 +62,10 @@ QString StatusWords(ResultStatus status) {
         return QStringLiteral("did not start");
     case ResultStatus::NotCompeting:
         return QStringLiteral("not competing");
+    case ResultStatus::Active:
+        return QStringLiteral("still out");
+    case ResultStatus::Inactive:
+        return QStringLiteral("not started yet");
     }
     return QString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ResultList.h"
+#include "ResultListModel.h"
 
 #include <QByteArray>
 #include <QString>
@@ -50,5 +51,29 @@ QString TimeOrStatus(const ResultListRow& row);
 QString PartTitle(const ResultList& list, const ResultListPart& part, bool withControls);
 // When the list was prepared, "yyyy-MM-dd hh:mm:ss".
 QString PreparedText(const ResultList& list);
+
+// ---- the HTML page's pieces, shared with the live result service ----------------
+
+// The page's style sheet (a phone's width and up).
+QString ResultPageStyle();
+// A text in the program's language, or the English one where the language
+// files give none.
+QString TextOr(const QString& text, const char* english);
+// The status in the program's language (in English words where it has none).
+QString StatusText(ResultStatus status);
+// A table cell with its text escaped.
+QString Cell(const QString& text, const QString& cssClass = QString());
+// A column of an HTML table: its heading, the class of its cells ("wide"
+// ones go on narrow screens) and of its width.
+struct HtmlColumn {
+    controls::ResultColumn column;
+    const char* english;
+    const char* cssClass;
+    const char* colClass;
+};
+// A table's start up to its body, with the headings in the program's language.
+QString TableHead(const QList<HtmlColumn>& columns);
+// One part of the list (a course, or the Score-O part): its heading and table.
+QString ResultPartSection(const ResultList& list, const ResultListPart& part);
 
 } // namespace kavro::tool

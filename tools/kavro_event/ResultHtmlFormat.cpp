@@ -30,14 +30,20 @@ td.club{color:#444}
 @media (max-width:32rem){.wide{display:none}body{padding:0 .4rem 1rem}th,td{padding:.3rem .25rem}}
 )";
 
-QString Cell(const QString& text, const QString& cssClass = QString()) {
+QString TimeCell(const ResultListRow& row) {
+    if (row.status == ResultStatus::OK)
+        return Cell(RunningTimeText(row.runningSeconds), QStringLiteral("n"));
+    return Cell(StatusText(row.status), QStringLiteral("status"));
+}
+
+} // namespace
+
+QString Cell(const QString& text, const QString& cssClass) {
     const QString open = cssClass.isEmpty() ? QStringLiteral("<td>")
                                             : QStringLiteral("<td class=\"%1\">").arg(cssClass);
     return open + text.toHtmlEscaped() + QStringLiteral("</td>");
 }
 
-// A text in the program's language, or the English one where the language
-// files give none.
 QString TextOr(const QString& text, const char* english) {
     return text.isEmpty() ? QString::fromUtf8(english) : text;
 }
@@ -47,23 +53,14 @@ QString StatusText(ResultStatus status) {
     return text.isEmpty() ? StatusWords(status) : text;
 }
 
-QString TimeCell(const ResultListRow& row) {
-    if (row.status == ResultStatus::OK)
-        return Cell(RunningTimeText(row.runningSeconds), QStringLiteral("n"));
-    return Cell(StatusText(row.status), QStringLiteral("status"));
+QString ResultPageStyle() {
+    return QString::fromUtf8(kStyle);
 }
 
-struct Column {
-    controls::ResultColumn column;
-    const char* english;
-    const char* cssClass; // of the cells; "wide" ones go on narrow screens
-    const char* colClass; // of the column's width
-};
-
-QString Table(const QList<Column>& columns) {
+QString TableHead(const QList<HtmlColumn>& columns) {
     QString cols = QStringLiteral("<colgroup>");
     QString heads;
-    for (const Column& c : columns) {
+    for (const HtmlColumn& c : columns) {
         const QString css = QString::fromLatin1(c.cssClass);
         cols += QStringLiteral("<col class=\"%1\">")
                     .arg(QStringLiteral("%1 %2").arg(QLatin1String(c.colClass), css).trimmed());
@@ -76,12 +73,14 @@ QString Table(const QList<Column>& columns) {
            QStringLiteral("</tr></thead>\n<tbody>\n");
 }
 
+namespace {
+
 QString FootTable(const ResultListPart& part) {
     using controls::ResultColumn;
-    QString html = Table({{ResultColumn::Place, "#", "n", "place"},
-                          {ResultColumn::Name, "Name", "", "name"},
-                          {ResultColumn::Club, "Club", "wide", "club"},
-                          {ResultColumn::Time, "Time", "n", "time"}});
+    QString html = TableHead({{ResultColumn::Place, "#", "n", "place"},
+                              {ResultColumn::Name, "Name", "", "name"},
+                              {ResultColumn::Club, "Club", "wide", "club"},
+                              {ResultColumn::Time, "Time", "n", "time"}});
     for (const ResultListRow& row : part.rows)
         html += QStringLiteral("<tr>") + Cell(PlaceText(row), QStringLiteral("n")) +
                 Cell(row.name) + Cell(row.club, QStringLiteral("club wide")) + TimeCell(row) +
@@ -91,13 +90,13 @@ QString FootTable(const ResultListPart& part) {
 
 QString ScoreTable(const ResultListPart& part) {
     using controls::ResultColumn;
-    QString html = Table({{ResultColumn::Place, "#", "n", "place"},
-                          {ResultColumn::Name, "Name", "", "name"},
-                          {ResultColumn::Club, "Club", "wide", "club"},
-                          {ResultColumn::ResultPoints, "Points", "n", "points"},
-                          {ResultColumn::RawPoints, "Raw", "n wide", "points"},
-                          {ResultColumn::Adjustment, "Adjust", "n wide", "points"},
-                          {ResultColumn::Time, "Time", "n", "time"}});
+    QString html = TableHead({{ResultColumn::Place, "#", "n", "place"},
+                              {ResultColumn::Name, "Name", "", "name"},
+                              {ResultColumn::Club, "Club", "wide", "club"},
+                              {ResultColumn::ResultPoints, "Points", "n", "points"},
+                              {ResultColumn::RawPoints, "Raw", "n wide", "points"},
+                              {ResultColumn::Adjustment, "Adjust", "n wide", "points"},
+                              {ResultColumn::Time, "Time", "n", "time"}});
     for (const ResultListRow& row : part.rows)
         html += QStringLiteral("<tr>") + Cell(PlaceText(row), QStringLiteral("n")) +
                 Cell(row.name) + Cell(row.club, QStringLiteral("club wide")) +
@@ -109,6 +108,11 @@ QString ScoreTable(const ResultListPart& part) {
 }
 
 } // namespace
+
+QString ResultPartSection(const ResultList& list, const ResultListPart& part) {
+    return QStringLiteral("<h2>%1</h2>\n").arg(PartTitle(list, part, true).toHtmlEscaped()) +
+           (list.kind == ResultList::Kind::Score ? ScoreTable(part) : FootTable(part));
+}
 
 QByteArray ResultListHtml(const ResultList& list, int refreshSeconds) {
     const QString title = QStringLiteral("%1 - results").arg(list.eventName).toHtmlEscaped();
@@ -122,14 +126,12 @@ QByteArray ResultListHtml(const ResultList& list, int refreshSeconds) {
         html +=
             QStringLiteral("<meta http-equiv=\"refresh\" content=\"%1\">\n").arg(refreshSeconds);
     html += QStringLiteral("<title>%1</title>\n<style>\n%2</style>\n</head>\n<body>\n")
-                .arg(title, QString::fromUtf8(kStyle));
+                .arg(title, ResultPageStyle());
     html += QStringLiteral("<h1>%1</h1>\n<p class=\"prepared\">Prepared %2</p>\n")
                 .arg(list.eventName.toHtmlEscaped(), PreparedText(list));
     for (const ResultListPart& part : list.parts) {
-        html += QStringLiteral("<section>\n<h2>%1</h2>\n")
-                    .arg(PartTitle(list, part, true).toHtmlEscaped());
-        html += list.kind == ResultList::Kind::Score ? ScoreTable(part) : FootTable(part);
-        html += QStringLiteral("</section>\n");
+        html += QStringLiteral("<section>\n") + ResultPartSection(list, part) +
+                QStringLiteral("</section>\n");
     }
     html += QStringLiteral("</body>\n</html>\n");
     return html.toUtf8();
