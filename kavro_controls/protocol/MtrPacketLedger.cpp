@@ -31,7 +31,10 @@ void MtrPacketLedger::Damaged(const Damage& damage) {
         Want(*expected_, damage.cardNumber);
         ++*expected_;
     } else if (damage.packet) {
+        // Before any good message its own number is all there is; the next
+        // new message follows it, also while this one is fetched again.
         Want(*damage.packet, damage.cardNumber);
+        expected_ = *damage.packet + 1;
     } else {
         ++unplaced_; // placed before the next good message
     }

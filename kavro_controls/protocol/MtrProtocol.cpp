@@ -21,6 +21,15 @@ bool StartsWithPreamble(const FrameBuffer& buffer) {
     return true;
 }
 
+// Where a card message starts within `bytes` after their first byte: the
+// preamble, the card message's size byte and 'M'; 0 when none does.
+qsizetype NextCardMessageStart(QByteArrayView bytes) {
+    static const QByteArray start = QByteArray(kMtrPreamble, static_cast<char>(kPreambleByte)) +
+                                    static_cast<char>(kMtrCardSizeByte) + 'M';
+    const qsizetype at = bytes.sliced(1).indexOf(QByteArrayView(start));
+    return at < 0 ? 0 : at + 1;
+}
+
 quint8 Sum(QByteArrayView bytes) {
     quint8 sum = 0;
     for (char byte : bytes)
@@ -79,6 +88,13 @@ QList<MtrMessage> MtrMessageReader::Feed(QByteArrayView bytes, qint64 nowMs) {
         const bool sumOk = Sum(view.first(kMtrChecksumAt)) == ByteAt(view, kMtrChecksumAt);
         const bool cardOk = Sum(view.sliced(kMtrCardAt, kCardHeaderSize)) == 0;
         if (!sumOk || !cardOk) {
+            // A card message that starts inside this one: this one was cut
+            // there, and the next is read from its own start.
+            if (const qsizetype next = NextCardMessageStart(view); next > 0) {
+                if (buffer_.DropCut(next))
+                    messages.append({candidate.left(next), true});
+                continue;
+            }
             if (buffer_.DropCorrupt(kMtrCardMessageSize))
                 messages.append({candidate, true});
             continue;

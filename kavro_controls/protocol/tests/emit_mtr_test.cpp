@@ -204,6 +204,11 @@ TEST(MtrPacketLedgerTest, DamagedMessageDuringAFetch) {
     EXPECT_TRUE(ledger.AnswersFetch({6, 77}, 6));
     EXPECT_TRUE(ledger.AnswersFetch({}, 6));
     EXPECT_FALSE(ledger.AnswersFetch({7, 78}, 6)) << "the next new message";
+
+    MtrPacketLedger first; // no good message yet
+    first.Damaged({3, 77});
+    EXPECT_TRUE(first.AnswersFetch({3, 77}, 3));
+    EXPECT_FALSE(first.AnswersFetch({4, 78}, 3)) << "the next new message";
 }
 
 // The events of an MTR4 as text: "read N", "retry N P", "failed N P"
