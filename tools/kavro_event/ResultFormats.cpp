@@ -79,10 +79,11 @@ QString TimeOrStatus(const ResultListRow& row) {
                                           : StatusWords(row.status);
 }
 
-QString PartTitle(const ResultList& list, const ResultListPart& part, bool withControls) {
+QString PartTitle(const ResultList& list, const ResultListPart& part, bool withControls,
+                  const QString& coursePattern) {
     if (list.kind == ResultList::Kind::Score)
         return QStringLiteral("Score-O");
-    QString title = QStringLiteral("Course %1").arg(part.name);
+    QString title = QString(coursePattern).replace(QStringLiteral("%1"), part.name);
     if (withControls && !part.controls.isEmpty()) {
         QStringList codes;
         for (int code : part.controls)

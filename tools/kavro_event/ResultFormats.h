@@ -47,8 +47,10 @@ QString PlaceText(const ResultListRow& row);
 // status in words.
 QString TimeOrStatus(const ResultListRow& row);
 // The heading of a part: "Course A" (with its controls when `withControls`),
-// or "Score-O" for the one part of a Score-O list.
-QString PartTitle(const ResultList& list, const ResultListPart& part, bool withControls);
+// or "Score-O" for the one part of a Score-O list. `coursePattern` words a
+// course, its name as %1.
+QString PartTitle(const ResultList& list, const ResultListPart& part, bool withControls,
+                  const QString& coursePattern = QStringLiteral("Course %1"));
 // When the list was prepared, "yyyy-MM-dd hh:mm:ss".
 QString PreparedText(const ResultList& list);
 

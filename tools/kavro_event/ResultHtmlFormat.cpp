@@ -4,7 +4,9 @@
 #include "ResultFormats.h"
 
 #include "CommonSettings.h"
+#include "ControlTexts.h"
 #include "ResultListModel.h"
+#include "TextResources.h"
 
 namespace kavro::tool {
 
@@ -109,13 +111,30 @@ QString ScoreTable(const ResultListPart& part) {
 
 } // namespace
 
+namespace {
+
+// A text of the programs' language; `fallback` where the language files
+// hold none.
+QString LanguageText(const QString& key, const QString& fallback) {
+    const QString text = ResourceText(key);
+    return text.isEmpty() ? fallback : text;
+}
+
+} // namespace
+
 QString ResultPartSection(const ResultList& list, const ResultListPart& part) {
-    return QStringLiteral("<h2>%1</h2>\n").arg(PartTitle(list, part, true).toHtmlEscaped()) +
+    const QString course =
+        LanguageText(controls::texts::kResultsCourse, QStringLiteral("Course %1"));
+    return QStringLiteral("<h2>%1</h2>\n")
+               .arg(PartTitle(list, part, true, course).toHtmlEscaped()) +
            (list.kind == ResultList::Kind::Score ? ScoreTable(part) : FootTable(part));
 }
 
 QByteArray ResultListHtml(const ResultList& list, int refreshSeconds) {
-    const QString title = QStringLiteral("%1 - results").arg(list.eventName).toHtmlEscaped();
+    const QString title = QStringLiteral("%1 - %2")
+                              .arg(list.eventName, LanguageText(controls::texts::kResultsTitle,
+                                                                QStringLiteral("results")))
+                              .toHtmlEscaped();
     const QString language = CurrentLanguage().isEmpty() ? QStringLiteral("en") : CurrentLanguage();
     QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n"
                                   "<meta charset=\"utf-8\">\n"

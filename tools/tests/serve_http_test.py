@@ -242,10 +242,10 @@ def main():
             page = request(root + "/events/foot/")[2].decode()
             check('<html lang="ja">' in page, "the page's language")
             for text in ("最新の読み取り", "未帰還: 1人", "<th>氏名</th>", "スプリット", "自動スクロール",
-                         "途中棄権"):
+                         "途中棄権", "コース A"):
                 check(text in page, "the page says " + text)
-            check("Latest readouts" not in page and "Did not finish" not in page,
-                  "no English text on the Japanese page")
+            check("Latest readouts" not in page and "Did not finish" not in page and
+                  "Course A" not in page, "no English text on the Japanese page")
         finally:
             server.terminate()
             server.wait(10)
