@@ -255,8 +255,41 @@ private:
     static std::uint32_t HashOf(QStringView key) {
         return static_cast<std::uint32_t>(FoldedHash(key));
     }
+    // Keys equal without regard to letter case. The same text, texts equal
+    // character by character and texts that differ in ASCII characters are
+    // told apart here; only a difference in other characters needs the full
+    // case-folding comparison.
     static bool SameKey(const QString& stored, QStringView key) {
+        const qsizetype size = stored.size();
+        const QChar* a = stored.constData();
+        const QChar* b = key.data();
+        if (size != key.size()) {
+            if (IsAscii(QStringView(stored)) && IsAscii(key))
+                return false;
+        } else if (a == b) {
+            return true;
+        } else {
+            qsizetype i = 0;
+            for (; i < size; ++i) {
+                const char16_t x = a[i].unicode();
+                const char16_t y = b[i].unicode();
+                if (x == y)
+                    continue;
+                if (x >= 0x80 || y >= 0x80)
+                    break;
+                if (AsciiLower(x) != AsciiLower(y))
+                    return false;
+            }
+            if (i == size)
+                return true;
+        }
         return QStringView(stored).compare(key, Qt::CaseInsensitive) == 0;
+    }
+    static char16_t AsciiLower(char16_t c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    static bool IsAscii(QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
     }
 
     bool indexed() const { return !index_.empty(); }
@@ -268,8 +301,7 @@ private:
         if (indexed())
             return findSlot(key, HashOf(key));
         for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].value && !slots_[i].key.isEmpty() &&
-                QStringView(slots_[i].key).compare(key, Qt::CaseInsensitive) == 0)
+            if (slots_[i].value && !slots_[i].key.isEmpty() && SameKey(slots_[i].key, key))
                 return i;
         return std::nullopt;
     }

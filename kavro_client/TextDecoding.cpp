@@ -37,6 +37,32 @@ QStringList SplitLines(const QString& text) {
     return lines;
 }
 
+// The lines of bytes that DecodeAnsi surely reads as UTF-8, each decoded by
+// itself: the same lines as decoding the whole text and splitting it, without
+// a copy of the whole text beside them.
+QStringList SplitUtf8Lines(QByteArrayView bytes) {
+    QStringList lines;
+    if (bytes.isEmpty())
+        return lines;
+    lines.reserve(bytes.count('\n') + 1);
+    qsizetype begin = 0;
+    while (begin <= bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', begin);
+        if (end < 0) {
+            // The part after the last line break; none when the text ends with one.
+            if (begin == bytes.size())
+                break;
+            end = bytes.size();
+        }
+        QByteArrayView line = bytes.sliced(begin, end - begin);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.append(QString::fromUtf8(line));
+        begin = end + 1;
+    }
+    return lines;
+}
+
 } // namespace
 
 bool DecodeFileText(const QByteArray& bytes, QString* text, QString* error) {
@@ -52,6 +78,11 @@ bool DecodeFileLines(const QByteArray& bytes, QStringList* lines, QString* error
 
 bool DecodeFileLines(QByteArray&& bytes, QStringList* lines, QString* error) {
     lines->clear();
+    if (!DetectByteOrderMark(bytes) && SurelyReadAsUtf8(bytes)) {
+        *lines = SplitUtf8Lines(bytes);
+        bytes = QByteArray();
+        return true;
+    }
     QString text;
     const bool decoded = DecodeFileText(bytes, &text, error);
     bytes = QByteArray();

@@ -89,6 +89,12 @@ public:
     // a later entry stands later in its table.
     std::uint64_t UseSequence() const { return mUseSequence; }
     void SetUseSequence(std::uint64_t sequence) { mUseSequence = sequence; }
+    // Kept by the entry store: the use table (0, 1 or 2) that lists the
+    // entry, -1 for none, and whether the entry moved since it was listed.
+    int ListedUseTable() const { return mListedUseTable; }
+    void SetListedUseTable(int table) { mListedUseTable = static_cast<std::int8_t>(table); }
+    bool UseMovePending() const { return mUseMovePending; }
+    void SetUseMovePending(bool pending) { mUseMovePending = pending; }
 
 private:
     enum TextField {
@@ -116,6 +122,8 @@ private:
     std::int32_t mAge = 0;
     std::int32_t mCardNumber = 0;
     std::uint64_t mUseSequence = 0;
+    std::int8_t mListedUseTable = -1;
+    bool mUseMovePending = false;
     QString mLine;
     std::shared_ptr<const EntryListLayout> mLayout;
     std::unique_ptr<OwnedTexts> mOwnedTexts;                       // once a text setter ran

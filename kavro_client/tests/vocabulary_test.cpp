@@ -129,6 +129,10 @@ TEST(DecodeFileLinesTest, EncodingsAndLineEnds) {
         {QByteArray("a\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
         {QByteArray("a\r\n\r\n"), {QStringLiteral("a"), QString()}},
         {QByteArray("a\rb\n"), {QStringLiteral("a\rb")}}, // a bare CR stays inside its line
+        {QByteArray("\n"), {QString()}},
+        {QByteArray("\n\r"), {QString(), QString()}},
+        {japanese.toUtf8(), {QStringLiteral("番号,氏名"), QStringLiteral("1,佐藤")}},
+        {QByteArray("x\xEF\xBF\xBEy\n"), {QStringLiteral("x\uFFFEy")}}, // not surely UTF-8
         {QByteArray("\xEF\xBB\xBF") + japanese.toUtf8(),
          {QStringLiteral("番号,氏名"), QStringLiteral("1,佐藤")}},
         {QByteArray("\xFF\xFE") + QByteArray(utf16.encode(japanese)),
