@@ -216,10 +216,21 @@ bool SqlEventStore::ReadRecords(qint64 afterSequence, const QString& className,
                   {afterSequence, className}, error);
     if (!q)
         return false;
+    // Records in a row mostly share their class, command, terminal and time
+    // (a command file is one commit): those texts are kept once.
+    ExtraRecordRow previous;
+    const auto shared = [](QString value, QString& last) {
+        if (value == last)
+            return last;
+        last = value;
+        return value;
+    };
     while (q->next()) {
-        out->append(ExtraRecordRow{q->value(0).toLongLong(), q->value(1).toString(),
-                                   q->value(2).toString(), q->value(3).toString(),
-                                   q->value(4).toString(), q->value(5).toString()});
+        out->append(ExtraRecordRow{
+            q->value(0).toLongLong(), shared(q->value(1).toString(), previous.className),
+            shared(q->value(2).toString(), previous.command), q->value(3).toString(),
+            shared(q->value(4).toString(), previous.terminal),
+            shared(q->value(5).toString(), previous.time)});
     }
     q->finish();
     return true;
