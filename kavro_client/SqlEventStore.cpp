@@ -206,14 +206,25 @@ bool SqlEventStore::ReadFlagFields(char set, QStringList* names, QString* error)
 
 bool SqlEventStore::ReadRecords(qint64 afterSequence, const QString& className,
                                 QList<ExtraRecordRow>* out, QString* error) {
-    QSqlQuery* q =
-        className.isEmpty()
-            ? Run(QStringLiteral("SELECT seq, class, command, data, terminal, time "
-                                 "FROM extra_records WHERE seq > ? ORDER BY seq"),
-                  {afterSequence}, error)
-            : Run(QStringLiteral("SELECT seq, class, command, data, terminal, time "
-                                 "FROM extra_records WHERE seq > ? AND class = ? ORDER BY seq"),
-                  {afterSequence, className}, error);
+    return ReadRecordPage(afterSequence, className, -1, out, error);
+}
+
+// -1 for no limit.
+bool SqlEventStore::ReadRecordPage(qint64 afterSequence, const QString& className, int limit,
+                                   QList<ExtraRecordRow>* out, QString* error) {
+    const QString columns = QStringLiteral("SELECT seq, class, command, data, terminal, time "
+                                           "FROM extra_records WHERE seq > ?");
+    const QString page =
+        limit >= 0 ? QStringLiteral(" ORDER BY seq LIMIT ?") : QStringLiteral(" ORDER BY seq");
+    QList<QVariant> values{afterSequence};
+    QString sql = columns;
+    if (!className.isEmpty()) {
+        sql += QStringLiteral(" AND class = ?");
+        values.append(className);
+    }
+    if (limit >= 0)
+        values.append(limit);
+    QSqlQuery* q = connection_->Run(sql + page, values, error);
     if (!q)
         return false;
     // Records in a row mostly share their class, command, terminal and time

@@ -45,6 +45,11 @@ public:
 
     bool Commit(const QList<StoreChange>& changes, const QString& terminal,
                 const QDateTime& timeUtc, QString* error) override;
+    // Each change is stored as it is handed over, within the one transaction.
+    bool CommitEach(const ChangeProducer& produce, const QString& terminal,
+                    const QDateTime& timeUtc, QString* error) override;
+    bool ReadRecordPage(qint64 afterSequence, const QString& className, int limit,
+                        QList<ExtraRecordRow>* out, QString* error) override;
     bool AppendLog(const QList<LogRow>& lines, QString* error) override {
         return AppendLog(lines, nullptr, error);
     }
