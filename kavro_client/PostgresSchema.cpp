@@ -139,6 +139,7 @@ const QList<SchemaMigration>& PostgresMigrations() {
         {4, FileKeysStep(QStringLiteral("BYTEA")) +
                 QStringList{QStringLiteral(
                     "ALTER TABLE extra_files ALTER COLUMN content SET STORAGE EXTERNAL")}},
+        {5, CardChangesStep(QStringLiteral("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"))},
     };
     return migrations;
 }

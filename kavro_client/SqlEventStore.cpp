@@ -143,6 +143,21 @@ bool SqlEventStore::ReadCommitted(ChangeSet* out, QString* error) {
     return connection_->Finish(ok, error);
 }
 
+bool SqlEventStore::ReadRunnersSince(qint64 sinceRevision, qint64* revision, QString* eventName,
+                                     QList<RunnerRow>* out, QString* error) {
+    QSqlQuery* q = Run(QStringLiteral("SELECT revision, name FROM event WHERE id = 1"), {}, error);
+    if (!q)
+        return false;
+    if (!q->next()) {
+        *error = HoldsNoEvent();
+        return false;
+    }
+    *revision = q->value(0).toLongLong();
+    *eventName = q->value(1).toString();
+    q->finish();
+    return *revision <= sinceRevision || ReadRunners(sinceRevision, out, error);
+}
+
 bool SqlEventStore::ReadRunners(qint64 sinceRevision, QList<RunnerRow>* out, QString* error) {
     QSqlQuery* q = Run(QStringLiteral("SELECT %1 FROM runners WHERE revision > ? ORDER BY number")
                            .arg(kRunnerColumns),

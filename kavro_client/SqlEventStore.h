@@ -71,6 +71,11 @@ public:
     bool ReadAllRunners(QList<RunnerRow>* out, QString* error) {
         return ReadRunners(0, out, error);
     }
+    // Within the caller's read: the event's revision and name, and the
+    // runners that changed after `sinceRevision` (none when the revision is
+    // that one), by number.
+    bool ReadRunnersSince(qint64 sinceRevision, qint64* revision, QString* eventName,
+                          QList<RunnerRow>* out, QString* error);
 
 private:
     explicit SqlEventStore(std::unique_ptr<SqlConnection> connection);

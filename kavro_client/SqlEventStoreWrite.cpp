@@ -3,6 +3,7 @@
 
 #include "SqlEventStore.h"
 
+#include "CardStore.h"
 #include "KeyNumbers.h"
 
 #include <QSqlQuery>
@@ -265,7 +266,8 @@ bool SqlEventStore::ImportStart(const RunnerStartRow& start, QString* error) {
     return Run(QStringLiteral("INSERT INTO runner_starts (runner, start_time) VALUES (?, ?)"
                               " ON CONFLICT (runner) DO UPDATE SET"
                               " start_time = excluded.start_time"),
-               {start.runner, start.startTime}, error) != nullptr;
+               {start.runner, start.startTime}, error) != nullptr &&
+           CardStore::NoteChange(*connection_, CardChange::Kind::RunnerStart, start.runner, error);
 }
 
 bool SqlEventStore::Import(const QList<TeamRow>& teams, const QList<RunnerRow>& runners,

@@ -27,11 +27,15 @@ inline constexpr int kCardSchemaVersion = 2;
 inline constexpr int kRunnerStartsSchemaVersion = 3;
 // The version that added the key numbers of attached files (file_keys).
 inline constexpr int kFileKeysSchemaVersion = 4;
+// The version that added the card side's changes (card_changes).
+inline constexpr int kCardChangesSchemaVersion = 5;
 
 // The step to version 3 on either backend, with its type of date-time values.
 QStringList ScoreStartsStep(const QString& realType);
 // The step to version 4 on either backend, with its type of binary values.
 QStringList FileKeysStep(const QString& blobType);
+// The step to version 5 on either backend, with its sequence column.
+QStringList CardChangesStep(const QString& sequenceColumn);
 
 // The version the newest step leaves.
 int CurrentSchemaVersion();
