@@ -21,6 +21,9 @@ using namespace kavro::client;
 constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kStart = 46000.0 + 10.0 / 24.0;
 const QString kTerminal = QStringLiteral("BENCH-STATION");
+// Raised whenever what the events hold, or the schema they are built at,
+// changes.
+constexpr const char* kFixtureVersion = "2";
 
 [[noreturn]] void Stop(const QString& message) {
     std::fprintf(stderr, "Score-O event fixture: %s\n", qPrintable(message));
@@ -107,7 +110,7 @@ QString ScoreEventPath(int runners) {
     const QString stamp = path + QStringLiteral(".version");
     QFile version(stamp);
     if (QFile::exists(path) && version.open(QIODevice::ReadOnly) &&
-        version.readAll().trimmed() == "1")
+        version.readAll().trimmed() == kFixtureVersion)
         return path;
     version.close();
     std::fprintf(stderr, "Score-O event fixture: building %s (once)\n", qPrintable(path));
@@ -119,7 +122,8 @@ QString ScoreEventPath(int runners) {
     Fill(building, runners);
     if (!QFile::rename(building, path))
         Stop(QStringLiteral("cannot move %1 to %2").arg(building, path));
-    if (!version.open(QIODevice::WriteOnly | QIODevice::Truncate) || version.write("1\n") != 2)
+    if (!version.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        version.write(QByteArray(kFixtureVersion) + "\n") < 0)
         Stop(QStringLiteral("cannot write %1").arg(stamp));
     return path;
 }

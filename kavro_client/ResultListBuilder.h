@@ -1,9 +1,14 @@
 #pragma once
 
+#include "ResultIndex.h"
 #include "ResultList.h"
+#include "ResultRanking.h"
 #include "ResultSource.h"
 
 #include <QDateTime>
+
+#include <optional>
+#include <utility>
 
 namespace kavro::client {
 
@@ -33,5 +38,16 @@ namespace kavro::client {
 // by name. Left out: readouts of cards no runner uses (the `readouts` of the
 // event list them), and Foot-O runners without a course.
 ResultList BuildResultList(const ResultSource& source, const QDateTime& prepared);
+// The same from the source's index.
+ResultList BuildResultList(const ResultIndex& index, const QDateTime& prepared);
+
+// The pieces of the list, for one that is kept current runner by runner:
+// the parts without rows (Score-O: one; Foot-O: one per course, in the
+// order of the courses), the row of one runner with the part it goes in
+// (nothing when the runner has none), and how the rows are ranked.
+QList<ResultListPart> EmptyResultParts(const ResultIndex& index);
+std::optional<std::pair<qsizetype, ResultListRow>> RunnerResultRow(const ResultIndex& index,
+                                                                   int runner);
+RankKey RankKeyOf(const ResultIndex& index);
 
 } // namespace kavro::client

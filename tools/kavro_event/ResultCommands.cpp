@@ -4,13 +4,17 @@
 #include "CardStore.h"
 #include "CommonSettings.h"
 #include "EventWatch.h"
+#include "LiveResultList.h"
 #include "ResultFormats.h"
 #include "ResultListBuilder.h"
 #include "TextResources.h"
 #include "ToolSupport.h"
 
 #include "WholeFile.h"
+
 #include <QDateTime>
+
+#include <memory>
 
 #include <cerrno>
 #include <cstdio>
@@ -79,14 +83,19 @@ int WriteOnce(const ResultsRequest& request) {
 
 // Rewrites the file whenever the list changes; the first list that cannot
 // be written ends the command, a later one is reported and tried again with
-// the next change.
+// the next change. The list is kept current from what each commit changed
+// (LiveResultList): a commit that touches no result is passed over.
 int Watch(const ResultsRequest& request) {
     // `written`: the list last written, in a form without time stamps.
-    return WatchEvent(request.event, [request, written = QByteArray(), first = true](
+    auto live = std::make_shared<client::LiveResultList>();
+    return WatchEvent(request.event, [request, live, written = QByteArray(), first = true](
                                          client::SqlEventStore& store, QString* error) mutable {
-        ResultList list;
-        if (!ReadResults(store, &list, error))
+        client::CardStore cards(store.SharedConnection());
+        if (!live->Read(store, cards, error))
             return false;
+        if (!first && !live->Changed())
+            return true;
+        const ResultList& list = live->List();
         const QByteArray content = ResultListCsv(list);
         if (!first && content == written)
             return true;
