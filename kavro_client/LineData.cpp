@@ -85,9 +85,12 @@ QString CommandRefusal(const QString& className, const QString& command, const Q
 // (what splitting at the separators and joining with commas gives).
 QString RecordLineData(const ExtraRecordRow& record) {
     const QString sequence = QString::number(record.sequence);
+    const QStringView separator = kWordSeparator;
+    const qsizetype words = record.data.isEmpty() ? 0 : record.data.count(separator) + 1;
     QString line;
     line.reserve(sequence.size() + record.terminal.size() + record.time.size() +
-                 record.command.size() + record.data.size() + 4);
+                 record.command.size() + 3 +
+                 (words == 0 ? 0 : record.data.size() - (separator.size() - 1) * (words - 1) + 1));
     line += sequence;
     line += u',';
     const qsizetype terminal = line.size();
@@ -103,7 +106,6 @@ QString RecordLineData(const ExtraRecordRow& record) {
         return line;
     line += u',';
     const QStringView data(record.data);
-    const QStringView separator = kWordSeparator;
     for (qsizetype from = 0;;) {
         const qsizetype at = data.indexOf(separator, from);
         if (at < 0) {

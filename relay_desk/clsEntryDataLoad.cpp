@@ -112,11 +112,13 @@ bool clsEntryData::LoadSlice(int lineBudget) {
         entry->SetCardNumber(EntryListLayout::NumberOf(field(job.cardColumn)));
         if (entry->EntryNumber() == 0) {
             mDataErrorList.append(WrongEntryNumberMessage(job.next));
-        } else if (!mEntryTable.Add(entry, entry->ObjectId())) {
+        } else if (mEntryNumbers.Find(entry->EntryNumber())) {
+            // Its object id, "ENTRY_" and the number, is in EntryTable.
             mDataErrorList.append(DuplicateEntryNumberMessage(*entry, job.next));
         } else {
             // Not in EntryTable before, so listed in no use table either.
             entry->SetLine(line, job.layout);
+            mEntryTable.AddNewKey(entry, entry->ObjectId());
             mEntryNumbers.Add(entry);
             entry->SetUseSequence(++mUseSequence);
             ListInUseTable(entry);
@@ -124,6 +126,9 @@ bool clsEntryData::LoadSlice(int lineBudget) {
     }
     if (job.next <= job.last)
         return false;
+    // The entries leave the no-use table by key as records come: its index
+    // is made now, in one pass (EntryTable's waits for a lookup by text).
+    mNoUseEntryTable.IndexPending();
     mLoad.reset();
     return true;
 }

@@ -81,8 +81,13 @@ TEST(KeyedList, RandomEditsOfALongListMatchAModel) {
         const QString k = QStringLiteral("Entry_%1").arg(next(600));
         const std::uint32_t action = next(10);
         if (action < 5) {
+            // An absent key is as often added without a lookup (it joins the
+            // index at the next lookup).
             const bool absent = find(k) == model.end();
-            ASSERT_EQ(list.Add(step, k), absent) << step;
+            if (absent && next(2) == 0)
+                list.AddNewKey(step, k);
+            else
+                ASSERT_EQ(list.Add(step, k), absent) << step;
             if (absent)
                 model.emplace_back(k, step);
         } else if (action < 8) {

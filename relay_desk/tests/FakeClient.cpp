@@ -57,15 +57,16 @@ RunnerPtr FakeDataSystem::Runner(const QString& key) const {
     const auto number = NumberOfId(key, QStringLiteral("RUNNER_"));
     if (!number)
         return nullptr;
-    const auto it = runners.find(*number);
-    return it == runners.end() ? nullptr : it->second;
+    return runners.value(*number);
 }
 
 namespace {
 // The values of a hash by number, in the order of their numbers.
 template <typename Hash, typename Ptr>
 QList<Ptr> ByNumber(const Hash& hash, const std::function<bool(const Ptr&)>& take) {
-    const std::map<int, Ptr> ordered(hash.begin(), hash.end());
+    std::map<int, Ptr> ordered;
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+        ordered.emplace(it.key(), it.value());
     QList<Ptr> list;
     for (const auto& [number, value] : ordered)
         if (take(value))
@@ -88,8 +89,7 @@ RelayTeamPtr FakeRelayTeams::RelayTeam(const QString& key) const {
     const auto number = NumberOfId(key, QStringLiteral("RELAY_TEAM_"));
     if (!number)
         return nullptr;
-    const auto it = teams.find(*number);
-    return it == teams.end() ? nullptr : it->second;
+    return teams.value(*number);
 }
 
 QList<RelayTeamPtr> FakeRelayTeams::AllTeams() const {

@@ -107,7 +107,7 @@ public:
     CalcParameterPtr CalcParameter() const override { return nullptr; }
     QList<RunnerPtr> AllRunners() const override;
 
-    std::unordered_map<int, std::shared_ptr<FakeRunner>> runners;
+    QHash<int, std::shared_ptr<FakeRunner>> runners;
 };
 
 class FakeRelayTeams : public RelayTeams {
@@ -117,7 +117,7 @@ public:
     QStringList FlagFieldsB() const override { return flagFieldsB; }
     QList<RelayTeamPtr> AllTeams() const override;
 
-    std::unordered_map<int, std::shared_ptr<FakeRelayTeam>> teams;
+    QHash<int, std::shared_ptr<FakeRelayTeam>> teams;
     QStringList flagFieldsA, flagFieldsB;
 };
 
