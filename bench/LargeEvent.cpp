@@ -225,8 +225,20 @@ double WallSeconds() {
 }
 } // namespace
 
+// Run under /usr/bin/time, which starts the tool from a small process of its
+// own and gives its peak memory: that of a process started straight from
+// this one would count this one's as well (Linux keeps the memory of the
+// process it was made from in its peak). The CPU time is that of
+// /usr/bin/time with the tool it waited for, to the microsecond.
 ToolRun RunEventToolMeasured(const QStringList& arguments) {
-    std::vector<QByteArray> words{EventToolPath().toLocal8Bit()};
+    QTemporaryDir folder;
+    const QString report = folder.filePath(QStringLiteral("time.txt"));
+    std::vector<QByteArray> words{QByteArrayLiteral("/usr/bin/time"),
+                                  QByteArrayLiteral("-f"),
+                                  QByteArrayLiteral("%M"),
+                                  QByteArrayLiteral("-o"),
+                                  report.toLocal8Bit(),
+                                  EventToolPath().toLocal8Bit()};
     for (const QString& argument : arguments)
         words.push_back(argument.toLocal8Bit());
     std::vector<char*> argv;
@@ -241,7 +253,7 @@ ToolRun RunEventToolMeasured(const QStringList& arguments) {
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        Stop(QStringLiteral("kavro-event cannot be started"));
+        Stop(QStringLiteral("/usr/bin/time cannot be started (scripts/setup installs it)"));
     int status = 0;
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -250,7 +262,12 @@ ToolRun RunEventToolMeasured(const QStringList& arguments) {
     run.wallSeconds = WallSeconds() - start;
     run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.peakMib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    QFile file(report);
+    const QList<QByteArray> figures =
+        file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split(' ') : QList<QByteArray>();
+    if (figures.size() != 1)
+        Stop(QStringLiteral("no figures from /usr/bin/time"));
+    run.peakMib = figures[0].toDouble() / 1024.0;
     return run;
 }
 

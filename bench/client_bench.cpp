@@ -364,18 +364,15 @@ void SetLiveCounters(benchmark::State& state, double live, double whole, int cha
     state.counters["runners"] = static_cast<double>(state.range(0));
 }
 
-// One new readout (with its result, as the station registers it) of a
-// runner after another, each time on a runner of the middle of the list.
-void BM_LiveResultListReadout(benchmark::State& state) {
-    const int runners = static_cast<int>(state.range(0));
-    LiveScoreEvent event(runners, QStringLiteral("live-readout.kavro"));
+// Each iteration commits (outside the figure), then the watch takes its
+// turn; `commit` gives false and the reason when it cannot.
+template <typename Commit>
+void LiveUpdates(benchmark::State& state, LiveScoreEvent& event, Commit commit) {
     double live = 0, whole = 0;
     int changed = 0;
-    int runner = runners / 2;
     for (auto _ : state) {
         QString error;
-        runner = runner % runners + 1;
-        if (!kavro::bench::RegisterScoreReadout(event.path, runner, 1 + changed, &error)) {
+        if (!commit(changed, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
@@ -388,6 +385,18 @@ void BM_LiveResultListReadout(benchmark::State& state) {
     }
     SetLiveCounters(state, live, whole, changed);
 }
+
+// One new readout (with its result, as the station registers it) of a
+// runner after another, from a runner of the middle of the list on.
+void BM_LiveResultListReadout(benchmark::State& state) {
+    const int runners = static_cast<int>(state.range(0));
+    LiveScoreEvent event(runners, QStringLiteral("live-readout.kavro"));
+    int runner = runners / 2;
+    LiveUpdates(state, event, [&](int changed, QString* error) {
+        runner = runner % runners + 1;
+        return kavro::bench::RegisterScoreReadout(event.path, runner, 1 + changed, error);
+    });
+}
 BENCHMARK(BM_LiveResultListReadout)
     ->Arg(5000)
     ->Arg(50000)
@@ -397,30 +406,17 @@ BENCHMARK(BM_LiveResultListReadout)
 
 // A commit that touches no result: an operation log line.
 void BM_LiveResultListUnrelated(benchmark::State& state) {
-    const int runners = static_cast<int>(state.range(0));
-    LiveScoreEvent event(runners, QStringLiteral("live-unrelated.kavro"));
+    LiveScoreEvent event(static_cast<int>(state.range(0)), QStringLiteral("live-unrelated.kavro"));
     QString error;
     auto location = EventLocation::Parse(event.path, &error);
     auto writer = SqlEventStore::Open(*location, &error);
-    double live = 0, whole = 0;
-    int changed = 0;
-    for (auto _ : state) {
+    LiveUpdates(state, event, [&writer](int, QString* commitError) {
         LogRow line;
         line.kind = 1;
         line.text = QStringLiteral("a log line");
         line.time = QDateTime::currentDateTimeUtc();
-        if (!writer->AppendLog({line}, &error)) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        bool listChanged = false;
-        const double spent = event.Update(&listChanged);
-        live += spent;
-        changed += listChanged ? 1 : 0;
-        whole += WholeListSeconds(event);
-        state.SetIterationTime(spent);
-    }
-    SetLiveCounters(state, live, whole, changed);
+        return writer->AppendLog({line}, commitError);
+    });
 }
 BENCHMARK(BM_LiveResultListUnrelated)
     ->Arg(5000)

@@ -18,6 +18,12 @@ namespace {
 constexpr qsizetype kMostChangedRows = 2000;
 constexpr qsizetype kMostTouchedRunners = 64;
 
+// Reads the row of `key` into the hash, unless it is read already.
+template <typename Hash, typename Key, typename Read>
+bool ReadOnce(Hash* hash, const Key& key, const Read& read) {
+    return hash->contains(key) || read(key, &(*hash)[key]);
+}
+
 } // namespace
 
 bool LiveResultList::Read(SqlEventStore& events, CardStore& cards, QString* error) {
@@ -117,27 +123,25 @@ bool LiveResultList::ReadCardChanges(CardStore& cards, Changes* changes, QString
         bool ok = true;
         switch (change.kind) {
         case CardChange::Kind::FootResult:
-            if (!changes->footResults.contains(change.item))
-                ok = cards.ReadFootResult(change.item, &changes->footResults[change.item], error);
+            ok = ReadOnce(&changes->footResults, change.item, [&](qint64 readout, auto* out) {
+                return cards.ReadFootResult(readout, out, error);
+            });
             break;
-        case CardChange::Kind::RunnerCourse: {
-            const int runner = static_cast<int>(change.item);
-            if (!changes->runnerCourses.contains(runner))
-                ok = cards.ReadRunnerCourse(runner, &changes->runnerCourses[runner], error);
+        case CardChange::Kind::RunnerCourse:
+            ok = ReadOnce(
+                &changes->runnerCourses, static_cast<int>(change.item),
+                [&](int runner, auto* out) { return cards.ReadRunnerCourse(runner, out, error); });
             break;
-        }
-        case CardChange::Kind::RunnerStart: {
-            const int runner = static_cast<int>(change.item);
-            if (!changes->runnerStarts.contains(runner))
-                ok = cards.ReadRunnerStart(runner, &changes->runnerStarts[runner], error);
+        case CardChange::Kind::RunnerStart:
+            ok = ReadOnce(
+                &changes->runnerStarts, static_cast<int>(change.item),
+                [&](int runner, auto* out) { return cards.ReadRunnerStart(runner, out, error); });
             break;
-        }
-        case CardChange::Kind::Manual: {
-            const int runner = static_cast<int>(change.item);
-            if (!changes->manual.contains(runner))
-                ok = cards.ReadManual(runner, &changes->manual[runner], error);
+        case CardChange::Kind::Manual:
+            ok = ReadOnce(
+                &changes->manual, static_cast<int>(change.item),
+                [&](int runner, auto* out) { return cards.ReadManual(runner, out, error); });
             break;
-        }
         case CardChange::Kind::Courses:
             if (!changes->courses) {
                 changes->courses.emplace();
