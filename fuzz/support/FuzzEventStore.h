@@ -34,6 +34,7 @@ public:
         return Refuse(error);
     }
     bool ReadCounts(client::StoreCounts*, QString* error) override { return Refuse(error); }
+    bool CheckWhole(QString*, QString* error) override { return Refuse(error); }
     bool FindTeamsAndRunners(const QSet<int>&, const QSet<int>&, QHash<int, int>*, QSet<int>*,
                              QString* error) override {
         return Refuse(error);
