@@ -1,12 +1,18 @@
 #pragma once
 
+#include "PrivateUserFolders.h"
+
 #include <benchmark/benchmark.h>
 
 namespace kavro::bench {
 
 // Runs the benchmarks that the command line selects, as Google Benchmark's
-// own main does; the caller makes the Qt application object first.
+// own main does; the caller makes the Qt application object first. The
+// benchmarks and the programs they start keep their settings and data in a
+// private folder (XDG_CONFIG_HOME and its kin), removed at the end, so the
+// events they connect to never become the user's recent events.
 inline int RunBenchmarks(int argc, char** argv) {
+    const auto userFolders = UsePrivateUserFolders();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

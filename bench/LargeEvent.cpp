@@ -9,6 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+
+extern char** environ;
 
 namespace kavro::bench {
 
@@ -185,6 +194,81 @@ QByteArray EntryCommandLines(int count, int firstEntry) {
 
 QString LargeEventPath() {
     return BuildOnce(QStringLiteral("large-event.kavro"), FillLargeEvent);
+}
+
+QString HugeCommandFilePath() {
+    const QString path = QDir(DataFolder()).filePath(QStringLiteral("huge-commands.txt"));
+    const QByteArray lines = EntryCommandLines(kHugeAddedCommands, 11);
+    QFile file(path);
+    if (file.size() != lines.size())
+        WriteFile(path, lines);
+    return path;
+}
+
+QString HugeEventPath() {
+    const QString large = LargeEventPath();
+    return BuildOnce(QStringLiteral("huge-event.kavro"),
+                     [&large](const QString& event, const QString&) {
+                         if (!QFile::copy(large, event))
+                             Stop(QStringLiteral("cannot copy %1 to %2").arg(large, event));
+                         QFile::setPermissions(event, QFile::ReadOwner | QFile::WriteOwner);
+                         RunEventTool({QStringLiteral("send"), event, QStringLiteral("ENTRY"),
+                                       QStringLiteral("--file"), HugeCommandFilePath()});
+                     });
+}
+
+namespace {
+double WallSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+} // namespace
+
+// Run under /usr/bin/time, which starts the tool from a small process of its
+// own and gives its peak memory: that of a process started straight from
+// this one would count this one's as well (Linux keeps the memory of the
+// process it was made from in its peak). The CPU time is that of
+// /usr/bin/time with the tool it waited for, to the microsecond.
+ToolRun RunEventToolMeasured(const QStringList& arguments) {
+    QTemporaryDir folder;
+    const QString report = folder.filePath(QStringLiteral("time.txt"));
+    std::vector<QByteArray> words{QByteArrayLiteral("/usr/bin/time"),
+                                  QByteArrayLiteral("-f"),
+                                  QByteArrayLiteral("%M"),
+                                  QByteArrayLiteral("-o"),
+                                  report.toLocal8Bit(),
+                                  EventToolPath().toLocal8Bit()};
+    for (const QString& argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const double start = WallSeconds();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        Stop(QStringLiteral("/usr/bin/time cannot be started (scripts/setup installs it)"));
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Stop(QStringLiteral("kavro-event %1 failed").arg(arguments.join(u' ')));
+    ToolRun run;
+    run.wallSeconds = WallSeconds() - start;
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    QFile file(report);
+    const QList<QByteArray> figures =
+        file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split(' ') : QList<QByteArray>();
+    if (figures.size() != 1)
+        Stop(QStringLiteral("no figures from /usr/bin/time"));
+    run.peakMib = figures[0].toDouble() / 1024.0;
+    return run;
 }
 
 QString DemoEventPath() {

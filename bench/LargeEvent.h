@@ -31,6 +31,14 @@ struct LargeEventShape {
 // it cannot be built.
 QString LargeEventPath();
 
+// The large event with kHugeAddedCommands more entry commands sent from one
+// command file (send --file): 500,000 records. Built once beside it.
+constexpr int kHugeAddedCommands = 450000;
+constexpr int kHugeRecords = LargeEventShape::kRecords + kHugeAddedCommands;
+QString HugeEventPath();
+// The command file of kHugeAddedCommands lines that made it.
+QString HugeCommandFilePath();
+
 // The demo event of `kavro-event demo` (64 relay teams, sprint runners
 // 1001-1200, 500 entries), built once beside the large event.
 QString DemoEventPath();
@@ -48,6 +56,17 @@ QString EventToolPath();
 // Runs kavro-event with the arguments; stops the program with its error when
 // it fails.
 void RunEventTool(const QStringList& arguments);
+
+// What one run of kavro-event cost: the CPU time of the process (all its
+// threads, user and system), its peak resident memory and the wall time.
+struct ToolRun {
+    double cpuSeconds = 0;
+    double peakMib = 0;
+    double wallSeconds = 0;
+};
+// Runs kavro-event with the arguments, its standard output thrown away, and
+// measures it; stops the program with its error when it fails.
+ToolRun RunEventToolMeasured(const QStringList& arguments);
 
 // `count` lines for send --file: relay orders of team after team (one entry
 // per leg) and sprint entries, cycling through the entries from `firstEntry`.

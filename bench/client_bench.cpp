@@ -2,21 +2,30 @@
 // connecting and initialising 20,000 runners, 5,000 relay teams, a
 // 100,000-line entry list and 50,000 stored change records, one relay
 // registration commit, and the time from a commit on one client to its
-// arrival at a second one; and building a Score-O result list of 5,000 and
-// 50,000 runners in memory. Each runs on an event file (argument 0) and on a
+// arrival at a second one; building a Score-O result list of 5,000 and
+// 50,000 runners in memory; and keeping the result list of a Score-O event
+// of 5,000 and 50,000 runners current (LiveResultList, as results --watch
+// and the station's result window do) after one new readout and after a
+// commit that touches no result, in CPU time of the reading thread, beside
+// reading and making the whole list again. Each runs on an event file (argument 0) and on a
 // server event (argument 1); the server half needs a server, named by
 // KAVRO_TEST_PG with its password in PGPASSFILE (for example
 // KAVRO_TEST_PG=$(scripts/pg-cluster start) PGPASSFILE=$(scripts/pg-cluster passfile)),
 // and is skipped without one. Its databases are dropped at the end.
 
 #include "BenchMain.h"
+#include "CardStore.h"
 #include "ChangesData.h"
 #include "ClientSystemImpl.h"
 #include "EventStore.h"
 #include "ExtraDataSystem.h"
+#include "LargeEvent.h"
 #include "LargeRelayEvent.h"
+#include "LiveResultList.h"
 #include "ResultListBuilder.h"
+#include "ScoreEvent.h"
 #include "ServerTestDatabase.h"
+#include "SqlEventStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,7 +36,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -274,15 +286,144 @@ ResultSource ScoreSource(int runners) {
     return source;
 }
 
+// Each list is made from fresh memory, as a command that makes it once does
+// (the memory of the list before is given back to the system first).
 void BM_ScoreResultList(benchmark::State& state) {
     const ResultSource source = ScoreSource(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const ResultList list = BuildResultList(source, QDateTime::currentDateTime());
-        benchmark::DoNotOptimize(list.parts.size());
+        {
+            const ResultList list = BuildResultList(source, QDateTime::currentDateTime());
+            benchmark::DoNotOptimize(list.parts.size());
+            state.PauseTiming();
+        }
+        malloc_trim(0);
+        state.ResumeTiming();
     }
     state.counters["runners"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ScoreResultList)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A reader of a copy of the Score-O event of N runners, read-only as
+// results --watch opens it, with its list kept current.
+struct LiveScoreEvent {
+    explicit LiveScoreEvent(int runners, const QString& name) {
+        path =
+            kavro::bench::CopyOfEvent(kavro::bench::ScoreEventPath(runners), Folder().path(), name);
+        QString error;
+        auto location = EventLocation::Parse(path, &error);
+        location->access = EventLocation::Access::ReadOnly;
+        events = SqlEventStore::Open(*location, &error);
+        cards = std::make_unique<CardStore>(events->SharedConnection());
+        bool unused = false;
+        if (!events->OthersCommitted(&unused, &error) || !live.Read(*events, *cards, &error))
+            qFatal("%s", qPrintable(error));
+    }
+    // A watch's turn after a commit: the commit noticed, the list brought
+    // up to date; the CPU time it took.
+    double Update(bool* changed) {
+        QString error;
+        bool committed = false;
+        const double start = ThreadSeconds();
+        const bool ok =
+            events->OthersCommitted(&committed, &error) && live.Read(*events, *cards, &error);
+        const double spent = ThreadSeconds() - start;
+        if (!ok || !committed)
+            qFatal("the commit was not read: %s", qPrintable(error));
+        *changed = live.Changed();
+        return spent;
+    }
+    QString path;
+    std::unique_ptr<SqlEventStore> events;
+    std::unique_ptr<CardStore> cards;
+    LiveResultList live;
+};
+
+// Reading the whole event and making its list, as before: the CPU time.
+double WholeListSeconds(LiveScoreEvent& event) {
+    QString error;
+    ResultSource source;
+    const double start = ThreadSeconds();
+    if (!ReadResultSource(*event.events, *event.cards, &source, &error))
+        qFatal("%s", qPrintable(error));
+    const ResultList list = BuildResultList(source, QDateTime::currentDateTime());
+    benchmark::DoNotOptimize(list.parts.size());
+    return ThreadSeconds() - start;
+}
+
+void SetLiveCounters(benchmark::State& state, double live, double whole, int changed) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["update_ms"] = live / n * 1000.0;
+    state.counters["whole_ms"] = whole / n * 1000.0;
+    state.counters["changed"] = changed;
+    state.counters["runners"] = static_cast<double>(state.range(0));
+}
+
+// Each iteration commits (outside the figure), then the watch takes its
+// turn; `commit` gives false and the reason when it cannot.
+template <typename Commit>
+void LiveUpdates(benchmark::State& state, LiveScoreEvent& event, Commit commit) {
+    double live = 0, whole = 0;
+    int changed = 0;
+    for (auto _ : state) {
+        QString error;
+        if (!commit(changed, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        bool listChanged = false;
+        const double spent = event.Update(&listChanged);
+        live += spent;
+        changed += listChanged ? 1 : 0;
+        whole += WholeListSeconds(event);
+        state.SetIterationTime(spent);
+    }
+    SetLiveCounters(state, live, whole, changed);
+}
+
+// One new readout (with its result, as the station registers it) of a
+// runner after another, from a runner of the middle of the list on.
+void BM_LiveResultListReadout(benchmark::State& state) {
+    const int runners = static_cast<int>(state.range(0));
+    LiveScoreEvent event(runners, QStringLiteral("live-readout.kavro"));
+    int runner = runners / 2;
+    LiveUpdates(state, event, [&](int changed, QString* error) {
+        runner = runner % runners + 1;
+        return kavro::bench::RegisterScoreReadout(event.path, runner, 1 + changed, error);
+    });
+}
+BENCHMARK(BM_LiveResultListReadout)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+// A commit that touches no result: an operation log line.
+void BM_LiveResultListUnrelated(benchmark::State& state) {
+    LiveScoreEvent event(static_cast<int>(state.range(0)), QStringLiteral("live-unrelated.kavro"));
+    QString error;
+    auto location = EventLocation::Parse(event.path, &error);
+    auto writer = SqlEventStore::Open(*location, &error);
+    LiveUpdates(state, event, [&writer](int, QString* commitError) {
+        LogRow line;
+        line.kind = 1;
+        line.text = QStringLiteral("a log line");
+        line.time = QDateTime::currentDateTimeUtc();
+        return writer->AppendLog({line}, commitError);
+    });
+}
+BENCHMARK(BM_LiveResultListUnrelated)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

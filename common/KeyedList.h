@@ -91,6 +91,7 @@ public:
     void Reserve(int count) {
         if (count <= 0)
             return;
+        catchUp();
         slots_.reserve(static_cast<std::size_t>(count));
         if (static_cast<std::size_t>(count) <= kLinearSlots)
             return;
@@ -117,12 +118,25 @@ public:
         return true;
     }
     // Appends the item under a non-empty key that the caller knows is not in
-    // the list, without looking it up first.
+    // the list, without looking it up first. In a long list the key joins
+    // the index at the next lookup, together with the keys added so before
+    // it: many added in a row (a load) are indexed in one go.
     void AddNewKey(T item, const QString& key) {
         if (key.isEmpty())
             throw std::invalid_argument("KeyedList::AddNewKey: empty key");
-        append(std::move(item), key, HashOf(key));
+        if (!indexed()) {
+            append(std::move(item), key, HashOf(key));
+            return;
+        }
+        slots_.push_back(Slot{std::move(item), key});
+        ++alive_;
+        ++keyed_;
+        ++pending_;
     }
+
+    // Puts the keys added without a lookup into the index now (one pass),
+    // rather than at the next lookup.
+    void IndexPending() { catchUp(); }
 
     // Inserts the item before position `before` (1..Count()+1); O(n).
     bool Insert(int before, T item, const QString& key = QString()) {
@@ -183,6 +197,7 @@ public:
     bool Remove(QStringView key) {
         if (key.isEmpty())
             return false;
+        catchUp();
         if (!indexed()) {
             const std::optional<std::size_t> slot = findSlot(key);
             if (!slot)
@@ -221,6 +236,7 @@ public:
     }
 
     void Clear() {
+        pending_ = 0;
         slots_.clear();
         slots_.shrink_to_fit();
         index_.clear();
@@ -238,6 +254,7 @@ private:
 
     // Appends under a key (with its hash) that is not in the list.
     void append(T item, const QString& key, std::uint32_t hash) {
+        catchUp();
         slots_.push_back(Slot{std::move(item), key});
         ++alive_;
         if (indexed()) {
@@ -255,8 +272,41 @@ private:
     static std::uint32_t HashOf(QStringView key) {
         return static_cast<std::uint32_t>(FoldedHash(key));
     }
+    // Keys equal without regard to letter case. The same text, texts equal
+    // character by character and texts that differ in ASCII characters are
+    // told apart here; only a difference in other characters needs the full
+    // case-folding comparison.
     static bool SameKey(const QString& stored, QStringView key) {
+        const qsizetype size = stored.size();
+        const QChar* a = stored.constData();
+        const QChar* b = key.data();
+        if (size != key.size()) {
+            if (IsAscii(QStringView(stored)) && IsAscii(key))
+                return false;
+        } else if (a == b) {
+            return true;
+        } else {
+            qsizetype i = 0;
+            for (; i < size; ++i) {
+                const char16_t x = a[i].unicode();
+                const char16_t y = b[i].unicode();
+                if (x == y)
+                    continue;
+                if (x >= 0x80 || y >= 0x80)
+                    break;
+                if (AsciiLower(x) != AsciiLower(y))
+                    return false;
+            }
+            if (i == size)
+                return true;
+        }
         return QStringView(stored).compare(key, Qt::CaseInsensitive) == 0;
+    }
+    static char16_t AsciiLower(char16_t c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    static bool IsAscii(QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
     }
 
     bool indexed() const { return !index_.empty(); }
@@ -265,17 +315,18 @@ private:
     std::optional<std::size_t> findSlot(QStringView key) const {
         if (key.isEmpty())
             return std::nullopt;
+        catchUp();
         if (indexed())
             return findSlot(key, HashOf(key));
         for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].value && !slots_[i].key.isEmpty() &&
-                QStringView(slots_[i].key).compare(key, Qt::CaseInsensitive) == 0)
+            if (slots_[i].value && !slots_[i].key.isEmpty() && SameKey(slots_[i].key, key))
                 return i;
         return std::nullopt;
     }
     std::optional<std::size_t> findSlot(QStringView key, std::uint32_t hash) const {
         if (!indexed())
             return findSlot(key);
+        catchUp();
         const std::optional<std::size_t> bucket = findBucket(key, hash);
         if (!bucket)
             return std::nullopt;
@@ -330,6 +381,7 @@ private:
                 insertBucket(bucket.slot - 1, bucket.hash);
     }
     void compact() {
+        catchUp();
         if (holes_ == 0)
             return;
         std::vector<std::uint32_t> moved(slots_.size(), 0);
@@ -355,6 +407,7 @@ private:
     // Short lists go without an index; longer ones (or lists made ready for
     // more than a short list holds) index every keyed slot.
     void reindex(std::size_t expected = 0) {
+        pending_ = 0;
         index_.clear();
         if (slots_.size() <= kLinearSlots && expected <= kLinearSlots) {
             index_.shrink_to_fit();
@@ -366,11 +419,24 @@ private:
                 insertBucket(static_cast<std::uint32_t>(i), HashOf(slots_[i].key));
     }
 
+    // Puts the keys added without a lookup (the last slots) into the index.
+    void catchUp() const {
+        if (pending_ == 0)
+            return;
+        auto* self = const_cast<KeyedList*>(this);
+        self->growIndexFor(keyed_);
+        for (std::size_t i = slots_.size() - pending_; i < slots_.size(); ++i)
+            self->insertBucket(static_cast<std::uint32_t>(i), HashOf(slots_[i].key));
+        self->pending_ = 0;
+    }
+
     std::vector<Slot> slots_;
     std::vector<Bucket> index_; // empty while the list is short
-    std::size_t alive_ = 0;
-    std::size_t holes_ = 0;
-    std::size_t keyed_ = 0; // alive items with a key
+    // Counts (a list never holds 2^32 items; the index numbers slots in 32 bits).
+    std::uint32_t alive_ = 0;
+    std::uint32_t holes_ = 0;
+    std::uint32_t keyed_ = 0;   // alive items with a key
+    std::uint32_t pending_ = 0; // the last slots, whose keys are not in the index yet
 };
 
 } // namespace kavro

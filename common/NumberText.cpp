@@ -127,7 +127,33 @@ std::optional<std::int32_t> ToInt32HalfEven(double value) {
     return static_cast<std::int32_t>(r);
 }
 
+namespace {
+
+// A text that is only an optional sign and one to nine digits, read at once:
+// the number the general reader gives for it. Nothing for any other text.
+std::optional<std::int32_t> PlainWholeNumber(QStringView text) {
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (negative || (!text.isEmpty() && text[0] == u'+'))
+        i = 1;
+    const qsizetype digits = text.size() - i;
+    if (digits < 1 || digits > 9)
+        return std::nullopt;
+    std::int32_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+        value = value * 10 + (ch - u'0');
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
 std::int32_t ReadInt32(QStringView text) {
+    if (const std::optional<std::int32_t> plain = PlainWholeNumber(text))
+        return *plain;
     return ToInt32HalfEven(ReadNumber(text)).value_or(0);
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <iterator>
+
 namespace kavro::client {
 
 namespace {
@@ -16,6 +18,31 @@ using sql::TimeText;
 
 QVariant OptionalNumber(float value) {
     return value == kNoNumber ? sql::NullDouble() : QVariant(double(value));
+}
+
+// The stored names of the kinds of card changes.
+const QString kChangeKinds[] = {QStringLiteral("foot_result"),  QStringLiteral("runner_course"),
+                                QStringLiteral("runner_start"), QStringLiteral("manual"),
+                                QStringLiteral("courses"),      QStringLiteral("score_course")};
+
+QString ChangeKindName(CardChange::Kind kind) {
+    return kChangeKinds[static_cast<int>(kind)];
+}
+
+std::optional<CardChange::Kind> ChangeKindNamed(const QString& name) {
+    for (int i = 0; i < static_cast<int>(std::size(kChangeKinds)); ++i)
+        if (kChangeKinds[i] == name)
+            return static_cast<CardChange::Kind>(i);
+    return std::nullopt;
+}
+
+bool EventKeepsChanges(SqlConnection& connection, bool* keeps, QString* error) {
+    qint64 version = 0;
+    if (!connection.Scalar(QStringLiteral("SELECT version FROM schema_version"), {}, &version,
+                           error))
+        return false;
+    *keeps = version >= kCardChangesSchemaVersion;
+    return true;
 }
 
 const QString kReadoutColumns = QStringLiteral(
@@ -47,6 +74,33 @@ QSqlQuery* CardStore::Run(const QString& sql, std::initializer_list<QVariant> va
 
 bool CardStore::Write(const QString& sql, std::initializer_list<QVariant> values, QString* error) {
     return Begin(error) && Finish(Run(sql, values, error) != nullptr, error);
+}
+
+bool CardStore::WriteNoted(const QString& sql, std::initializer_list<QVariant> values,
+                           CardChange::Kind kind, qint64 item, QString* error) {
+    if (!Begin(error))
+        return false;
+    const bool ok = Run(sql, values, error) && NoteChange(*connection_, kind, item, error);
+    return Finish(ok, error);
+}
+
+bool CardStore::NoteChange(SqlConnection& connection, CardChange::Kind kind, qint64 item,
+                           QString* error) {
+    bool keeps = false;
+    if (!EventKeepsChanges(connection, &keeps, error))
+        return false;
+    if (!keeps)
+        return true;
+    QSqlQuery* q =
+        connection.Run(QStringLiteral("INSERT INTO card_changes (kind, item) VALUES (?, ?)"),
+                       {ChangeKindName(kind), item}, error);
+    if (q)
+        q->finish();
+    return q != nullptr;
+}
+
+bool CardStore::KeepsChanges(bool* keeps, QString* error) {
+    return EventKeepsChanges(*connection_, keeps, error);
 }
 
 bool CardStore::Begin(QString* error) {
@@ -172,15 +226,16 @@ bool CardStore::SetCourse(const QString& name, const QList<int>& controls, QStri
     QStringList codes;
     for (int code : controls)
         codes.append(QString::number(code));
-    return Write(QStringLiteral("INSERT INTO courses (name, controls) VALUES (?, ?) "
-                                "ON CONFLICT (name) DO UPDATE SET controls = excluded.controls"),
-                 {Text(name), codes.join(u' ')}, error);
+    return WriteNoted(
+        QStringLiteral("INSERT INTO courses (name, controls) VALUES (?, ?) "
+                       "ON CONFLICT (name) DO UPDATE SET controls = excluded.controls"),
+        {Text(name), codes.join(u' ')}, CardChange::Kind::Courses, 0, error);
 }
 
 bool CardStore::SetRunnerCourse(int runner, const QString& course, QString* error) {
-    return Write(QStringLiteral("INSERT INTO runner_courses (runner, course) VALUES (?, ?) "
-                                "ON CONFLICT (runner) DO UPDATE SET course = excluded.course"),
-                 {runner, Text(course)}, error);
+    return WriteNoted(QStringLiteral("INSERT INTO runner_courses (runner, course) VALUES (?, ?) "
+                                     "ON CONFLICT (runner) DO UPDATE SET course = excluded.course"),
+                      {runner, Text(course)}, CardChange::Kind::RunnerCourse, runner, error);
 }
 
 namespace {
@@ -237,7 +292,8 @@ const QString kSaveFootResult =
 
 bool CardStore::SaveFootResult(qint64 readout, int runner, const QString& status,
                                int runningSeconds, QString* error) {
-    return Write(kSaveFootResult, {readout, runner, Text(status), runningSeconds}, error);
+    return WriteNoted(kSaveFootResult, {readout, runner, Text(status), runningSeconds},
+                      CardChange::Kind::FootResult, readout, error);
 }
 
 qint64 CardStore::RegisterFoot(const ReadoutValues& values, const QString& terminal,
@@ -251,7 +307,8 @@ qint64 CardStore::RegisterFoot(const ReadoutValues& values, const QString& termi
     if (ok && result.runner > 0)
         ok = EarlierFootResult(result.runner, id, &earlier, error) &&
              Run(kSaveFootResult, {id, result.runner, Text(result.status), result.runningSeconds},
-                 error) != nullptr;
+                 error) != nullptr &&
+             NoteChange(*connection_, CardChange::Kind::FootResult, id, error);
     if (!Finish(ok, error))
         return 0;
     if (replaced)
@@ -304,6 +361,7 @@ bool CardStore::SetScoreCourse(const ScoreCourse& course, QString* error) {
     for (auto it = course.points.cbegin(); ok && it != course.points.cend(); ++it)
         ok = Run(QStringLiteral("INSERT INTO score_controls (code, points) VALUES (?, ?)"),
                  {it.key(), double(it.value())}, error) != nullptr;
+    ok = ok && NoteChange(*connection_, CardChange::Kind::ScoreCourse, 0, error);
     return Finish(ok, error);
 }
 
@@ -329,12 +387,12 @@ bool CardStore::ReadScoreCourse(ScoreCourse* course, QString* error) {
 }
 
 bool CardStore::SetManualScore(int runner, const ManualScore& manual, QString* error) {
-    return Write(QStringLiteral("INSERT INTO score_manual (runner, raw_point, adjust_point)"
-                                " VALUES (?, ?, ?) ON CONFLICT (runner) DO UPDATE SET"
-                                " raw_point = excluded.raw_point,"
-                                " adjust_point = excluded.adjust_point"),
-                 {runner, OptionalNumber(manual.rawPoint), OptionalNumber(manual.adjustPoint)},
-                 error);
+    return WriteNoted(QStringLiteral("INSERT INTO score_manual (runner, raw_point, adjust_point)"
+                                     " VALUES (?, ?, ?) ON CONFLICT (runner) DO UPDATE SET"
+                                     " raw_point = excluded.raw_point,"
+                                     " adjust_point = excluded.adjust_point"),
+                      {runner, OptionalNumber(manual.rawPoint), OptionalNumber(manual.adjustPoint)},
+                      CardChange::Kind::Manual, runner, error);
 }
 
 ManualScore CardStore::ReadManualScore(int runner) {
@@ -439,10 +497,10 @@ bool CardStore::ReadRunnerStart(int runner, double* startTime, QString* error) {
 }
 
 bool CardStore::SetRunnerStart(int runner, double startTime, QString* error) {
-    return Write(QStringLiteral("INSERT INTO runner_starts (runner, start_time) VALUES (?, ?)"
-                                " ON CONFLICT (runner) DO UPDATE SET"
-                                " start_time = excluded.start_time"),
-                 {runner, startTime}, error);
+    return WriteNoted(QStringLiteral("INSERT INTO runner_starts (runner, start_time) VALUES (?, ?)"
+                                     " ON CONFLICT (runner) DO UPDATE SET"
+                                     " start_time = excluded.start_time"),
+                      {runner, startTime}, CardChange::Kind::RunnerStart, runner, error);
 }
 
 bool CardStore::SetRaceClosed(const QString& closedAt, QString* error) {
@@ -493,11 +551,16 @@ bool CardStore::ReadScoreSide(bool withStarts, ScoreSide* side, QString* error) 
 }
 
 bool CardStore::ReadScoreResults(QList<ScoreResultRow>* out, QString* error) {
+    return ReadScoreResultsAfter(0, out, error);
+}
+
+bool CardStore::ReadScoreResultsAfter(qint64 afterSequence, QList<ScoreResultRow>* out,
+                                      QString* error) {
     QSqlQuery* q = Run(QStringLiteral("SELECT s.readout, s.runner, s.finish_time, s.raw_point,"
-                                      " s.adjust_point, s.result_text, r.card_number"
+                                      " s.adjust_point, s.result_text, r.card_number, s.seq"
                                       " FROM score_results s JOIN readouts r ON r.seq = s.readout"
-                                      " ORDER BY s.seq"),
-                       {}, error);
+                                      " WHERE s.seq > ? ORDER BY s.seq"),
+                       {afterSequence}, error);
     if (!q)
         return false;
     while (q->next()) {
@@ -509,7 +572,95 @@ bool CardStore::ReadScoreResults(QList<ScoreResultRow>* out, QString* error) {
         row.adjustPoint = q->value(4).toFloat();
         row.resultText = q->value(5).toString();
         row.cardNumber = q->value(6).toInt();
+        row.sequence = q->value(7).toLongLong();
         out->append(row);
+    }
+    q->finish();
+    return true;
+}
+
+bool CardStore::CountScoreResults(qint64* count, QString* error) {
+    return connection_->Scalar(QStringLiteral("SELECT count(*) FROM score_results"), {}, count,
+                               error);
+}
+
+bool CardStore::ReadCardMarks(CardMarks* marks, QString* error) {
+    bool keeps = false;
+    if (!KeepsChanges(&keeps, error))
+        return false;
+    QSqlQuery* q = Run(keeps ? QStringLiteral("SELECT (SELECT max(seq) FROM readouts),"
+                                              " (SELECT max(seq) FROM score_results),"
+                                              " (SELECT max(seq) FROM card_changes)")
+                             : QStringLiteral("SELECT (SELECT max(seq) FROM readouts),"
+                                              " (SELECT max(seq) FROM score_results), 0"),
+                       {}, error);
+    if (!q)
+        return false;
+    *marks = CardMarks();
+    if (q->next())
+        *marks =
+            CardMarks{q->value(0).toLongLong(), q->value(1).toLongLong(), q->value(2).toLongLong()};
+    q->finish();
+    return true;
+}
+
+bool CardStore::ReadCardChanges(qint64 afterSequence, QList<CardChange>* out, QString* error) {
+    QSqlQuery* q = Run(QStringLiteral("SELECT seq, kind, item FROM card_changes WHERE seq > ?"
+                                      " ORDER BY seq"),
+                       {afterSequence}, error);
+    if (!q)
+        return false;
+    while (q->next()) {
+        // A kind this program does not know changes what all the kinds do.
+        const auto kind = ChangeKindNamed(q->value(1).toString());
+        out->append(CardChange{q->value(0).toLongLong(), kind.value_or(CardChange::Kind::Courses),
+                               kind ? q->value(2).toLongLong() : 0});
+    }
+    q->finish();
+    return true;
+}
+
+bool CardStore::ReadFootResult(qint64 readout, std::optional<FootResultRow>* out, QString* error) {
+    QSqlQuery* q = Run(QStringLiteral("SELECT f.readout, r.card_number, f.runner, f.status,"
+                                      " f.running_seconds FROM foot_results f"
+                                      " JOIN readouts r ON r.seq = f.readout WHERE f.readout = ?"),
+                       {readout}, error);
+    if (!q)
+        return false;
+    out->reset();
+    if (q->next())
+        *out = FootResultRow{q->value(0).toLongLong(), q->value(1).toInt(), q->value(2).toInt(),
+                             q->value(3).toString(), q->value(4).toInt()};
+    q->finish();
+    return true;
+}
+
+bool CardStore::ReadRunnerCourse(int runner, std::optional<QString>* course, QString* error) {
+    QSqlQuery* q =
+        Run(QStringLiteral("SELECT course FROM runner_courses WHERE runner = ?"), {runner}, error);
+    if (!q)
+        return false;
+    course->reset();
+    if (q->next())
+        *course = q->value(0).toString();
+    q->finish();
+    return true;
+}
+
+bool CardStore::ReadManual(int runner, std::optional<ManualScore>* manual, QString* error) {
+    QSqlQuery* q =
+        Run(QStringLiteral("SELECT raw_point, adjust_point FROM score_manual WHERE runner = ?"),
+            {runner}, error);
+    if (!q)
+        return false;
+    manual->reset();
+    if (q->next()) {
+        ManualScore values;
+        if (!q->value(0).isNull())
+            values.rawPoint = q->value(0).toFloat();
+        if (!q->value(1).isNull())
+            values.adjustPoint = q->value(1).toFloat();
+        *manual = values;
     }
     q->finish();
     return true;

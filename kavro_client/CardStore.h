@@ -38,6 +38,7 @@ struct ScoreResultRow {
     float rawPoint = kNoNumber;
     float adjustPoint = kNoNumber;
     QString resultText;
+    qint64 sequence = 0; // in stored order; read back, 0 when not stored
 };
 
 // The Foot-O result of one readout.
@@ -91,6 +92,26 @@ struct ScoreRegistration {
     bool addCardRead = false;
     ScoreResultRow result; // its readout is filled in
     bool overwrite = true;
+};
+
+// What the card side's writes changed (besides new readouts and Score-O
+// results, which are rows of their own): a readout's Foot-O result, a
+// runner's course, start or manual values, or the courses or the score
+// course as a whole (item 0).
+struct CardChange {
+    enum class Kind { FootResult, RunnerCourse, RunnerStart, Manual, Courses, ScoreCourse };
+    qint64 sequence = 0;
+    Kind kind = Kind::Courses;
+    qint64 item = 0;
+};
+
+// How far the card side goes: the last readout, the last Score-O result and
+// the last change (0 when there is none, or when the event keeps no changes).
+struct CardMarks {
+    qint64 readout = 0;
+    qint64 scoreResult = 0;
+    qint64 change = 0;
+    bool operator==(const CardMarks&) const = default;
 };
 
 class SqlConnection;
@@ -169,10 +190,36 @@ public:
     bool SetRaceClosed(const QString& closedAt, QString* error);
     bool ReadRaceClosed(int schemaVersion, QString* closedAt, QString* error);
 
+    // What a reader that keeps up with the card side asks. These run within
+    // the caller's read.
+    bool ReadCardMarks(CardMarks* marks, QString* error);
+    // The Score-O results stored after `afterSequence`, in stored order
+    // (each replaces the results of its readout, and of its runner, stored
+    // before it).
+    bool ReadScoreResultsAfter(qint64 afterSequence, QList<ScoreResultRow>* out, QString* error);
+    bool CountScoreResults(qint64* count, QString* error);
+    bool ReadCardChanges(qint64 afterSequence, QList<CardChange>* out, QString* error);
+    // The Foot-O result of a readout, the course of a runner and a runner's
+    // manual values; nothing when there is none.
+    bool ReadFootResult(qint64 readout, std::optional<FootResultRow>* out, QString* error);
+    bool ReadRunnerCourse(int runner, std::optional<QString>* course, QString* error);
+    bool ReadManual(int runner, std::optional<ManualScore>* manual, QString* error);
+    // Whether the event keeps its card side's changes (card_changes).
+    bool KeepsChanges(bool* keeps, QString* error);
+
+    // Notes a change of the card side within an open write transaction;
+    // nothing for an event older than the changes. Also for the event store,
+    // which sets runners' starts when it imports them.
+    static bool NoteChange(SqlConnection& connection, CardChange::Kind kind, qint64 item,
+                           QString* error);
+
 private:
     QSqlQuery* Run(const QString& sql, std::initializer_list<QVariant> values, QString* error);
     // Runs one statement in a write transaction of its own.
     bool Write(const QString& sql, std::initializer_list<QVariant> values, QString* error);
+    // The same with the change it makes noted.
+    bool WriteNoted(const QString& sql, std::initializer_list<QVariant> values,
+                    CardChange::Kind kind, qint64 item, QString* error);
     bool Begin(QString* error);
     bool Finish(bool ok, QString* error);
     static StoredReadout ReadoutFrom(const QSqlQuery& q);

@@ -3,7 +3,7 @@
 #include "ClientSettings.h"
 #include "ClientTexts.h"
 #include "LineData.h"
-#include "ResultListBuilder.h"
+#include "LiveResultList.h"
 #include "ScoreSystemImpl.h"
 #include "SqlEventStore.h"
 
@@ -16,22 +16,23 @@ namespace {
 const QString kStartListName = QStringLiteral("start-list");
 const QString kResultListName = QStringLiteral("result-list");
 
-// The event's result list, read and made on the writer's thread.
-std::optional<ResultList> MakeResultList(EventWriter& writer, const QDateTime& prepared,
-                                         QString* error) {
+// The event's result list, brought up to date on the writer's thread.
+std::optional<ResultList> MakeResultList(EventWriter& writer, LiveResultList& live,
+                                         const QDateTime& prepared, QString* error) {
     SqlEventStore* events = writer.Events(error);
     CardStore* cards = events ? writer.Cards(error) : nullptr;
-    ResultSource source;
-    if (!cards || !ReadResultSource(*events, *cards, &source, error))
+    if (!cards || !live.Read(*events, *cards, error))
         return std::nullopt;
-    return BuildResultList(source, prepared);
+    ResultList list = live.List();
+    list.prepared = prepared;
+    return list;
 }
 
 } // namespace
 
 ClientSystemImpl::ClientSystemImpl(QObject* parent)
     : ClientSystem(parent), log_(this), events_(this), extra_(this), localData_(this, this),
-      cardReaders_(this) {
+      cardReaders_(this), liveResults_(std::make_shared<LiveResultList>()) {
     link_ = NewLink();
     spare_ = NewLink();
     retryTimer_.setInterval(kRetryMs);
@@ -302,8 +303,8 @@ void ClientSystemImpl::PrepareResultList() {
     const QDateTime prepared = QDateTime::currentDateTime();
     using Made = std::optional<ResultList>;
     link_->CallLater<Made>(
-        [prepared](EventWriter& writer, QString* jobError) {
-            return MakeResultList(writer, prepared, jobError);
+        [prepared, live = liveResults_](EventWriter& writer, QString* jobError) {
+            return MakeResultList(writer, *live, prepared, jobError);
         },
         this,
         [this, request, connection, notConnected](bool ran, const Made& made,

@@ -23,6 +23,8 @@
 
 namespace kavro::client {
 
+class LiveResultList;
+
 // A program's connection to one event: an event file or a server database.
 //
 // Every event is raised from the event loop, never inside the call that
@@ -234,6 +236,9 @@ private:
     CardReaderSystemImpl cardReaders_;
     StartList preparedList_;
     std::optional<ResultList> preparedResult_;
+    // The event's result list kept current on the writer's thread, so that
+    // preparing it again costs what changed since.
+    std::shared_ptr<LiveResultList> liveResults_;
     quint64 resultRequest_ = 0; // the latest result list asked for
     std::optional<ScoreSide> scoreSide_;
 };

@@ -4,7 +4,9 @@
 
 #include "ClientSettings.h"
 #include "ClientSystemImpl.h"
+
 #include "ClientTexts.h"
+#include "LiveResultList.h"
 #include "LogCategories.h"
 #include "SqlConnection.h"
 
@@ -352,6 +354,9 @@ void ClientSystemImpl::SwitchOpened(EventUpdate update) {
     // The working event goes (its log flushed), the opened link serves on.
     CloseConnection();
     std::swap(link_, spare_);
+    // The list kept current belongs to the link's thread; the jobs still
+    // queued on the other link keep the one they hold.
+    liveResults_ = std::make_shared<LiveResultList>();
     if (wasConnected) {
         emit Disconnected();
         // A handler may have connected again meanwhile.

@@ -1,9 +1,11 @@
-// The count of runners still out: the event's result list, read and made on
-// the writer's thread, counted there and answered on the window thread.
+// The count of runners still out: the event's result list, kept current on
+// the writer's thread (the list the result window is prepared from),
+// counted there and answered on the window thread.
 
 #include "ClientSystemImpl.h"
 
 #include "EventWriter.h"
+#include "LiveResultList.h"
 #include "ResultListBuilder.h"
 #include "SqlEventStore.h"
 
@@ -11,13 +13,12 @@ namespace kavro::client {
 
 namespace {
 
-std::optional<int> CountOnWriter(EventWriter& writer, QString* error) {
+std::optional<int> CountOnWriter(EventWriter& writer, LiveResultList& live, QString* error) {
     SqlEventStore* events = writer.Events(error);
     CardStore* cards = events ? writer.Cards(error) : nullptr;
-    ResultSource source;
-    if (!cards || !ReadResultSource(*events, *cards, &source, error))
+    if (!cards || !live.Read(*events, *cards, error))
         return std::nullopt;
-    return CountRows(BuildResultList(source, QDateTime::currentDateTime()), ResultStatus::Active);
+    return CountRows(live.List(), ResultStatus::Active);
 }
 
 } // namespace
@@ -30,7 +31,9 @@ void ClientSystemImpl::CountStillOut() {
     }
     const quint64 connection = generation_;
     link_->CallLater<std::optional<int>>(
-        [](EventWriter& writer, QString* jobError) { return CountOnWriter(writer, jobError); },
+        [live = liveResults_](EventWriter& writer, QString* jobError) {
+            return CountOnWriter(writer, *live, jobError);
+        },
         this,
         [this, connection](bool ran, const std::optional<int>& count, const QString&) {
             emit StillOutCounted(ran && count && StillCurrent(connection) ? *count : -1);

@@ -62,6 +62,7 @@ void EventFollower::Stop() {
     marks_ = StoreMarks();
     lastReadout_ = 0;
     lastCardRead_ = 0;
+    lastCardChange_ = 0;
     scoreSide_.reset();
     reachable_ = false;
 }
@@ -111,13 +112,23 @@ bool EventFollower::ReadUpdate(EventUpdate* update, bool reload, QString* error)
     // An event opened read-only at an older version may lack the card side,
     // or the runners' start times.
     const int version = events_->SchemaVersion();
+    // The score side is read again only when the card side's changes say it
+    // may have changed (or the event keeps none).
+    CardMarks marks;
+    bool sideUnchanged = false;
+    if (version >= kCardChangesSchemaVersion) {
+        if (!cards_->ReadCardMarks(&marks, error))
+            return false;
+        sideUnchanged = !reload && scoreSide_ && marks.change == lastCardChange_;
+    }
     ScoreSide side;
     if (version >= kCardSchemaVersion &&
         (!cards_->ReadReadouts(lastReadout_, &update->readouts, error) ||
          !cards_->ReadCardReads(lastCardRead_, &update->cardReads, error) ||
-         !cards_->ReadScoreSide(version >= kRunnerStartsSchemaVersion, &side, error)))
+         (!sideUnchanged &&
+          !cards_->ReadScoreSide(version >= kRunnerStartsSchemaVersion, &side, error))))
         return false;
-    if (reload || !scoreSide_ || !(*scoreSide_ == side)) {
+    if (!sideUnchanged && (reload || !scoreSide_ || !(*scoreSide_ == side))) {
         scoreSide_ = side;
         update->scoreSide = std::move(side);
     }
@@ -139,6 +150,7 @@ bool EventFollower::ReadUpdate(EventUpdate* update, bool reload, QString* error)
         update->changes.records.clear();
     }
     marks_ = update->changes.marks;
+    lastCardChange_ = marks.change;
     if (!update->readouts.isEmpty())
         lastReadout_ = update->readouts.last().id;
     if (!update->cardReads.isEmpty())

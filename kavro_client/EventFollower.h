@@ -82,6 +82,7 @@ private:
     StoreMarks marks_;
     qint64 lastReadout_ = 0;
     qint64 lastCardRead_ = 0;
+    qint64 lastCardChange_ = 0;          // the card side's changes seen
     std::optional<ScoreSide> scoreSide_; // as last delivered
     bool reachable_ = false;
     QTimer poll_;

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace kavro::client {
@@ -59,6 +60,32 @@ public:
     // Writing, each call one transaction.
     virtual bool Commit(const QList<StoreChange>& changes, const QString& terminal,
                         const QDateTime& timeUtc, QString* error) = 0;
+    // One transaction of the changes that `produce` hands to its sink one at
+    // a time, so that a long run of changes is never all held at once: all of
+    // them are stored, or none when `produce` gives false (with its reason)
+    // or a change fails. This one collects them and commits them at once.
+    using ChangeProducer = std::function<bool(const ChangeSink& apply, QString* error)>;
+    virtual bool CommitEach(const ChangeProducer& produce, const QString& terminal,
+                            const QDateTime& timeUtc, QString* error) {
+        QList<StoreChange> changes;
+        const ChangeSink collect = [&changes](const StoreChange& change, QString*) {
+            changes.append(change);
+            return true;
+        };
+        return produce(collect, error) && Commit(changes, terminal, timeUtc, error);
+    }
+    // Up to `limit` records after `afterSequence`, of one class or of all, in
+    // stored order: a reader that goes on after the last one it got sees
+    // every record once, and holds a page at a time. This one reads them all
+    // and keeps the first.
+    virtual bool ReadRecordPage(qint64 afterSequence, const QString& className, int limit,
+                                QList<ExtraRecordRow>* out, QString* error) {
+        QList<ExtraRecordRow> all;
+        if (!ReadRecords(afterSequence, className, &all, error))
+            return false;
+        *out += all.mid(0, limit);
+        return true;
+    }
     virtual bool AppendLog(const QList<LogRow>& lines, QString* error) = 0;
     // Adds new teams and runners, gives teams and runners of the event new
     // values and sets start times of runners, in one transaction. A new

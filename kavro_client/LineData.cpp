@@ -81,13 +81,41 @@ QString CommandRefusal(const QString& className, const QString& command, const Q
     return QString();
 }
 
+// Made in one piece: the words are the data with each separator a comma
+// (what splitting at the separators and joining with commas gives).
 QString RecordLineData(const ExtraRecordRow& record) {
-    QStringList fields;
-    fields.reserve(4);
-    fields << QString::number(record.sequence) << QString(record.terminal).replace(u',', u' ')
-           << record.time << record.command;
-    fields += CommandWords(record.data);
-    return fields.join(u',');
+    const QString sequence = QString::number(record.sequence);
+    const QStringView separator = kWordSeparator;
+    const qsizetype words = record.data.isEmpty() ? 0 : record.data.count(separator) + 1;
+    QString line;
+    line.reserve(sequence.size() + record.terminal.size() + record.time.size() +
+                 record.command.size() + 3 +
+                 (words == 0 ? 0 : record.data.size() - (separator.size() - 1) * (words - 1) + 1));
+    line += sequence;
+    line += u',';
+    const qsizetype terminal = line.size();
+    line += record.terminal;
+    for (qsizetype i = terminal; i < line.size(); ++i)
+        if (line[i] == u',')
+            line[i] = u' ';
+    line += u',';
+    line += record.time;
+    line += u',';
+    line += record.command;
+    if (record.data.isEmpty())
+        return line;
+    line += u',';
+    const QStringView data(record.data);
+    for (qsizetype from = 0;;) {
+        const qsizetype at = data.indexOf(separator, from);
+        if (at < 0) {
+            line += data.sliced(from);
+            return line;
+        }
+        line += data.sliced(from, at - from);
+        line += u',';
+        from = at + separator.size();
+    }
 }
 
 // Each record keeps only its class once its line is made.

@@ -141,6 +141,8 @@ const QList<SchemaMigration>& PostgresMigrations() {
                     "ALTER TABLE extra_files ALTER COLUMN content SET STORAGE EXTERNAL")}},
         {kNameRolesSchemaVersion, NameRolesStep()},
         {kRaceClosedSchemaVersion, RaceClosedStep()},
+        {kCardChangesSchemaVersion,
+         CardChangesStep(QStringLiteral("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"))},
     };
     return migrations;
 }

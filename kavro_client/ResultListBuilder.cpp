@@ -9,28 +9,11 @@
 #include <QHash>
 #include <QSet>
 
+#include <utility>
+
 namespace kavro::client {
 
 namespace {
-
-// The runners of the event by number, and by card number (the lowest
-// runner number when runners share a card).
-class RunnerIndex {
-public:
-    explicit RunnerIndex(const QList<RunnerRow>& runners) {
-        for (const RunnerRow& runner : runners) {
-            byNumber_.insert(runner.number, &runner);
-            if (runner.cardNumber > 0 && !byCard_.contains(runner.cardNumber))
-                byCard_.insert(runner.cardNumber, runner.number);
-        }
-    }
-    bool Has(int number) const { return byNumber_.contains(number); }
-    int RunnerOfCard(int cardNumber) const { return byCard_.value(cardNumber, 0); }
-
-private:
-    QHash<int, const RunnerRow*> byNumber_;
-    QHash<int, int> byCard_;
-};
 
 ResultListRow RunnerRowFor(const RunnerRow& runner) {
     ResultListRow row;
@@ -44,13 +27,6 @@ ResultListRow RunnerRowFor(const RunnerRow& runner) {
     row.cardNumber = runner.cardNumber;
     return row;
 }
-
-// When the list is made and whether the race is closed: what a runner
-// without a readout counts as.
-struct ListTime {
-    double now = kNoDateTime;
-    bool closed = false;
-};
 
 ResultListRow WithoutReadout(const RunnerRow& runner, const ScoreSide& side, const ListTime& at) {
     ResultListRow row = RunnerRowFor(runner);
@@ -100,9 +76,9 @@ QList<ResultSplit> ScoreSplits(const StoredReadout* readout, double start) {
     if (!readout)
         return splits;
     const QList<CardPunch>& punches = readout->values.punches;
-    const QSet<int> counting = CountingPunches(punches);
+    const QVarLengthArray<bool, 64> counting = CountingPunchFlags(punches);
     for (int i = 0; i < punches.size(); ++i) {
-        if (counting.contains(i))
+        if (counting[i])
             splits.append(SplitOf(punches[i].controlCode, punches[i], start));
     }
     return splits;
@@ -150,41 +126,20 @@ ScoreValues EvaluatedValues(const StoredReadout& readout, const RunnerRow& runne
                        outcome.evaluable ? outcome.resultText : QString()};
 }
 
-ResultListPart ScorePart(const ResultSource& source, const RunnerIndex& index, const ListTime& at) {
-    QHash<qint64, const StoredReadout*> readouts;
-    for (const StoredReadout& readout : source.readouts)
-        readouts.insert(readout.id, &readout);
-    // The latest stored result of each runner, and the readouts that have one.
-    QHash<int, const ScoreResultRow*> stored;
-    QSet<qint64> evaluated;
-    for (const ScoreResultRow& result : source.scoreResults) {
-        evaluated.insert(result.readout);
-        if (index.Has(result.runner))
-            stored.insert(result.runner, &result);
+std::optional<ResultListRow> ScoreRowOf(const ResultIndex& index, const RunnerRow& runner,
+                                        const ListTime& at) {
+    const ScoreSide& side = index.Side();
+    if (const ScoreResultRow* result = index.LatestScoreResult(runner.number)) {
+        const StoredReadout* readout = index.Readout(result->readout);
+        return ScoreRow(runner, result->cardNumber, StoredValues(*result, readout, side), readout,
+                        side);
     }
-    // The latest readout of a runner's card that has no result yet.
-    QHash<int, const StoredReadout*> pending;
-    for (const StoredReadout& readout : source.readouts) {
-        const int runner = index.RunnerOfCard(readout.values.cardNumber);
-        if (runner != 0 && !evaluated.contains(readout.id) && !stored.contains(runner))
-            pending.insert(runner, &readout);
-    }
-    ResultListPart part;
-    const ScoreSide& side = source.scoreSide;
-    for (const RunnerRow& runner : source.runners) {
-        if (const ScoreResultRow* result = stored.value(runner.number)) {
-            const StoredReadout* readout = readouts.value(result->readout);
-            part.rows.append(ScoreRow(runner, result->cardNumber,
-                                      StoredValues(*result, readout, side), readout, side));
-        } else if (const StoredReadout* readout = pending.value(runner.number)) {
-            part.rows.append(ScoreRow(runner, readout->values.cardNumber,
-                                      EvaluatedValues(*readout, runner, side), readout, side));
-        } else if (runner.cardNumber > 0) {
-            part.rows.append(WithoutReadout(runner, side, at));
-        }
-    }
-    PlaceRows(&part.rows, ScoreRankKey);
-    return part;
+    if (const StoredReadout* readout = index.PendingScoreReadout(runner.number))
+        return ScoreRow(runner, readout->values.cardNumber, EvaluatedValues(*readout, runner, side),
+                        readout, side);
+    if (runner.cardNumber > 0)
+        return WithoutReadout(runner, side, at);
+    return std::nullopt;
 }
 
 // ---- Foot-O ------------------------------------------------------------------
@@ -204,45 +159,17 @@ ResultListRow FootRow(const RunnerRow& runner, const StoredReadout& readout,
     return row;
 }
 
-// The latest readout of each runner: the runner the station stored its
-// result for, else the runner of the card.
-QHash<int, const StoredReadout*> LatestFootReadouts(const ResultSource& source,
-                                                    const RunnerIndex& index) {
-    QHash<qint64, int> storedRunner;
-    for (const FootResultRow& result : source.footResults)
-        storedRunner.insert(result.readout, result.runner);
-    QHash<int, const StoredReadout*> latest;
-    for (const StoredReadout& readout : source.readouts) {
-        const int runner =
-            storedRunner.value(readout.id, index.RunnerOfCard(readout.values.cardNumber));
-        if (index.Has(runner))
-            latest.insert(runner, &readout);
-    }
-    return latest;
-}
-
-QList<ResultListPart> FootParts(const ResultSource& source, const RunnerIndex& index,
-                                const ListTime& at) {
-    QList<ResultListPart> parts;
-    QHash<QString, qsizetype> partOfCourse;
-    for (const CourseRow& course : source.courses) {
-        partOfCourse.insert(course.name, parts.size());
-        parts.append(ResultListPart{course.name, course.controls, {}});
-    }
-    const QHash<int, const StoredReadout*> latest = LatestFootReadouts(source, index);
-    for (const RunnerRow& runner : source.runners) {
-        const auto course = partOfCourse.constFind(source.runnerCourses.value(runner.number));
-        if (course == partOfCourse.cend())
-            continue;
-        ResultListPart& part = parts[*course];
-        if (const StoredReadout* readout = latest.value(runner.number))
-            part.rows.append(FootRow(runner, *readout, part.controls, source.scoreSide));
-        else if (runner.cardNumber > 0)
-            part.rows.append(WithoutReadout(runner, source.scoreSide, at));
-    }
-    for (ResultListPart& part : parts)
-        PlaceRows(&part.rows, FootRankKey);
-    return parts;
+std::optional<std::pair<qsizetype, ResultListRow>>
+FootRowOf(const ResultIndex& index, const RunnerRow& runner, const ListTime& at) {
+    const qsizetype part = index.PartOfCourse(index.CourseOf(runner.number).value_or(QString()));
+    if (part < 0)
+        return std::nullopt;
+    const QList<int>& controls = index.Courses()[part].controls;
+    if (const StoredReadout* readout = index.LatestFootReadout(runner.number))
+        return std::make_pair(part, FootRow(runner, *readout, controls, index.Side()));
+    if (runner.cardNumber > 0)
+        return std::make_pair(part, WithoutReadout(runner, index.Side(), at));
+    return std::nullopt;
 }
 
 } // namespace
@@ -256,21 +183,57 @@ int CountRows(const ResultList& list, ResultStatus status) {
     return count;
 }
 
-ResultList BuildResultList(const ResultSource& source, const QDateTime& prepared) {
-    ResultList list;
-    list.eventName = source.eventName;
-    list.prepared = prepared;
-    list.closed = source.final || !source.raceClosedAt.isEmpty();
-    const ListTime at{ValueOfDateTime(prepared), list.closed};
-    const RunnerIndex index(source.runners);
-    if (source.IsScoreEvent()) {
-        list.kind = ResultList::Kind::Score;
-        list.parts.append(ScorePart(source, index, at));
-    } else {
-        list.kind = ResultList::Kind::Foot;
-        list.parts = FootParts(source, index, at);
+QList<ResultListPart> EmptyResultParts(const ResultIndex& index) {
+    QList<ResultListPart> parts;
+    if (index.IsScoreEvent()) {
+        parts.append(ResultListPart());
+        return parts;
     }
+    for (const CourseRow& course : index.Courses())
+        parts.append(ResultListPart{course.name, course.controls, {}});
+    return parts;
+}
+
+ListTime ListTimeOf(const ResultIndex& index, const QDateTime& at) {
+    return ListTime{ValueOfDateTime(at), index.Closed()};
+}
+
+std::optional<std::pair<qsizetype, ResultListRow>> RunnerResultRow(const ResultIndex& index,
+                                                                   int runner, const ListTime& at) {
+    const RunnerRow* row = index.Runner(runner);
+    if (!row)
+        return std::nullopt;
+    if (!index.IsScoreEvent())
+        return FootRowOf(index, *row, at);
+    if (std::optional<ResultListRow> score = ScoreRowOf(index, *row, at))
+        return std::make_pair(qsizetype(0), *std::move(score));
+    return std::nullopt;
+}
+
+RankKey RankKeyOf(const ResultIndex& index) {
+    return index.IsScoreEvent() ? ScoreRankKey : FootRankKey;
+}
+
+ResultList BuildResultList(const ResultIndex& index, const QDateTime& prepared) {
+    ResultList list;
+    list.eventName = index.EventName();
+    list.prepared = prepared;
+    list.kind = index.IsScoreEvent() ? ResultList::Kind::Score : ResultList::Kind::Foot;
+    list.closed = index.Closed();
+    list.parts = EmptyResultParts(index);
+    const ListTime at = ListTimeOf(index, prepared);
+    index.ForEachRunner([&](const RunnerRow& runner) {
+        if (auto row = RunnerResultRow(index, runner.number, at))
+            list.parts[row->first].rows.append(std::move(row->second));
+    });
+    const RankKey key = RankKeyOf(index);
+    for (ResultListPart& part : list.parts)
+        PlaceRows(&part.rows, key);
     return list;
+}
+
+ResultList BuildResultList(const ResultSource& source, const QDateTime& prepared) {
+    return BuildResultList(ResultIndex(source), prepared);
 }
 
 } // namespace kavro::client

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "ResultIndex.h"
 #include "ResultList.h"
+#include "ResultRanking.h"
 #include "ResultSource.h"
 
 #include <QDateTime>
+
+#include <optional>
+#include <utility>
 
 namespace kavro::client {
 
@@ -35,6 +40,25 @@ namespace kavro::client {
 // ones, by status, then by name. Left out: readouts of cards no runner uses (the `readouts` of the
 // event list them), and Foot-O runners without a course.
 ResultList BuildResultList(const ResultSource& source, const QDateTime& prepared);
+// The same from the source's index.
+ResultList BuildResultList(const ResultIndex& index, const QDateTime& prepared);
+
+// When a list is made, and whether the race counts as closed: what a runner
+// without a readout counts as.
+struct ListTime {
+    double now = kNoDateTime;
+    bool closed = false;
+};
+ListTime ListTimeOf(const ResultIndex& index, const QDateTime& at);
+
+// The pieces of the list, for one that is kept current runner by runner:
+// the parts without rows (Score-O: one; Foot-O: one per course, in the
+// order of the courses), the row of one runner with the part it goes in
+// (nothing when the runner has none), and how the rows are ranked.
+QList<ResultListPart> EmptyResultParts(const ResultIndex& index);
+std::optional<std::pair<qsizetype, ResultListRow>> RunnerResultRow(const ResultIndex& index,
+                                                                   int runner, const ListTime& at);
+RankKey RankKeyOf(const ResultIndex& index);
 
 // How many rows of the list have the status (Active: the runners still out).
 int CountRows(const ResultList& list, ResultStatus status);

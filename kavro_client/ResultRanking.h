@@ -14,7 +14,15 @@ namespace kavro::client {
 // OverTime, NotEvaluable, DidNotFinish, Active, Inactive, DidNotStart,
 // NotCompeting), then by
 // name, without a place.
-void PlaceRows(QList<ResultListRow>* rows, const std::function<qint64(const ResultListRow&)>& key);
+using RankKey = std::function<qint64(const ResultListRow&)>;
+
+void PlaceRows(QList<ResultListRow>* rows, const RankKey& key);
+
+// Rows placed as PlaceRows places them, with the row of runner `runner`
+// taken out and `row` (when given) put in where PlaceRows would put it; the
+// places that follow change with it.
+void ReplaceRunnerRow(QList<ResultListRow>* rows, int runner, const ResultListRow* row,
+                      const RankKey& key);
 
 // Score-O: more result points first, then the shorter running time; an
 // unknown running time after every known one.

@@ -35,9 +35,14 @@ bool ReadResultSource(SqlEventStore& events, CardStore& cards, ResultSource* out
     SqlConnection& connection = events.Connection();
     if (!connection.BeginRead(error))
         return false;
-    const bool ok = events.ReadAllRunners(&out->runners, error) &&
-                    ReadCardSide(cards, header.schemaVersion, out, error);
+    const bool ok = ReadResultSourceIn(events, cards, header.schemaVersion, out, error);
     return connection.Finish(ok, error) && ok;
+}
+
+bool ReadResultSourceIn(SqlEventStore& events, CardStore& cards, int schemaVersion,
+                        ResultSource* out, QString* error) {
+    return events.ReadAllRunners(&out->runners, error) &&
+           ReadCardSide(cards, schemaVersion, out, error);
 }
 
 } // namespace kavro::client

@@ -36,5 +36,9 @@ struct ResultSource {
 // connection of `events`. An event older than the card side has runners
 // only; one older than the runners' start times has none of them.
 bool ReadResultSource(SqlEventStore& events, CardStore& cards, ResultSource* out, QString* error);
+// The same within the caller's read of an event of that schema version,
+// without the event's name.
+bool ReadResultSourceIn(SqlEventStore& events, CardStore& cards, int schemaVersion,
+                        ResultSource* out, QString* error);
 
 } // namespace kavro::client

@@ -6,8 +6,17 @@
 
 namespace kavro::client {
 
+RunnerObject::RunnerObject(const RunnerRow& row)
+    : row_(row), objectId_(RunnerObjectId(row.number)) {}
+
+void RunnerObject::SetRow(const RunnerRow& row) {
+    if (row.number != row_.number)
+        objectId_ = RunnerObjectId(row.number);
+    row_ = row;
+}
+
 QString RunnerObject::ObjectId() const {
-    return RunnerObjectId(row_.number);
+    return objectId_;
 }
 
 QString RunnerObject::DisplayName() const {

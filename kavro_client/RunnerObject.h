@@ -13,10 +13,10 @@ class RelayTeamObject;
 // connection; commits of any client update its values in place.
 class RunnerObject final : public Runner {
 public:
-    explicit RunnerObject(const RunnerRow& row) : row_(row) {}
+    explicit RunnerObject(const RunnerRow& row);
 
     const RunnerRow& Row() const { return row_; }
-    void SetRow(const RunnerRow& row) { row_ = row; }
+    void SetRow(const RunnerRow& row);
     void SetTeam(const std::shared_ptr<RelayTeamObject>& team) { team_ = team; }
 
     QString ObjectId() const override;
@@ -46,6 +46,7 @@ public:
 
 private:
     RunnerRow row_;
+    QString objectId_;                    // made once: the desks ask for it at every record
     std::weak_ptr<RelayTeamObject> team_; // the team owns its members, not the other way round
 };
 

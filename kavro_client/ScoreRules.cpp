@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kavro::client {
 
@@ -49,14 +51,30 @@ QString PointText(float value) {
 }
 
 QSet<int> CountingPunches(const QList<CardPunch>& punches) {
-    QHash<int, int> first; // control code -> index of its earliest punch
+    QSet<int> counting;
+    const QVarLengthArray<bool, 64> flags = CountingPunchFlags(punches);
+    for (int i = 0; i < flags.size(); ++i)
+        if (flags[i])
+            counting.insert(i);
+    return counting;
+}
+
+// Each punch replaces the one kept for its control when it is earlier.
+QVarLengthArray<bool, 64> CountingPunchFlags(const QList<CardPunch>& punches) {
+    QVarLengthArray<std::pair<int, int>, 64> first; // control code, index of its earliest punch
     for (int i = 0; i < punches.size(); ++i) {
-        const auto found = first.constFind(punches[i].controlCode);
-        if (found == first.cend() || EarlierPunch(punches[i], punches[*found]))
-            first.insert(punches[i].controlCode, i);
+        const auto found = std::find_if(first.begin(), first.end(), [&](const auto& kept) {
+            return kept.first == punches[i].controlCode;
+        });
+        if (found == first.end())
+            first.append({punches[i].controlCode, i});
+        else if (EarlierPunch(punches[i], punches[found->second]))
+            found->second = i;
     }
-    const QList<int> indexes = first.values();
-    return QSet<int>(indexes.cbegin(), indexes.cend());
+    QVarLengthArray<bool, 64> flags(punches.size(), false);
+    for (const auto& [code, index] : first)
+        flags[index] = true;
+    return flags;
 }
 
 ScoreOutcome EvaluateScore(const ScoreCourse& course, const ScoreInput& input) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVarLengthArray>
 
 namespace kavro::client {
 
@@ -55,6 +56,8 @@ int RunningSeconds(double startTime, double finishTime);
 // punch in time (a punch with a time before one without, the card's order
 // among equal times), whatever its place in the card's list.
 QSet<int> CountingPunches(const QList<CardPunch>& punches);
+// The same as one flag a punch, without allocating for a card of up to 64.
+QVarLengthArray<bool, 64> CountingPunchFlags(const QList<CardPunch>& punches);
 
 // Each control counts once, on its earliest punch; raw points are the sum of the
 // distinct controls' points (a manual raw point replaces them); the

@@ -161,6 +161,21 @@ bool SqlEventStore::ReadCommitted(ChangeSet* out, QString* error) {
     return connection_->Finish(ok, error);
 }
 
+bool SqlEventStore::ReadRunnersSince(qint64 sinceRevision, qint64* revision, QString* eventName,
+                                     QList<RunnerRow>* out, QString* error) {
+    QSqlQuery* q = Run(QStringLiteral("SELECT revision, name FROM event WHERE id = 1"), {}, error);
+    if (!q)
+        return false;
+    if (!q->next()) {
+        *error = HoldsNoEvent();
+        return false;
+    }
+    *revision = q->value(0).toLongLong();
+    *eventName = q->value(1).toString();
+    q->finish();
+    return *revision <= sinceRevision || ReadRunners(sinceRevision, out, error);
+}
+
 bool SqlEventStore::ReadRunners(qint64 sinceRevision, QList<RunnerRow>* out, QString* error) {
     QSqlQuery* q = Run(RunnerSelect(schemaVersion_) +
                            QStringLiteral(" WHERE r.revision > ? ORDER BY r.number"),
@@ -228,20 +243,42 @@ bool SqlEventStore::ReadFlagFields(char set, QStringList* names, QString* error)
 
 bool SqlEventStore::ReadRecords(qint64 afterSequence, const QString& className,
                                 QList<ExtraRecordRow>* out, QString* error) {
-    QSqlQuery* q =
-        className.isEmpty()
-            ? Run(QStringLiteral("SELECT seq, class, command, data, terminal, time "
-                                 "FROM extra_records WHERE seq > ? ORDER BY seq"),
-                  {afterSequence}, error)
-            : Run(QStringLiteral("SELECT seq, class, command, data, terminal, time "
-                                 "FROM extra_records WHERE seq > ? AND class = ? ORDER BY seq"),
-                  {afterSequence, className}, error);
+    return ReadRecordPage(afterSequence, className, -1, out, error);
+}
+
+// -1 for no limit.
+bool SqlEventStore::ReadRecordPage(qint64 afterSequence, const QString& className, int limit,
+                                   QList<ExtraRecordRow>* out, QString* error) {
+    const QString columns = QStringLiteral("SELECT seq, class, command, data, terminal, time "
+                                           "FROM extra_records WHERE seq > ?");
+    const QString page =
+        limit >= 0 ? QStringLiteral(" ORDER BY seq LIMIT ?") : QStringLiteral(" ORDER BY seq");
+    QList<QVariant> values{afterSequence};
+    QString sql = columns;
+    if (!className.isEmpty()) {
+        sql += QStringLiteral(" AND class = ?");
+        values.append(className);
+    }
+    if (limit >= 0)
+        values.append(limit);
+    QSqlQuery* q = connection_->Run(sql + page, values, error);
     if (!q)
         return false;
+    // Records in a row mostly share their class, command, terminal and time
+    // (a command file is one commit): those texts are kept once.
+    ExtraRecordRow previous;
+    const auto shared = [](QString value, QString& last) {
+        if (value == last)
+            return last;
+        last = value;
+        return value;
+    };
     while (q->next()) {
-        out->append(ExtraRecordRow{q->value(0).toLongLong(), q->value(1).toString(),
-                                   q->value(2).toString(), q->value(3).toString(),
-                                   q->value(4).toString(), q->value(5).toString()});
+        out->append(ExtraRecordRow{
+            q->value(0).toLongLong(), shared(q->value(1).toString(), previous.className),
+            shared(q->value(2).toString(), previous.command), q->value(3).toString(),
+            shared(q->value(4).toString(), previous.terminal),
+            shared(q->value(5).toString(), previous.time)});
     }
     q->finish();
     return true;

@@ -49,6 +49,11 @@ public:
 
     bool Commit(const QList<StoreChange>& changes, const QString& terminal,
                 const QDateTime& timeUtc, QString* error) override;
+    // Each change is stored as it is handed over, within the one transaction.
+    bool CommitEach(const ChangeProducer& produce, const QString& terminal,
+                    const QDateTime& timeUtc, QString* error) override;
+    bool ReadRecordPage(qint64 afterSequence, const QString& className, int limit,
+                        QList<ExtraRecordRow>* out, QString* error) override;
     bool AppendLog(const QList<LogRow>& lines, QString* error) override {
         return AppendLog(lines, nullptr, error);
     }
@@ -69,6 +74,11 @@ public:
     bool ReadAllRunners(QList<RunnerRow>* out, QString* error) {
         return ReadRunners(0, out, error);
     }
+    // Within the caller's read: the event's revision and name, and the
+    // runners that changed after `sinceRevision` (none when the revision is
+    // that one), by number.
+    bool ReadRunnersSince(qint64 sinceRevision, qint64* revision, QString* eventName,
+                          QList<RunnerRow>* out, QString* error);
 
 private:
     explicit SqlEventStore(std::unique_ptr<SqlConnection> connection);

@@ -3,6 +3,7 @@
 
 #include "SqlEventStore.h"
 
+#include "CardStore.h"
 #include "KeyNumbers.h"
 
 #include <QSqlQuery>
@@ -35,15 +36,28 @@ bool SqlEventStore::Commit(const QList<StoreChange>& changes, const QString& ter
                            const QDateTime& timeUtc, QString* error) {
     if (changes.isEmpty())
         return true;
+    return CommitEach(
+        [&changes](const ChangeSink& apply, QString* applyError) {
+            for (const StoreChange& change : changes)
+                if (!apply(change, applyError))
+                    return false;
+            return true;
+        },
+        terminal, timeUtc, error);
+}
+
+bool SqlEventStore::CommitEach(const ChangeProducer& produce, const QString& terminal,
+                               const QDateTime& timeUtc, QString* error) {
     committedLog_.clear();
     qint64 revision = 0;
     bool ok = connection_->BeginWrite(error) && NextRevision(&revision, error);
     const QString time = sql::TimeText(timeUtc);
-    for (const StoreChange& change : changes) {
-        if (!ok)
-            break;
-        ok = ApplyChange(change, revision, terminal, time, error);
-    }
+    if (ok)
+        ok = produce(
+            [&](const StoreChange& change, QString* applyError) {
+                return ApplyChange(change, revision, terminal, time, applyError);
+            },
+            error);
     if (!connection_->Finish(ok, error)) {
         committedLog_.clear();
         return false;
@@ -307,7 +321,8 @@ bool SqlEventStore::ImportStart(const RunnerStartRow& start, QString* error) {
     return Run(QStringLiteral("INSERT INTO runner_starts (runner, start_time) VALUES (?, ?)"
                               " ON CONFLICT (runner) DO UPDATE SET"
                               " start_time = excluded.start_time"),
-               {start.runner, start.startTime}, error) != nullptr;
+               {start.runner, start.startTime}, error) != nullptr &&
+           CardStore::NoteChange(*connection_, CardChange::Kind::RunnerStart, start.runner, error);
 }
 
 bool SqlEventStore::Import(const ImportRows& rows, QString* error) {

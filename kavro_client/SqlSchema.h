@@ -32,6 +32,8 @@ inline constexpr int kFileKeysSchemaVersion = 4;
 inline constexpr int kNameRolesSchemaVersion = 5;
 // The version that added the officials' mark that the race is closed.
 inline constexpr int kRaceClosedSchemaVersion = 6;
+// The version that added the card side's changes (card_changes).
+inline constexpr int kCardChangesSchemaVersion = 7;
 
 // The step to version 3 on either backend, with its type of date-time values.
 QStringList ScoreStartsStep(const QString& realType);
@@ -41,6 +43,8 @@ QStringList FileKeysStep(const QString& blobType);
 QStringList NameRolesStep();
 // The step to version 6, the same on both backends.
 QStringList RaceClosedStep();
+// The step to version 7 on either backend, with its sequence column.
+QStringList CardChangesStep(const QString& sequenceColumn);
 
 // The version the newest step leaves.
 int CurrentSchemaVersion();

@@ -196,6 +196,22 @@ QStringList RaceClosedStep() {
     };
 }
 
+// Version 7: what the card side's writes changed, one row a change, so
+// that a reader that keeps a result list current reads only those rows
+// again: the kind of row and which one (a readout's Foot-O result, a
+// runner's course, start or manual values; 0 for the courses and the score
+// course as a whole). Readouts and Score-O results are new rows of their
+// own and need none.
+QStringList CardChangesStep(const QString& sequenceColumn) {
+    return {
+        QStringLiteral("CREATE TABLE card_changes ("
+                       " seq %1,"
+                       " kind TEXT NOT NULL,"
+                       " item BIGINT NOT NULL)")
+            .arg(sequenceColumn),
+    };
+}
+
 const QList<SchemaMigration>& SqliteMigrations() {
     static const QList<SchemaMigration> migrations = {
         {1, Version1()},
@@ -204,6 +220,8 @@ const QList<SchemaMigration>& SqliteMigrations() {
         {4, FileKeysStep(QStringLiteral("BLOB"))},
         {kNameRolesSchemaVersion, NameRolesStep()},
         {kRaceClosedSchemaVersion, RaceClosedStep()},
+        {kCardChangesSchemaVersion,
+         CardChangesStep(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"))},
     };
     return migrations;
 }

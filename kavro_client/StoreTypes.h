@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -201,5 +202,8 @@ struct LogLine {
 using StoreChange = std::variant<change::RunnerPersonal, change::RunnerCard, change::RunnerPhone,
                                  change::RunnerMemo, change::FlagFields, change::TeamFlags,
                                  change::TeamName, change::ExtraCommand, change::LogLine>;
+
+// Takes one change into a commit; false and the reason when it fails.
+using ChangeSink = std::function<bool(const StoreChange& change, QString* error)>;
 
 } // namespace kavro::client

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace kavro::client {
 
 namespace {
@@ -37,6 +39,43 @@ QStringList SplitLines(const QString& text) {
     return lines;
 }
 
+// The lines of bytes that DecodeAnsi surely reads as UTF-8, as byte views,
+// split as SplitLines splits the decoded text; false as soon as `visit`
+// gives false.
+bool ForEachUtf8Line(QByteArrayView bytes, const std::function<bool(QByteArrayView)>& visit) {
+    qsizetype begin = 0;
+    while (begin <= bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', begin);
+        if (end < 0) {
+            // The part after the last line break; none when the text ends with one.
+            if (begin == bytes.size())
+                break;
+            end = bytes.size();
+        }
+        QByteArrayView line = bytes.sliced(begin, end - begin);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!visit(line))
+            return false;
+        begin = end + 1;
+    }
+    return true;
+}
+
+// Those lines each decoded by itself: the same lines as decoding the whole
+// text and splitting it, without a copy of the whole text beside them.
+QStringList SplitUtf8Lines(QByteArrayView bytes) {
+    QStringList lines;
+    if (bytes.isEmpty())
+        return lines;
+    lines.reserve(bytes.count('\n') + 1);
+    ForEachUtf8Line(bytes, [&lines](QByteArrayView line) {
+        lines.append(QString::fromUtf8(line));
+        return true;
+    });
+    return lines;
+}
+
 } // namespace
 
 bool DecodeFileText(const QByteArray& bytes, QString* text, QString* error) {
@@ -52,6 +91,11 @@ bool DecodeFileLines(const QByteArray& bytes, QStringList* lines, QString* error
 
 bool DecodeFileLines(QByteArray&& bytes, QStringList* lines, QString* error) {
     lines->clear();
+    if (!DetectByteOrderMark(bytes) && SurelyReadAsUtf8(bytes)) {
+        *lines = SplitUtf8Lines(bytes);
+        bytes = QByteArray();
+        return true;
+    }
     QString text;
     const bool decoded = DecodeFileText(bytes, &text, error);
     bytes = QByteArray();
@@ -74,6 +118,31 @@ void ForEachLine(QStringView text, const std::function<void(QStringView line)>& 
         visit(line);
         begin = next;
     }
+}
+
+bool ForEachImportedLine(const QByteArray& bytes, QString* encoding, QString* error,
+                         const std::function<bool(const QString& line)>& visit) {
+    if (!DetectByteOrderMark(bytes) && SurelyReadAsUtf8(bytes)) {
+        // Read as UTF-8 as DecodeAnsiCleanly reads it, the text checked
+        // whole before the first line is visited.
+        const bool clean = ForEachUtf8Line(
+            bytes, [](QByteArrayView line) { return IsCleanText(QString::fromUtf8(line)); });
+        if (!clean) {
+            *error = QStringLiteral("the text (UTF-8) holds control characters or replacement "
+                                    "characters (U+FFFD), which are not taken over");
+            return false;
+        }
+        *encoding = QStringLiteral("UTF-8");
+        return ForEachUtf8Line(
+            bytes, [&visit](QByteArrayView line) { return visit(QString::fromUtf8(line)); });
+    }
+    QStringList lines;
+    if (!DecodeImportedLines(bytes, &lines, encoding, error))
+        return false;
+    for (const QString& line : std::as_const(lines))
+        if (!visit(line))
+            return false;
+    return true;
 }
 
 bool DecodeImportedLines(const QByteArray& bytes, QStringList* lines, QString* encoding,

@@ -31,5 +31,11 @@ void ForEachLine(QStringView text, const std::function<void(QStringView line)>& 
 // `encoding` gets the encoding the file was read in.
 bool DecodeImportedLines(const QByteArray& bytes, QStringList* lines, QString* encoding,
                          QString* error);
+// The same lines handed to `visit` one at a time; false from `visit` stops
+// and gives false. Bytes surely read as UTF-8 (SurelyReadAsUtf8) are decoded
+// a line at a time, so that a large file is never held decoded as a whole;
+// their text is checked whole before the first line is visited.
+bool ForEachImportedLine(const QByteArray& bytes, QString* encoding, QString* error,
+                         const std::function<bool(const QString& line)>& visit);
 
 } // namespace kavro::client

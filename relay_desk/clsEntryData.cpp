@@ -67,10 +67,21 @@ void clsEntryData::SetClientSystemObject(ClientSystem* clientSystem) {
 }
 
 EntryItemPtr clsEntryData::EntryItem(const QString& entryId) const {
-    return mEntryTable.ValueOr(entryId, nullptr);
+    return EntryItemOfView(entryId);
 }
 
+// An id that reads as an entry number is looked up by the number; one of
+// ASCII characters that does not names no entry.
 EntryItemPtr clsEntryData::EntryItemOfView(QStringView entryId) const {
+    const EntryNumberIndex::Reading reading = EntryNumberIndex::ReadObjectId(entryId);
+    switch (reading.kind) {
+    case EntryNumberIndex::Reading::Number:
+        return mEntryNumbers.Find(reading.number);
+    case EntryNumberIndex::Reading::NotAnEntry:
+        return nullptr;
+    case EntryNumberIndex::Reading::Unknown:
+        break;
+    }
     return mEntryTable.ValueOr(entryId, nullptr);
 }
 
@@ -80,30 +91,13 @@ EntryItemPtr clsEntryData::EntryItemFromRunner(const QString& runnerObjectId) co
 
 void clsEntryData::InitTables() {
     mEntryTable.Clear();
+    mEntryNumbers.Clear();
     mOptionFieldNameList.Clear();
     mNoUseEntryTable.Clear();
     mOneUseEntryTable.Clear();
     mOverUseEntryTable.Clear();
+    mPendingMoves.clear();
     mRunnerEntryTable.Clear();
-}
-
-EntryItemList& clsEntryData::UseTableFor(int relatedCount) {
-    if (relatedCount <= 0)
-        return mNoUseEntryTable;
-    if (relatedCount == 1)
-        return mOneUseEntryTable;
-    return mOverUseEntryTable;
-}
-
-void clsEntryData::TakeOutOfUseTable(const EntryItemPtr& entry) {
-    UseTableFor(entry->RelatedCount()).Remove(entry->ObjectId());
-}
-
-// An entry is in one use table at a time: taken out of its table, it is
-// in none, so it is appended without looking for it first.
-void clsEntryData::PutIntoUseTable(const EntryItemPtr& entry) {
-    NoteTouched(entry);
-    UseTableFor(entry->RelatedCount()).AddNewKey(entry, entry->ObjectId());
 }
 
 // An entry enters the end of its table: it counts as touched in this batch
@@ -115,10 +109,7 @@ void clsEntryData::NoteTouched(const EntryItemPtr& entry) {
 }
 
 bool clsEntryData::IsStoredEntry(const EntryItemPtr& entry) const {
-    if (!entry)
-        return false;
-    const EntryItemPtr* stored = mEntryTable.Find(entry->ObjectId());
-    return stored && *stored == entry;
+    return entry && mEntryNumbers.Find(entry->EntryNumber()) == entry;
 }
 
 void clsEntryData::AddRelatedRunner(const EntryItemPtr& entry, const QString& id) {
@@ -135,8 +126,7 @@ void clsEntryData::RelateStoredEntry(const EntryItemPtr& entry, const QString& i
     const bool isMarker = clsEntryItem::IsCancelMarker(id);
     if (related.ContainsKey(id)) {
         // Already related: the entry only moves to the end of its table.
-        TakeOutOfUseTable(entry);
-        PutIntoUseTable(entry);
+        MarkMoved(entry);
         return;
     }
     if (isMarker) {
@@ -153,13 +143,12 @@ void clsEntryData::RelateStoredEntry(const EntryItemPtr& entry, const QString& i
             UnrelateStoredEntry(previous, id);
     }
 
-    TakeOutOfUseTable(entry);
     if (related.Count() == 1 && related.ContainsKey(clsEntryItem::kCancelMarker))
         related.Remove(clsEntryItem::kCancelMarker);
     if (!isMarker)
         mRunnerEntryTable.Add(entry, id);
     related.Add(id, id);
-    PutIntoUseTable(entry);
+    MarkMoved(entry);
 }
 
 void clsEntryData::RemoveRelatedRunner(const EntryItemPtr& entry, const QString& id) {
@@ -172,11 +161,10 @@ void clsEntryData::UnrelateStoredEntry(const EntryItemPtr& entry, const QString&
     KeyedList<QString>& related = entry->RelatedRunnerObjectIdList();
     if (!related.ContainsKey(id))
         return;
-    TakeOutOfUseTable(entry);
     if (!clsEntryItem::IsCancelMarker(id))
         mRunnerEntryTable.Remove(id);
     related.Remove(id);
-    PutIntoUseTable(entry);
+    MarkMoved(entry);
 }
 
 void clsEntryData::mDataSystem_FinishInitData() {

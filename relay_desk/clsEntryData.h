@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CclsSplit.h"
+#include "EntryNumberIndex.h"
 #include "clsEntryItem.h"
 #include "frmDataError.h"
 
@@ -89,9 +90,10 @@ public:
     EntryItemPtr EntryItemFromRunner(const QString& runnerObjectId) const;
 
     const EntryItemList& EntryTable() const { return mEntryTable; }
-    const EntryItemList& NoUseEntryTable() const { return mNoUseEntryTable; }
-    const EntryItemList& OneUseEntryTable() const { return mOneUseEntryTable; }
-    const EntryItemList& OverUseEntryTable() const { return mOverUseEntryTable; }
+    // The use tables, up to date with every relation (see MarkMoved).
+    const EntryItemList& NoUseEntryTable() const;
+    const EntryItemList& OneUseEntryTable() const;
+    const EntryItemList& OverUseEntryTable() const;
     const EntryItemList& RunnerEntryTable() const { return mRunnerEntryTable; }
     const KeyedList<QString>& OptionFieldNameList() const { return mOptionFieldNameList; }
     const QStringList& DataErrorList() const { return mDataErrorList; }
@@ -215,9 +217,11 @@ private:
     void NoteTouched(const EntryItemPtr& entry);
     void OpenDataErrorWindow();
     void ReleaseClientObjects();
-    EntryItemList& UseTableFor(int relatedCount);
-    void TakeOutOfUseTable(const EntryItemPtr& entry);
-    void PutIntoUseTable(const EntryItemPtr& entry);
+    // The use table 0, 1 or 2 (no use, one use, over use).
+    EntryItemList& UseTableAt(int table) const;
+    void MarkMoved(const EntryItemPtr& entry);
+    void FlushUseTables() const;
+    void ListInUseTable(const EntryItemPtr& entry) const;
     bool IsStoredEntry(const EntryItemPtr& entry) const;
     void MoveRunnerToEntry(const QString& runnerId, const EntryItemPtr& entry);
     // The relation operations on an entry known to be in EntryTable.
@@ -238,9 +242,18 @@ private:
     ExtraData* mEntryClass = nullptr;
 
     EntryItemList mEntryTable;
-    EntryItemList mNoUseEntryTable;
-    EntryItemList mOneUseEntryTable;
-    EntryItemList mOverUseEntryTable;
+    EntryNumberIndex mEntryNumbers; // the entries of EntryTable by number
+    // The use tables follow the relations when they are next looked at: an
+    // entry whose relations change only gets its new use sequence and waits
+    // in mPendingMoves, and FlushUseTables takes the waiting entries out of
+    // the tables that list them and appends them to their tables in the
+    // order of their sequences. A table is thus always what moving every
+    // entry at once would have made of it, while many records in a row move
+    // an entry once, not at every record.
+    mutable EntryItemList mNoUseEntryTable;
+    mutable EntryItemList mOneUseEntryTable;
+    mutable EntryItemList mOverUseEntryTable;
+    mutable std::vector<EntryItemPtr> mPendingMoves;
     EntryItemList mRunnerEntryTable;
     KeyedList<QString> mOptionFieldNameList;
     QStringList mDataErrorList;

@@ -76,6 +76,7 @@ void clsEntryData::StartLoad(const QStringList& lines) {
     job->ageColumn = layout.ColumnOf(EntryFieldTable::kAge);
     job->cardColumn = layout.ColumnOf(EntryFieldTable::kCardNumber);
     mEntryTable.Reserve(last - headingPosition);
+    mEntryNumbers.Reserve(last - headingPosition);
     mNoUseEntryTable.Reserve(last - headingPosition);
     mLoad = std::move(job);
 }
@@ -90,13 +91,14 @@ int clsEntryData::LoadJobPosition() const {
 bool clsEntryData::LoadSlice(int lineBudget) {
     if (!mLoad)
         return true;
+    FlushUseTables(); // new entries are listed at once, after every entry that moved
     LoadJob& job = *mLoad;
     const EntryListLayout& layout = *job.layout;
     const int lastColumn = layout.LastColumn();
     const int stop =
         static_cast<int>(std::min<qint64>(job.last + 1, qint64(job.next) + lineBudget));
     for (; job.next < stop; ++job.next) {
-        const QString& line = job.lines[job.next];
+        const QString& line = job.lines.at(job.next); // no copy of the shared list
         if (EntryListLayout::IsBlankLine(line))
             continue;
         job.split.SetExpression(line, EntryListLayout::SeparatorOf(line));
@@ -110,17 +112,23 @@ bool clsEntryData::LoadSlice(int lineBudget) {
         entry->SetCardNumber(EntryListLayout::NumberOf(field(job.cardColumn)));
         if (entry->EntryNumber() == 0) {
             mDataErrorList.append(WrongEntryNumberMessage(job.next));
-        } else if (mEntryTable.ContainsKey(entry->ObjectId())) {
+        } else if (mEntryNumbers.Find(entry->EntryNumber())) {
+            // Its object id, "ENTRY_" and the number, is in EntryTable.
             mDataErrorList.append(DuplicateEntryNumberMessage(*entry, job.next));
         } else {
+            // Not in EntryTable before, so listed in no use table either.
             entry->SetLine(line, job.layout);
-            mEntryTable.Add(entry, entry->ObjectId());
+            mEntryTable.AddNewKey(entry, entry->ObjectId());
+            mEntryNumbers.Add(entry);
             entry->SetUseSequence(++mUseSequence);
-            mNoUseEntryTable.Add(entry, entry->ObjectId());
+            ListInUseTable(entry);
         }
     }
     if (job.next <= job.last)
         return false;
+    // The entries leave the no-use table by key as records come: its index
+    // is made now, in one pass (EntryTable's waits for a lookup by text).
+    mNoUseEntryTable.IndexPending();
     mLoad.reset();
     return true;
 }

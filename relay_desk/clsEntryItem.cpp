@@ -14,11 +14,6 @@ constexpr int kTextKinds[] = {
     EntryFieldTable::kMemo,  EntryFieldTable::kCardMemo, EntryFieldTable::kPhone,
 };
 
-const KeyedList<QString>& EmptyList() {
-    static const KeyedList<QString> empty;
-    return empty;
-}
-
 } // namespace
 
 QString clsEntryItem::Text(TextField field) const {
@@ -46,13 +41,11 @@ void clsEntryItem::SetLine(const QString& line, std::shared_ptr<const EntryListL
 }
 
 KeyedList<QString>& clsEntryItem::RelatedRunnerObjectIdList() {
-    if (!mRelated)
-        mRelated = std::make_unique<KeyedList<QString>>();
-    return *mRelated;
+    return mRelated;
 }
 
 const KeyedList<QString>& clsEntryItem::RelatedRunnerObjectIdList() const {
-    return mRelated ? *mRelated : EmptyList();
+    return mRelated;
 }
 
 std::unique_ptr<KeyedList<QString>> clsEntryItem::OptionTableFromLine() const {

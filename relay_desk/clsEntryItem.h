@@ -18,8 +18,8 @@ namespace kavro {
 // A loaded entry keeps the line it came from (shared with the list of lines,
 // not copied) and the layout of its file, and takes its text fields and
 // option values from the line when they are asked for; only the numbers are
-// read at load. The setters, the option value table and the related list
-// take memory of their own only once they are used.
+// read at load. The setters and the option value table take memory of their
+// own only once they are used, the related list once it holds an id.
 class clsEntryItem {
 public:
     // The marker that stands alone in the related list of a cancelled entry.
@@ -53,7 +53,7 @@ public:
     KeyedList<QString>& RelatedRunnerObjectIdList();
     const KeyedList<QString>& RelatedRunnerObjectIdList() const;
     // The number of ids in the related list.
-    int RelatedCount() const { return mRelated ? mRelated->Count() : 0; }
+    int RelatedCount() const { return mRelated.Count(); }
     // Values of the option columns, keyed by the column heading.
     KeyedList<QString>& OptionValueTable();
     const KeyedList<QString>& OptionValueTable() const;
@@ -89,6 +89,12 @@ public:
     // a later entry stands later in its table.
     std::uint64_t UseSequence() const { return mUseSequence; }
     void SetUseSequence(std::uint64_t sequence) { mUseSequence = sequence; }
+    // Kept by the entry store: the use table (0, 1 or 2) that lists the
+    // entry, -1 for none, and whether the entry moved since it was listed.
+    int ListedUseTable() const { return mListedUseTable; }
+    void SetListedUseTable(int table) { mListedUseTable = static_cast<std::int8_t>(table); }
+    bool UseMovePending() const { return mUseMovePending; }
+    void SetUseMovePending(bool pending) { mUseMovePending = pending; }
 
 private:
     enum TextField {
@@ -116,11 +122,15 @@ private:
     std::int32_t mAge = 0;
     std::int32_t mCardNumber = 0;
     std::uint64_t mUseSequence = 0;
+    std::int8_t mListedUseTable = -1;
+    bool mUseMovePending = false;
     QString mLine;
     std::shared_ptr<const EntryListLayout> mLayout;
     std::unique_ptr<OwnedTexts> mOwnedTexts;                       // once a text setter ran
     mutable std::unique_ptr<KeyedList<QString>> mOptionValueTable; // once asked for
-    std::unique_ptr<KeyedList<QString>> mRelated;                  // once a runner was related
+    // In the entry itself: the store reads it at every record that names the
+    // entry, and an empty one holds no memory of its own.
+    KeyedList<QString> mRelated;
 };
 
 using EntryItemPtr = std::shared_ptr<clsEntryItem>;

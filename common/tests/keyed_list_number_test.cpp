@@ -81,8 +81,13 @@ TEST(KeyedList, RandomEditsOfALongListMatchAModel) {
         const QString k = QStringLiteral("Entry_%1").arg(next(600));
         const std::uint32_t action = next(10);
         if (action < 5) {
+            // An absent key is as often added without a lookup (it joins the
+            // index at the next lookup).
             const bool absent = find(k) == model.end();
-            ASSERT_EQ(list.Add(step, k), absent) << step;
+            if (absent && next(2) == 0)
+                list.AddNewKey(step, k);
+            else
+                ASSERT_EQ(list.Add(step, k), absent) << step;
             if (absent)
                 model.emplace_back(k, step);
         } else if (action < 8) {
@@ -176,6 +181,32 @@ TEST(KeyedList, ShortAndLongListsBehaveAlike) {
     EXPECT_TRUE(deseret.ContainsKey(QStringLiteral(u"\U00010428"))) << "also with an index";
 }
 
+// Keys match exactly when Qt's case-insensitive comparison says they are
+// equal, in a short list and in one with an index alike.
+TEST(KeyedList, KeysMatchAsTheCaseInsensitiveComparisonSays) {
+    const std::pair<const char16_t*, const char16_t*> pairs[] = {
+        {u"RUNNER_12", u"runner_12"}, {u"RUNNER_12", u"RUNNER_123"}, {u"RUNNER_12", u"RUNNER_13"},
+        {u"\u00c4bc", u"\u00e4BC"},   {u"Kelvin", u"\u212aelvin"},   {u"\u00c4b", u"\u00e4bc"},
+        {u"a\u00df", u"A\u00df"},     {u"abc", u"ab\u00e7"},         {u"", u""},
+    };
+    for (const auto& [stored, asked] : pairs) {
+        const QString a = QString::fromUtf16(stored);
+        const QString b = QString::fromUtf16(asked);
+        const bool equal = !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+        KeyedList<int> shortList;
+        KeyedList<int> longList;
+        shortList.Add(1, a);
+        longList.Add(1, a);
+        for (int i = 0; i < 20; ++i)
+            longList.Add(i + 2, QStringLiteral("filler %1").arg(i));
+        EXPECT_EQ(shortList.ContainsKey(b), equal) << a.toStdString() << " / " << b.toStdString();
+        EXPECT_EQ(longList.ContainsKey(b), equal) << a.toStdString() << " / " << b.toStdString();
+        if (!a.isEmpty()) {
+            EXPECT_TRUE(shortList.ContainsKey(a)); // the stored text itself
+        }
+    }
+}
+
 struct NumberCase {
     const char* text;
     double value;
@@ -214,6 +245,22 @@ TEST(NumberText, RoundsHalfToEven) {
     EXPECT_EQ(ReadInt32("99999999999"), 0);
     EXPECT_FALSE(ToInt32HalfEven(3e9).has_value());
     EXPECT_EQ(ToInt32HalfEven(-2147483648.0).value(), INT32_MIN);
+}
+
+// Whole numbers are read at once when they are only digits; every text
+// gives what the general reader, rounded, gives.
+TEST(NumberText, WholeNumbersReadAsTheGeneralReaderDoes) {
+    const char* texts[] = {"0",          "-0",           "+7",         "007",
+                           "123456789",  "-987654321",   "1234567890", "2147483647",
+                           "2147483648", "-2147483648",  "-",          "+",
+                           "",           " 12",          "12 ",        "1 2",
+                           "12a",        "\xef\xbc\x91", "+-1",        "1.0"};
+    for (const char* text : texts) {
+        const QString value = QString::fromUtf8(text);
+        EXPECT_EQ(ReadInt32(value), ToInt32HalfEven(ReadNumber(value)).value_or(0)) << text;
+    }
+    EXPECT_EQ(ReadInt32("-987654321"), -987654321);
+    EXPECT_EQ(ReadInt32("007"), 7);
 }
 
 TEST(NumberText, PictureTable) {

@@ -74,6 +74,57 @@ TEST_P(ToolSendTest, AFileStoresWhatTheSameSendsStore) {
     EXPECT_EQ(useFiled.out, useSent.out);
 }
 
+// A file of more commands than records reads in one page is stored whole,
+// or not at all when its last lines hold one the event refuses; records
+// lists them all in order, from any record on.
+TEST_P(ToolSendTest, ALongFileIsStoredWholeAndListedInOrder) {
+    const QString event = CreateEvent();
+    constexpr int kLines = 10000;
+    QByteArray file;
+    for (int i = 0; i < kLines; ++i)
+        file += kCommands[i % kCommands.size()].toUtf8() + '\n';
+    WriteText(QStringLiteral("long.txt"),
+              file + "ENTRY_CANCEL ENTRY_7\nENTRY_INDIVIDUAL RUNNER_9999 ENTRY_12\n");
+    const ToolRun refused = Tool({QStringLiteral("send"), event, QStringLiteral("ENTRY"),
+                                  QStringLiteral("--file"), Path(QStringLiteral("long.txt"))});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral(":%1: ").arg(kLines + 2)))
+        << refused.err.toStdString();
+    EXPECT_EQ(Counts(event).records, 0);
+
+    WriteText(QStringLiteral("long.txt"), file);
+    const ToolRun sent = Tool({QStringLiteral("send"), event, QStringLiteral("ENTRY"),
+                               QStringLiteral("--file"), Path(QStringLiteral("long.txt"))});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+    EXPECT_EQ(Counts(event).records, kLines);
+    // Sequence numbers go up (a server may leave gaps where a transaction
+    // was rolled back).
+    const auto sequenceOf = [](const QString& line) {
+        return line.section(u',', 0, 0).section(u'\t', 1).toLongLong();
+    };
+    const QStringList all =
+        Tool({QStringLiteral("records"), event}).out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(all.size(), kLines);
+    for (const int skipped : {0, 4095, 4096, 8193, kLines}) {
+        SCOPED_TRACE(skipped);
+        const qint64 after = skipped == 0 ? 0 : sequenceOf(all[skipped - 1]);
+        const ToolRun records =
+            Tool({QStringLiteral("records"), event, QStringLiteral("--class"),
+                  QStringLiteral("ENTRY"), QStringLiteral("--after"), QString::number(after)});
+        ASSERT_EQ(records.exitCode, 0) << records.err.toStdString();
+        const QStringList lines = records.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), kLines - skipped);
+        qint64 previous = after;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(lines[i], all[skipped + i]);
+            ASSERT_GT(sequenceOf(lines[i]), previous);
+            previous = sequenceOf(lines[i]);
+            ASSERT_EQ(lines[i].split(u',').mid(3).join(u' '),
+                      kCommands[(skipped + i) % kCommands.size()]);
+        }
+    }
+}
+
 TEST_P(ToolSendTest, OneBadLineRefusesTheWholeFile) {
     const QString event = CreateEvent();
     const struct {

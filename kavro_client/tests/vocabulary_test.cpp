@@ -165,6 +165,10 @@ TEST(DecodeFileLinesTest, EncodingsAndLineEnds) {
         {QByteArray("a\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
         {QByteArray("a\r\n\r\n"), {QStringLiteral("a"), QString()}},
         {QByteArray("a\rb\n"), {QStringLiteral("a\rb")}}, // a bare CR stays inside its line
+        {QByteArray("\n"), {QString()}},
+        {QByteArray("\n\r"), {QString(), QString()}},
+        {japanese.toUtf8(), {QStringLiteral("番号,氏名"), QStringLiteral("1,佐藤")}},
+        {QByteArray("x\xEF\xBF\xBEy\n"), {QStringLiteral("x\uFFFEy")}}, // not surely UTF-8
         {QByteArray("\xEF\xBB\xBF") + japanese.toUtf8(),
          {QStringLiteral("番号,氏名"), QStringLiteral("1,佐藤")}},
         {QByteArray("\xFF\xFE") + QByteArray(utf16.encode(japanese)),
@@ -176,6 +180,48 @@ TEST(DecodeFileLinesTest, EncodingsAndLineEnds) {
         EXPECT_TRUE(DecodeFileLines(bytes, &lines, &error)) << bytes.toHex().constData();
         EXPECT_EQ(lines, expected) << bytes.toHex().constData();
     }
+}
+
+// Imported lines handed over one at a time are the lines of the whole
+// decoded text, with the same encoding, or the same refusal.
+TEST(DecodeFileLinesTest, ImportedLinesOneAtATimeAreTheWholeText) {
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    const QString japanese = QStringLiteral("番号,氏名\r\n1,佐藤\n\n2,\t鈴木\r\n");
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("a\r\nb"),
+        japanese.toUtf8(),
+        QByteArray("\xEF\xBB\xBF") + japanese.toUtf8(),
+        QByteArray("\xFF\xFE") + QByteArray(utf16.encode(japanese)),
+        QByteArray("1,\x8d\xb2\x93\xa1\r\n"), // not UTF-8
+        QByteArray("a\r\nb\x01c\r\n"),        // a control character
+        QByteArray("a\xEF\xBF\xBD\n"),        // a replacement character
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        QStringList whole;
+        QString wholeEncoding, wholeError;
+        const bool decoded = DecodeImportedLines(bytes, &whole, &wholeEncoding, &wholeError);
+        QStringList visited;
+        QString encoding, error;
+        const bool read = ForEachImportedLine(bytes, &encoding, &error, [&](const QString& line) {
+            visited.append(line);
+            return true;
+        });
+        EXPECT_EQ(read, decoded);
+        EXPECT_EQ(error, wholeError);
+        if (decoded) {
+            EXPECT_EQ(visited, whole);
+            EXPECT_EQ(encoding, wholeEncoding);
+        } else {
+            EXPECT_TRUE(visited.isEmpty()) << "no line before the text is known to be clean";
+        }
+    }
+    int calls = 0;
+    QString encoding, error;
+    EXPECT_FALSE(ForEachImportedLine(QByteArray("a\nb\nc\n"), &encoding, &error,
+                                     [&calls](const QString&) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2) << "a visitor's false stops the reading";
 }
 
 TEST(DecodeFileLinesTest, BrokenBytesAfterAMarkAreAnError) {

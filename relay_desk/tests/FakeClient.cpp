@@ -57,38 +57,43 @@ RunnerPtr FakeDataSystem::Runner(const QString& key) const {
     const auto number = NumberOfId(key, QStringLiteral("RUNNER_"));
     if (!number)
         return nullptr;
-    const auto it = runners.find(*number);
-    return it == runners.end() ? nullptr : it->second;
+    return runners.value(*number);
 }
 
+namespace {
+// The values of a hash by number, in the order of their numbers.
+template <typename Hash, typename Ptr>
+QList<Ptr> ByNumber(const Hash& hash, const std::function<bool(const Ptr&)>& take) {
+    std::map<int, Ptr> ordered;
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+        ordered.emplace(it.key(), it.value());
+    QList<Ptr> list;
+    for (const auto& [number, value] : ordered)
+        if (take(value))
+            list.append(value);
+    return list;
+}
+} // namespace
+
 QList<RunnerPtr> FakeDataSystem::RunnersByCardNumber(int cardNumber) const {
-    QList<RunnerPtr> found;
-    for (const auto& [number, runner] : runners)
-        if (runner->cardNumber == cardNumber)
-            found.append(runner);
-    return found;
+    return ByNumber<decltype(runners), RunnerPtr>(runners, [cardNumber](const RunnerPtr& runner) {
+        return runner->CardNumber() == cardNumber;
+    });
 }
 
 QList<RunnerPtr> FakeDataSystem::AllRunners() const {
-    QList<RunnerPtr> all;
-    for (const auto& [number, runner] : runners)
-        all.append(runner);
-    return all;
+    return ByNumber<decltype(runners), RunnerPtr>(runners, [](const RunnerPtr&) { return true; });
 }
 
 RelayTeamPtr FakeRelayTeams::RelayTeam(const QString& key) const {
     const auto number = NumberOfId(key, QStringLiteral("RELAY_TEAM_"));
     if (!number)
         return nullptr;
-    const auto it = teams.find(*number);
-    return it == teams.end() ? nullptr : it->second;
+    return teams.value(*number);
 }
 
 QList<RelayTeamPtr> FakeRelayTeams::AllTeams() const {
-    QList<RelayTeamPtr> all;
-    for (const auto& [number, team] : teams)
-        all.append(team);
-    return all;
+    return ByNumber<decltype(teams), RelayTeamPtr>(teams, [](const RelayTeamPtr&) { return true; });
 }
 
 void FakeChangesData::AddExtraCommand(const QString& dataClassName, const QString& commandName,

@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kavro::test {
@@ -97,6 +98,8 @@ public:
 };
 
 // Runners and teams by object id; the number part may carry leading zeros.
+// They are hashed by number, as the client library's mirror holds them; the
+// lists of all of them, or of a card's runners, go by number.
 class FakeDataSystem : public DataSystem {
 public:
     RunnerPtr Runner(const QString& key) const override;
@@ -104,7 +107,7 @@ public:
     CalcParameterPtr CalcParameter() const override { return nullptr; }
     QList<RunnerPtr> AllRunners() const override;
 
-    std::map<int, std::shared_ptr<FakeRunner>> runners;
+    QHash<int, std::shared_ptr<FakeRunner>> runners;
 };
 
 class FakeRelayTeams : public RelayTeams {
@@ -114,7 +117,7 @@ public:
     QStringList FlagFieldsB() const override { return flagFieldsB; }
     QList<RelayTeamPtr> AllTeams() const override;
 
-    std::map<int, std::shared_ptr<FakeRelayTeam>> teams;
+    QHash<int, std::shared_ptr<FakeRelayTeam>> teams;
     QStringList flagFieldsA, flagFieldsB;
 };
 

@@ -85,6 +85,42 @@ TEST_F(EntryRelations, LookupsIgnoreLetterCaseAndRefuseEmptyIds) {
     EXPECT_FALSE(Store().EntryItemFromRunner("RUNNER_2"));
 }
 
+// Entry ids name an entry by its object id alone: "ENTRY_" in any letter
+// case and the plain decimal number, for numbers near 1, far from it and
+// below it alike.
+TEST_F(EntryRelations, EntryIdsAreTheObjectIdsInAnyLetterCase) {
+    Load({"No\tName", "-3\tA", "7\tB", "5000000\tC", "2147483647\tD", "12\tE"});
+    ASSERT_EQ(Store().EntryTable().Count(), 5);
+    const std::pair<QString, int> cases[] = {
+        {"ENTRY_7", 7},
+        {"entry_7", 7},
+        {"Entry_-3", -3},
+        {"ENTRY_5000000", 5000000},
+        {"ENTRY_2147483647", 2147483647},
+        {"ENTRY_12", 12},
+        {"ENTRY_012", 0},
+        {"ENTRY_+7", 0},
+        {"ENTRY_7 ", 0},
+        {"ENTRY_", 0},
+        {"ENTRY_-0", 0},
+        {"ENTRY_99999999999", 0},
+        {"ENTRY_1", 0},
+        {"ENTRY_0", 0},
+        {"RUNNER_7", 0},
+        {QStringLiteral(u"\uff25NTRY_7"), 0}, // a full-width E
+    };
+    for (const auto& [id, number] : cases) {
+        const EntryItemPtr found = Store().EntryItem(id);
+        EXPECT_EQ(found ? found->EntryNumber() : 0, number) << id.toStdString();
+        if (found) {
+            EXPECT_EQ(found, Store().EntryTable().ValueOr(id, nullptr)) << id.toStdString();
+        }
+    }
+    Add(7, "RUNNER_1"); // an entry found by its number is one of the store
+    EXPECT_EQ(Store().EntryItemFromRunner("RUNNER_1"), Store().EntryItem("ENTRY_7"));
+    ExpectStoreInvariants(Store());
+}
+
 // Arguments outside what the change records give keep every invariant.
 TEST_F(EntryRelations, OddArgumentsKeepTheInvariants) {
     struct Case {

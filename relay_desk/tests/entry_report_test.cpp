@@ -44,9 +44,9 @@ TEST_F(EntryReport, ACancelledEntryShowsTheCancelLabel) {
 TEST_F(EntryReport, RunnersTheEventNoLongerKnowsAreLeftOut) {
     Record("ENTRY_INDIVIDUAL", {"RUNNER_12", "ENTRY_7"});
     Record("ENTRY_INDIVIDUAL", {"RUNNER_13", "ENTRY_7"});
-    Client().Runners().runners.erase(12);
+    Client().Runners().runners.remove(12);
     EXPECT_EQ(Assignment(7), "(013) 13");
-    Client().Runners().runners.erase(13);
+    Client().Runners().runners.remove(13);
     EXPECT_EQ(Assignment(7), "");
     EXPECT_EQ(EntryAssignmentText(*Entry(7), nullptr), "");
     EXPECT_EQ(ObjectIds(Store().OverUseEntryTable()), QStringList{"ENTRY_7"});

@@ -199,15 +199,15 @@ TEST_F(MissingOrdersAgree, TheWindowAndTheToolListTheSame) {
     };
     for (const QStringList& words : sends)
         Tool(QStringList{"send", event_, "ENTRY"} + words);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return window.grdTeams->model()->rowCount() == teamsBefore - 1 &&
-                   window.grdRunners->model()->rowCount() == runnersBefore - 1;
-        },
-        kWaitMs));
+    // The records may come in more than one batch: the window is compared
+    // once it has them all.
+    const QString printed = Tool({"missing-orders", event_}).out;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AsToolPrints(window) == printed; }, kWaitMs))
+        << AsToolPrints(window).toStdString() << "\n" << printed.toStdString();
+    EXPECT_EQ(window.grdTeams->model()->rowCount(), teamsBefore - 1);
+    EXPECT_EQ(window.grdRunners->model()->rowCount(), runnersBefore - 1);
     EXPECT_EQ(Rows(*window.grdTeams).first(),
               (QStringList{"1", window.Listed().teams.first().team->TeamName(), "2"}));
-    EXPECT_EQ(AsToolPrints(window), Tool({"missing-orders", event_}).out);
 }
 
 } // namespace

@@ -286,7 +286,7 @@ TEST_F(Registration, NothingIsSentWhenALookupFails) {
         {"team gone since the code was accepted",
          [this] {
              ScanRelay("1234", {"0001", "0002", "0003", "0004"});
-             Client().Teams().teams.erase(123);
+             Client().Teams().teams.remove(123);
          },
          0, 0, true},
         {"unknown sprint entry",
@@ -301,7 +301,7 @@ TEST_F(Registration, NothingIsSentWhenALookupFails) {
              Box(5)->setFocus();
              Scan("1001");
              Scan("0007");
-             Client().Runners().runners.erase(1001);
+             Client().Runners().runners.remove(1001);
          },
          1, 5, true},
         {"unknown entry to cancel", [this] { SetBox(7, "0099"); }, 2, 7, false},

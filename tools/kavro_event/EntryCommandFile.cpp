@@ -47,32 +47,47 @@ QString EntryCommandRefusal(const EntryCommand& command, bool* usage) {
     return client::CommandWordsRefusal(shape->name, command.words);
 }
 
+bool ForEachEntryCommand(const QByteArray& content, const QString& path,
+                         const std::function<bool(const EntryCommand&, QString* error)>& visit,
+                         QString* error) {
+    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    QString encoding;
+    QString decodeError;
+    int line = 0;
+    bool visited = true;
+    const bool read =
+        client::ForEachImportedLine(content, &encoding, &decodeError, [&](const QString& text) {
+            ++line;
+            QStringList words = text.split(blanks, Qt::SkipEmptyParts);
+            if (words.isEmpty())
+                return true;
+            EntryCommand command{words.takeFirst(), words, line};
+            bool usage = false;
+            if (const QString refusal = EntryCommandRefusal(command, &usage); !refusal.isEmpty()) {
+                *error = QStringLiteral("%1:%2: %3; nothing was stored")
+                             .arg(path)
+                             .arg(command.line)
+                             .arg(refusal);
+                visited = false;
+                return false;
+            }
+            visited = visit(command, error);
+            return visited;
+        });
+    if (!read && visited)
+        *error = QStringLiteral("%1: %2").arg(path, decodeError);
+    return read;
+}
+
 bool ParseEntryCommandFile(QByteArray content, const QString& path, QList<EntryCommand>* commands,
                            QString* error) {
-    QStringList lines;
-    QString encoding;
-    if (!client::DecodeImportedLines(content, &lines, &encoding, error)) {
-        *error = QStringLiteral("%1: %2").arg(path, *error);
-        return false;
-    }
-    content.clear();
-    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringList words = lines[i].split(blanks, Qt::SkipEmptyParts);
-        if (words.isEmpty())
-            continue;
-        EntryCommand command{words.takeFirst(), words, static_cast<int>(i + 1)};
-        bool usage = false;
-        if (const QString refusal = EntryCommandRefusal(command, &usage); !refusal.isEmpty()) {
-            *error = QStringLiteral("%1:%2: %3; nothing was stored")
-                         .arg(path)
-                         .arg(command.line)
-                         .arg(refusal);
-            return false;
-        }
-        commands->append(command);
-    }
-    return true;
+    return ForEachEntryCommand(
+        content, path,
+        [commands](const EntryCommand& command, QString*) {
+            commands->append(command);
+            return true;
+        },
+        error);
 }
 
 } // namespace kavro::tool

@@ -159,11 +159,6 @@ int Info(const QStringList& words) {
     return kExitOk;
 }
 
-void PrintRecords(const QList<client::ExtraRecordRow>& records) {
-    for (const client::ExtraRecordRow& record : records)
-        Print(record.className + u'\t' + client::RecordLineData(record));
-}
-
 int Records(const QStringList& words) {
     const QString usage =
         QStringLiteral("records EVENT [--class CLASS] [--after SEQUENCE] [--follow]");
@@ -185,10 +180,8 @@ int Records(const QStringList& words) {
     auto store = OpenEventOrFail(args.positional[0], EventAccess::Read);
     if (!store)
         return OpenEventExitCode(args.positional[0]);
-    QList<client::ExtraRecordRow> records;
-    if (!store->ReadRecords(after, className, &records, &error))
+    if (!PrintRecordsAfter(*store, className, &after, &error))
         return Fail(kExitFailed, error);
-    PrintRecords(records);
     return kExitOk;
 }
 

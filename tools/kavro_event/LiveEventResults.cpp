@@ -2,7 +2,6 @@
 
 #include "CardStore.h"
 #include "ResultFormats.h"
-#include "ResultListBuilder.h"
 
 #include <QDateTime>
 
@@ -28,10 +27,10 @@ LiveEventResults::LiveEventResults(client::EventLocation location) {
     watch_ = std::make_unique<EventWatch>(
         std::move(location),
         [this](client::SqlEventStore& store, QString* error) { return Read(store, error); });
-    remake_.setInterval(kRemakeMs);
-    QObject::connect(&remake_, &QTimer::timeout, [this] {
-        if (source_)
-            Take(client::BuildResultList(*source_, QDateTime::currentDateTime()));
+    starts_.setInterval(kStartsCheckMs);
+    QObject::connect(&starts_, &QTimer::timeout, [this] {
+        if (current_ && live_.Advance())
+            Take(live_.List());
     });
 }
 
@@ -40,26 +39,25 @@ LiveEventResults::~LiveEventResults() = default;
 bool LiveEventResults::Start(QString* error) {
     if (!watch_->Start(error))
         return false;
-    remake_.start();
+    starts_.start();
     return true;
 }
 
 bool LiveEventResults::Read(client::SqlEventStore& store, QString* error) {
     client::CardStore cards(store.SharedConnection());
-    auto source = std::make_shared<client::ResultSource>();
-    if (!client::ReadResultSource(store, cards, source.get(), error))
+    if (!live_.Read(store, cards, error))
         return false;
-    source_ = source;
-    Take(client::BuildResultList(*source_, QDateTime::currentDateTime()));
+    if (!current_ || live_.Changed())
+        Take(live_.List());
     return true;
 }
 
-void LiveEventResults::Take(ResultList list) {
+void LiveEventResults::Take(const ResultList& list) {
     QByteArray content = ContentOf(list);
     if (current_ && content == content_)
         return;
     content_ = std::move(content);
-    current_ = std::make_shared<const ResultList>(std::move(list));
+    current_ = std::make_shared<const ResultList>(list);
     ++version_;
     if (changed_)
         changed_();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "EventWatch.h"
+#include "LiveResultList.h"
 #include "ResultList.h"
-#include "ResultSource.h"
 
 #include <QTimer>
 
@@ -14,13 +14,15 @@ namespace kavro::tool {
 // The current result list of one event, kept current while the event is
 // followed (the follower of results --watch and records --follow: each
 // commit of another connection, a file polled four times a second, a server
-// by its change notices), and made again every half minute, since a start
-// time passing sends a runner out. It says when the list changed; a commit
+// by its change notices): each commit changes only the rows it touches
+// (LiveResultList), and a start time that comes sends its runner out. It
+// says when the list changed; a commit
 // that leaves the list as it was (the same rows, places, times and points)
 // changes nothing. This is the one place the service gets its lists from.
 class LiveEventResults {
 public:
-    static constexpr int kRemakeMs = 30000;
+    // How often it looks whether a runner's start time has come.
+    static constexpr int kStartsCheckMs = 1000;
 
     explicit LiveEventResults(client::EventLocation location);
     ~LiveEventResults();
@@ -41,15 +43,16 @@ public:
 
 private:
     bool Read(client::SqlEventStore& store, QString* error);
-    void Take(ResultList list);
+    void Take(const ResultList& list);
 
     std::unique_ptr<EventWatch> watch_;
     std::shared_ptr<const ResultList> current_;
     QByteArray content_; // what the current list says, without its time stamp
     quint64 version_ = 0;
-    // The last list read from the event, made again as time passes.
-    std::shared_ptr<client::ResultSource> source_;
-    QTimer remake_;
+    // The event's list, kept current from what each commit changed and
+    // as start times come.
+    client::LiveResultList live_;
+    QTimer starts_;
     std::function<void()> changed_;
 };
 

@@ -4,13 +4,18 @@
 #include "CardStore.h"
 #include "CommonSettings.h"
 #include "EventWatch.h"
+#include "LiveResultList.h"
 #include "ResultFormats.h"
 #include "ResultListBuilder.h"
 #include "TextResources.h"
 #include "ToolSupport.h"
 
 #include "WholeFile.h"
+
 #include <QDateTime>
+#include <QTimer>
+
+#include <memory>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +29,8 @@ const QString kUsage = QStringLiteral(
     "results EVENT [--format text|csv|iof|html] [--output FILE] [--watch] [--final]");
 // How often a page written with --watch reloads itself.
 constexpr int kPageRefreshSeconds = 15;
+// How often --watch looks whether a runner's start time has come.
+constexpr int kStartsCheckMs = 1000;
 
 struct ResultsRequest {
     QString event;
@@ -79,39 +86,66 @@ int WriteOnce(const ResultsRequest& request) {
     return kExitOk;
 }
 
-// Rewrites the file whenever the list changes; the first list that cannot
-// be written ends the command, a later one is reported and tried again with
-// the next change.
-int Watch(const ResultsRequest& request) {
-    // `written`: the list last written, in a form without time stamps.
-    return WatchEvent(request.event, [request, written = QByteArray(), first = true](
-                                         client::SqlEventStore& store, QString* error) mutable {
-        ResultList list;
-        if (!ReadResults(store, request.final, &list, error))
-            return false;
-        const QByteArray content = ResultListCsv(list);
-        if (!first && content == written)
-            return true;
-        ResultFormatOptions options;
-        options.refreshSeconds = kPageRefreshSeconds;
-        QString writeError;
-        if (!WriteWhole(request.output, FormatResultList(list, request.format, options),
-                        &writeError)) {
-            if (first) {
-                *error = writeError;
-                return false;
-            }
-            std::fprintf(stderr, "kavro-event: %s\n", writeError.toUtf8().constData());
-            std::fflush(stderr);
-            return true;
-        }
-        first = false;
-        written = content;
-        Print(QStringLiteral("%1 wrote %2: %3 runners.")
-                  .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), request.output)
-                  .arg(RowCount(list)));
+// What --watch keeps: the list, kept current from what each commit changed
+// (LiveResultList), and what was written last, in a form without time
+// stamps.
+struct WatchedList {
+    client::LiveResultList live;
+    QByteArray written;
+    bool first = true;
+};
+
+// Writes the list when it says something new; false with the reason when
+// the first list cannot be written, a later failure is reported and tried
+// again with the next change.
+bool WriteChangedList(const ResultsRequest& request, WatchedList& watched, QString* error) {
+    const ResultList& list = watched.live.List();
+    const QByteArray content = ResultListCsv(list);
+    if (!watched.first && content == watched.written)
         return true;
+    ResultFormatOptions options;
+    options.refreshSeconds = kPageRefreshSeconds;
+    QString writeError;
+    if (!WriteWhole(request.output, FormatResultList(list, request.format, options), &writeError)) {
+        if (watched.first) {
+            *error = writeError;
+            return false;
+        }
+        std::fprintf(stderr, "kavro-event: %s\n", writeError.toUtf8().constData());
+        std::fflush(stderr);
+        return true;
+    }
+    watched.first = false;
+    watched.written = content;
+    Print(QStringLiteral("%1 wrote %2: %3 runners.")
+              .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), request.output)
+              .arg(RowCount(list)));
+    return true;
+}
+
+// Rewrites the file whenever the list changes: after a commit that touches
+// a result (one that touches none is passed over), and when a runner's
+// start time comes (not started yet, then still out).
+int Watch(const ResultsRequest& request) {
+    auto watched = std::make_shared<WatchedList>();
+    watched->live.SetFinal(request.final);
+    QTimer starts;
+    starts.setInterval(kStartsCheckMs);
+    QObject::connect(&starts, &QTimer::timeout, [request, watched] {
+        QString error;
+        if (!watched->first && watched->live.Advance())
+            WriteChangedList(request, *watched, &error);
     });
+    starts.start();
+    return WatchEvent(request.event,
+                      [request, watched](client::SqlEventStore& store, QString* error) {
+                          client::CardStore cards(store.SharedConnection());
+                          if (!watched->live.Read(store, cards, error))
+                              return false;
+                          if (!watched->first && !watched->live.Changed())
+                              return true;
+                          return WriteChangedList(request, *watched, error);
+                      });
 }
 
 int Results(const QStringList& words) {

@@ -27,27 +27,34 @@ const QString kUsage =
     QStringLiteral("send EVENT ENTRY COMMAND WORD... | send EVENT ENTRY --file FILE");
 
 // The relay teams, runners and entries the commands name, as the event
-// holds them.
+// holds them: each command is noted as it is read, then the event is asked
+// for all of them at once.
 class NamedObjects {
 public:
-    bool Read(client::EventStore& store, const QList<EntryCommand>& commands, QString* error) {
-        QSet<int> teams, runners;
-        QStringList entries;
-        for (const EntryCommand& command : commands) {
-            const bool relay = command.name == clsEntryData::kRelayCommand;
-            const bool cancel = command.name == clsEntryData::kCancelCommand;
-            if (relay) {
-                if (const auto team = client::ObjectNumber(command.words[0], client::kTeamPrefix))
-                    teams.insert(*team);
-            } else if (!cancel) {
-                if (const auto runner =
-                        client::ObjectNumber(command.words[0], client::kRunnerPrefix))
-                    runners.insert(*runner);
-            }
-            entries += cancel ? command.words : command.words.mid(1);
+    void Note(const EntryCommand& command) {
+        const bool relay = command.name == clsEntryData::kRelayCommand;
+        const bool cancel = command.name == clsEntryData::kCancelCommand;
+        if (relay) {
+            if (const auto team = client::ObjectNumber(command.words[0], client::kTeamPrefix))
+                teams_.insert(*team);
+        } else if (!cancel) {
+            if (const auto runner = client::ObjectNumber(command.words[0], client::kRunnerPrefix))
+                runners_.insert(*runner);
         }
-        if (!store.FindTeamsAndRunners(teams, runners, &teamLegs_, &runners_, error))
+        for (qsizetype i = cancel ? 0 : 1; i < command.words.size(); ++i)
+            entries_.insert(command.words[i]);
+    }
+
+    bool Read(client::EventStore& store, QString* error) {
+        QHash<int, int> teamLegs;
+        QSet<int> runners;
+        if (!store.FindTeamsAndRunners(teams_, runners_, &teamLegs, &runners, error))
             return false;
+        teamLegs_ = std::move(teamLegs);
+        runners_ = std::move(runners);
+        teams_.clear();
+        const QStringList entries(entries_.cbegin(), entries_.cend());
+        entries_.clear();
         return ReadEntries(store, entries, error);
     }
 
@@ -116,16 +123,27 @@ private:
                          .arg(id);
     }
 
+    // Noted, then as the event holds them.
+    QSet<int> teams_;
     QHash<int, int> teamLegs_;
     QSet<int> runners_;
     QSet<QString> entries_;
 };
 
+// The commands to store, handed to a visitor in order as often as asked:
+// one from the command line, or those of a command file (read anew each
+// time). False with the reason when a command cannot be read or the visitor
+// stops.
+using CommandVisitor = std::function<bool(const EntryCommand&, QString* error)>;
+using CommandSource = std::function<bool(const CommandVisitor& visit, QString* error)>;
+
 // Checks the commands against the event and stores them all in one
-// transaction, or none. `source` names the command file ("" for one command
-// from the command line).
-int StoreCommands(const QString& event, const QList<EntryCommand>& commands,
-                  const QString& source) {
+// transaction, or none: the event is asked for what they name, then each
+// command is checked and stored as it is read again. `source` names the
+// command file ("" for one command from the command line); `count` and
+// `first` are for the message.
+int StoreCommands(const QString& event, const CommandSource& commands, qsizetype count,
+                  const EntryCommand& first, const QString& source) {
     if (const std::optional<int> code = UnreadableEventFile(event))
         return *code;
     auto store = OpenEventOrFail(event, EventAccess::Write);
@@ -133,47 +151,45 @@ int StoreCommands(const QString& event, const QList<EntryCommand>& commands,
         return OpenEventExitCode(event);
     QString error;
     NamedObjects objects;
-    if (!objects.Read(*store, commands, &error))
+    const bool noted = commands(
+        [&objects](const EntryCommand& command, QString*) {
+            objects.Note(command);
+            return true;
+        },
+        &error);
+    if (!noted || !objects.Read(*store, &error))
         return Fail(kExitFailed, error);
-    QList<client::StoreChange> changes;
-    changes.reserve(commands.size());
-    for (const EntryCommand& command : commands) {
-        if (const QString refusal = objects.Refusal(command); !refusal.isEmpty()) {
-            const QString reason =
-                QStringLiteral("%1 was not stored: %2").arg(command.name, refusal);
-            return Fail(kExitFailed, source.isEmpty()
-                                         ? reason
-                                         : QStringLiteral("%1:%2: %3; nothing was stored")
-                                               .arg(source)
-                                               .arg(command.line)
-                                               .arg(reason));
-        }
-        changes.append(client::change::ExtraCommand{clsEntryData::kDataClassName, command.name,
-                                                    command.words.join(client::kWordSeparator)});
-    }
-    if (!store->Commit(changes, client::ClientSettings::TerminalName(kDeskIdentity),
-                       QDateTime::currentDateTimeUtc(), &error))
+    const auto storeEach = [&](const client::ChangeSink& apply, QString* storeError) {
+        return commands(
+            [&](const EntryCommand& command, QString* commandError) {
+                if (const QString refusal = objects.Refusal(command); !refusal.isEmpty()) {
+                    const QString reason =
+                        QStringLiteral("%1 was not stored: %2").arg(command.name, refusal);
+                    *commandError = source.isEmpty()
+                                        ? reason
+                                        : QStringLiteral("%1:%2: %3; nothing was stored")
+                                              .arg(source)
+                                              .arg(command.line)
+                                              .arg(reason);
+                    return false;
+                }
+                return apply(
+                    client::change::ExtraCommand{clsEntryData::kDataClassName, command.name,
+                                                 command.words.join(client::kWordSeparator)},
+                    commandError);
+            },
+            storeError);
+    };
+    if (!store->CommitEach(storeEach, client::ClientSettings::TerminalName(kDeskIdentity),
+                           QDateTime::currentDateTimeUtc(), &error))
         return Fail(kExitFailed, error);
     if (source.isEmpty())
-        Print(QStringLiteral("Stored %1 %2 in %3")
-                  .arg(commands[0].name, commands[0].words.join(u' '), event));
+        Print(QStringLiteral("Stored %1 %2 in %3").arg(first.name, first.words.join(u' '), event));
     else
         Print(QStringLiteral("Stored %1 entry command(s) from %2 in %3")
-                  .arg(commands.size())
+                  .arg(count)
                   .arg(source, event));
     return kExitOk;
-}
-
-// The commands of a file (ParseEntryCommandFile); the exit code tells a
-// file that cannot be read from one that holds a bad line.
-bool ReadCommandFile(const QString& path, QList<EntryCommand>* commands, QString* error,
-                     int* exitCode) {
-    *exitCode = kExitUsage;
-    QByteArray content;
-    if (!ReadInputFile(path, kCommandFile, &content, error))
-        return false;
-    *exitCode = kExitFailed;
-    return ParseEntryCommandFile(std::move(content), path, commands, error);
 }
 
 bool IsFileOption(const QString& word) {
@@ -193,15 +209,29 @@ int SendFile(const QStringList& words) {
         return UsageFail(kUsage, QStringLiteral("--file FILE takes the place of the command"));
     if (path.isEmpty())
         return UsageFail(kUsage, QStringLiteral("the option --file needs a value"));
-    QList<EntryCommand> commands;
+    QByteArray content;
     QString error;
-    int exitCode = kExitOk;
-    if (!ReadCommandFile(path, &commands, &error, &exitCode))
-        return Fail(exitCode, error);
-    if (commands.isEmpty())
+    if (!ReadInputFile(path, kCommandFile, &content, &error))
+        return Fail(kExitUsage, error);
+    const CommandSource commands = [&content, &path](const CommandVisitor& visit, QString* e) {
+        return ForEachEntryCommand(content, path, visit, e);
+    };
+    // A first reading checks every line and counts the commands.
+    qsizetype count = 0;
+    EntryCommand first;
+    const bool read = commands(
+        [&](const EntryCommand& command, QString*) {
+            if (count++ == 0)
+                first = command;
+            return true;
+        },
+        &error);
+    if (!read)
+        return Fail(kExitFailed, error);
+    if (count == 0)
         return Fail(kExitFailed,
                     QStringLiteral("%1 holds no command; nothing was stored").arg(path));
-    return StoreCommands(words[0], commands, path);
+    return StoreCommands(words[0], commands, count, first, path);
 }
 
 int Send(const QStringList& words) {
@@ -216,7 +246,10 @@ int Send(const QStringList& words) {
     bool usage = false;
     if (const QString refusal = EntryCommandRefusal(command, &usage); !refusal.isEmpty())
         return usage ? UsageFail(kUsage, refusal) : Fail(kExitFailed, refusal);
-    return StoreCommands(words[0], {command}, QString());
+    const CommandSource one = [&command](const CommandVisitor& visit, QString* e) {
+        return visit(command, e);
+    };
+    return StoreCommands(words[0], one, 1, command, QString());
 }
 
 } // namespace

@@ -31,6 +31,11 @@ void Print(const QString& line) {
     std::fflush(stdout);
 }
 
+void PrintBytes(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
 void PrintError(const QString& line) {
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
 }

@@ -25,6 +25,8 @@ int Fail(int code, const QString& message);
 int UsageFail(const QString& usage, const QString& reason);
 // Prints a line to standard output.
 void Print(const QString& line);
+// Writes bytes (whole lines) to standard output at once.
+void PrintBytes(const QByteArray& bytes);
 // Prints a line to standard error as it stands.
 void PrintError(const QString& line);
 // Prints "kavro-event: warning: MESSAGE" to standard error.
