@@ -1,14 +1,13 @@
 // The HTML form of a result list: one self-contained page (inline style, no
 // scripts, no other files) that reads well on a phone.
 
-#include "ResultFormats.h"
+#include "ResultListHtml.h"
 
 #include "CommonSettings.h"
 #include "ControlTexts.h"
-#include "ResultListModel.h"
 #include "TextResources.h"
 
-namespace kavro::tool {
+namespace kavro::controls {
 
 namespace {
 
@@ -32,15 +31,24 @@ td.club{color:#444}
 @media (max-width:32rem){.wide{display:none}body{padding:0 .4rem 1rem}th,td{padding:.3rem .25rem}}
 )";
 
+using kavro::ResultList;
+using kavro::ResultListPart;
+using kavro::ResultListRow;
+using kavro::ResultStatus;
+
 QString TimeCell(const ResultListRow& row) {
     if (row.status == ResultStatus::OK)
-        return Cell(RunningTimeText(row.runningSeconds), QStringLiteral("n"));
-    return Cell(StatusText(row.status), QStringLiteral("status"));
+        return HtmlCell(RunningTimeText(row.runningSeconds), QStringLiteral("n"));
+    return HtmlCell(ResultStatusTextOrWords(row.status), QStringLiteral("status"));
+}
+
+QString PlaceText(const ResultListRow& row) {
+    return row.place > 0 ? QString::number(row.place) : QString();
 }
 
 } // namespace
 
-QString Cell(const QString& text, const QString& cssClass) {
+QString HtmlCell(const QString& text, const QString& cssClass) {
     const QString open = cssClass.isEmpty() ? QStringLiteral("<td>")
                                             : QStringLiteral("<td class=\"%1\">").arg(cssClass);
     return open + text.toHtmlEscaped() + QStringLiteral("</td>");
@@ -50,16 +58,16 @@ QString TextOr(const QString& text, const char* english) {
     return text.isEmpty() ? QString::fromUtf8(english) : text;
 }
 
-QString StatusText(ResultStatus status) {
-    const QString text = controls::ResultStatusText(status);
-    return text.isEmpty() ? StatusWords(status) : text;
+QString ResultStatusTextOrWords(ResultStatus status) {
+    const QString text = ResultStatusText(status);
+    return text.isEmpty() ? ResultStatusWords(status) : text;
 }
 
 QString ResultPageStyle() {
     return QString::fromUtf8(kStyle);
 }
 
-QString TableHead(const QList<HtmlColumn>& columns) {
+QString HtmlTableHead(const QList<HtmlColumn>& columns) {
     QString cols = QStringLiteral("<colgroup>");
     QString heads;
     for (const HtmlColumn& c : columns) {
@@ -68,7 +76,7 @@ QString TableHead(const QList<HtmlColumn>& columns) {
                     .arg(QStringLiteral("%1 %2").arg(QLatin1String(c.colClass), css).trimmed());
         heads += (css.isEmpty() ? QStringLiteral("<th>")
                                 : QStringLiteral("<th class=\"%1\">").arg(css)) +
-                 TextOr(controls::ResultColumnTitle(c.column), c.english).toHtmlEscaped() +
+                 TextOr(ResultColumnTitle(c.column), c.english).toHtmlEscaped() +
                  QStringLiteral("</th>");
     }
     return QStringLiteral("<table>\n") + cols + QStringLiteral("</colgroup>\n<thead><tr>") + heads +
@@ -78,33 +86,31 @@ QString TableHead(const QList<HtmlColumn>& columns) {
 namespace {
 
 QString FootTable(const ResultListPart& part) {
-    using controls::ResultColumn;
-    QString html = TableHead({{ResultColumn::Place, "#", "n", "place"},
-                              {ResultColumn::Name, "Name", "", "name"},
-                              {ResultColumn::Club, "Club", "wide", "club"},
-                              {ResultColumn::Time, "Time", "n", "time"}});
+    QString html = HtmlTableHead({{ResultColumn::Place, "#", "n", "place"},
+                                  {ResultColumn::Name, "Name", "", "name"},
+                                  {ResultColumn::Club, "Club", "wide", "club"},
+                                  {ResultColumn::Time, "Time", "n", "time"}});
     for (const ResultListRow& row : part.rows)
-        html += QStringLiteral("<tr>") + Cell(PlaceText(row), QStringLiteral("n")) +
-                Cell(row.name) + Cell(row.club, QStringLiteral("club wide")) + TimeCell(row) +
-                QStringLiteral("</tr>\n");
+        html += QStringLiteral("<tr>") + HtmlCell(PlaceText(row), QStringLiteral("n")) +
+                HtmlCell(row.name) + HtmlCell(row.club, QStringLiteral("club wide")) +
+                TimeCell(row) + QStringLiteral("</tr>\n");
     return html + QStringLiteral("</tbody>\n</table>\n");
 }
 
 QString ScoreTable(const ResultListPart& part) {
-    using controls::ResultColumn;
-    QString html = TableHead({{ResultColumn::Place, "#", "n", "place"},
-                              {ResultColumn::Name, "Name", "", "name"},
-                              {ResultColumn::Club, "Club", "wide", "club"},
-                              {ResultColumn::ResultPoints, "Points", "n", "points"},
-                              {ResultColumn::RawPoints, "Raw", "n wide", "points"},
-                              {ResultColumn::Adjustment, "Adjust", "n wide", "points"},
-                              {ResultColumn::Time, "Time", "n", "time"}});
+    QString html = HtmlTableHead({{ResultColumn::Place, "#", "n", "place"},
+                                  {ResultColumn::Name, "Name", "", "name"},
+                                  {ResultColumn::Club, "Club", "wide", "club"},
+                                  {ResultColumn::ResultPoints, "Points", "n", "points"},
+                                  {ResultColumn::RawPoints, "Raw", "n wide", "points"},
+                                  {ResultColumn::Adjustment, "Adjust", "n wide", "points"},
+                                  {ResultColumn::Time, "Time", "n", "time"}});
     for (const ResultListRow& row : part.rows)
-        html += QStringLiteral("<tr>") + Cell(PlaceText(row), QStringLiteral("n")) +
-                Cell(row.name) + Cell(row.club, QStringLiteral("club wide")) +
-                Cell(PointsText(row.resultPoint), QStringLiteral("n")) +
-                Cell(PointsText(row.rawPoint), QStringLiteral("n wide")) +
-                Cell(PointsText(row.adjustPoint), QStringLiteral("n wide")) + TimeCell(row) +
+        html += QStringLiteral("<tr>") + HtmlCell(PlaceText(row), QStringLiteral("n")) +
+                HtmlCell(row.name) + HtmlCell(row.club, QStringLiteral("club wide")) +
+                HtmlCell(PointsText(row.resultPoint), QStringLiteral("n")) +
+                HtmlCell(PointsText(row.rawPoint), QStringLiteral("n wide")) +
+                HtmlCell(PointsText(row.adjustPoint), QStringLiteral("n wide")) + TimeCell(row) +
                 QStringLiteral("</tr>\n");
     return html + QStringLiteral("</tbody>\n</table>\n");
 }
@@ -122,19 +128,18 @@ QString LanguageText(const QString& key, const QString& fallback) {
 
 } // namespace
 
-QString ResultPartSection(const ResultList& list, const ResultListPart& part) {
-    const QString course =
-        LanguageText(controls::texts::kResultsCourse, QStringLiteral("Course %1"));
+QString ResultPartHtml(const ResultList& list, const ResultListPart& part) {
+    const QString course = LanguageText(texts::kResultsCourse, QStringLiteral("Course %1"));
     return QStringLiteral("<h2>%1</h2>\n")
-               .arg(PartTitle(list, part, true, course).toHtmlEscaped()) +
+               .arg(ResultPartTitle(list, part, true, course).toHtmlEscaped()) +
            (list.kind == ResultList::Kind::Score ? ScoreTable(part) : FootTable(part));
 }
 
-QByteArray ResultListHtml(const ResultList& list, int refreshSeconds) {
-    const QString title = QStringLiteral("%1 - %2")
-                              .arg(list.eventName, LanguageText(controls::texts::kResultsTitle,
-                                                                QStringLiteral("results")))
-                              .toHtmlEscaped();
+QString ResultListPage(const ResultList& list, int refreshSeconds) {
+    const QString title =
+        QStringLiteral("%1 - %2")
+            .arg(list.eventName, LanguageText(texts::kResultsTitle, QStringLiteral("results")))
+            .toHtmlEscaped();
     const QString language = CurrentLanguage().isEmpty() ? QStringLiteral("en") : CurrentLanguage();
     QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n"
                                   "<meta charset=\"utf-8\">\n"
@@ -147,13 +152,14 @@ QByteArray ResultListHtml(const ResultList& list, int refreshSeconds) {
     html += QStringLiteral("<title>%1</title>\n<style>\n%2</style>\n</head>\n<body>\n")
                 .arg(title, ResultPageStyle());
     html += QStringLiteral("<h1>%1</h1>\n<p class=\"prepared\">Prepared %2</p>\n")
-                .arg(list.eventName.toHtmlEscaped(), PreparedText(list));
+                .arg(list.eventName.toHtmlEscaped(),
+                     list.prepared.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     for (const ResultListPart& part : list.parts) {
-        html += QStringLiteral("<section>\n") + ResultPartSection(list, part) +
+        html += QStringLiteral("<section>\n") + ResultPartHtml(list, part) +
                 QStringLiteral("</section>\n");
     }
     html += QStringLiteral("</body>\n</html>\n");
-    return html.toUtf8();
+    return html;
 }
 
-} // namespace kavro::tool
+} // namespace kavro::controls
