@@ -1,5 +1,6 @@
-// The HTML form of a result list: one self-contained page (inline style, no
-// scripts, no other files) that reads well on a phone.
+// The HTML of a result list, for a web page and for paper: the page is one
+// self-contained file (inline style, no scripts, no other files) that reads
+// well on a phone; paper is what the print document lays out.
 
 #include "ResultListHtml.h"
 
@@ -36,23 +37,173 @@ using kavro::ResultListPart;
 using kavro::ResultListRow;
 using kavro::ResultStatus;
 
-QString TimeCell(const ResultListRow& row) {
-    if (row.status == ResultStatus::OK)
-        return HtmlCell(RunningTimeText(row.runningSeconds), QStringLiteral("n"));
-    return HtmlCell(ResultStatusTextOrWords(row.status), QStringLiteral("status"));
+QString Escaped(const QString& text) {
+    return text.toHtmlEscaped();
 }
 
-QString PlaceText(const ResultListRow& row) {
-    return row.place > 0 ? QString::number(row.place) : QString();
+QString LanguageText(const QString& key, const char* english) {
+    return TextOr(ResourceText(key), english);
+}
+
+// How a column of a result table looks on a page.
+HtmlColumn ColumnLook(ResultColumn column) {
+    switch (column) {
+    case ResultColumn::Course:
+        return {column, "Course", "", "time"};
+    case ResultColumn::Place:
+        return {column, "#", "n", "place"};
+    case ResultColumn::Name:
+        return {column, "Name", "", "name"};
+    case ResultColumn::Club:
+        return {column, "Club", "wide", "club"};
+    case ResultColumn::RawPoints:
+        return {column, "Raw", "n wide", "points"};
+    case ResultColumn::Adjustment:
+        return {column, "Adjust", "n wide", "points"};
+    case ResultColumn::ResultPoints:
+        return {column, "Points", "n", "points"};
+    case ResultColumn::Time:
+        return {column, "Time", "n", "time"};
+    }
+    return {column, "", "", ""};
+}
+
+QList<ResultColumn> Columns(ResultList::Kind kind, ResultHtmlMedium medium) {
+    if (medium == ResultHtmlMedium::Paper)
+        return ResultColumns(kind, false);
+    if (kind == ResultList::Kind::Score)
+        return {ResultColumn::Place,        ResultColumn::Name,      ResultColumn::Club,
+                ResultColumn::ResultPoints, ResultColumn::RawPoints, ResultColumn::Adjustment,
+                ResultColumn::Time};
+    return {ResultColumn::Place, ResultColumn::Name, ResultColumn::Club, ResultColumn::Time};
+}
+
+// Paper: percent of the page width, so that every course's table has the
+// same columns.
+int PaperWidth(ResultColumn column, bool score) {
+    switch (column) {
+    case ResultColumn::Name:
+        return score ? 26 : 40;
+    case ResultColumn::Club:
+        return score ? 20 : 31;
+    case ResultColumn::Time:
+        return score ? 10 : 15;
+    case ResultColumn::Place:
+        return 14;
+    default:
+        return 10;
+    }
+}
+
+QString PaperAlign(ResultColumn column) {
+    return IsNumberColumn(column) ? QStringLiteral("right") : QStringLiteral("left");
+}
+
+QString Heading(const HtmlColumn& look) {
+    return Escaped(TextOr(ResultColumnTitle(look.column), look.english));
+}
+
+// The table's start up to its body: a page names each column's class, paper
+// its width and alignment.
+QString TableStart(const QList<HtmlColumn>& columns, ResultHtmlMedium medium, bool score) {
+    QString cols;
+    QString heads;
+    for (const HtmlColumn& c : columns) {
+        const QString css = QString::fromLatin1(c.cssClass);
+        if (medium == ResultHtmlMedium::Paper) {
+            heads += QStringLiteral("<th align=\"%1\" width=\"%2%\">%3</th>")
+                         .arg(PaperAlign(c.column))
+                         .arg(PaperWidth(c.column, score))
+                         .arg(Heading(c));
+            continue;
+        }
+        cols += QStringLiteral("<col class=\"%1\">")
+                    .arg(QStringLiteral("%1 %2").arg(QLatin1String(c.colClass), css).trimmed());
+        heads += (css.isEmpty() ? QStringLiteral("<th>")
+                                : QStringLiteral("<th class=\"%1\">").arg(css)) +
+                 Heading(c) + QStringLiteral("</th>");
+    }
+    const QString start =
+        medium == ResultHtmlMedium::Paper
+            ? QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\n")
+            : QStringLiteral("<table>\n<colgroup>") + cols + QStringLiteral("</colgroup>\n");
+    return start + QStringLiteral("<thead><tr>") + heads +
+           QStringLiteral("</tr></thead>\n<tbody>\n");
+}
+
+// A cell's text. Paper has the grid's cells; a page leaves the place of a row
+// without one empty and gives its status in the time column.
+QString CellText(const ResultListPart& part, const ResultListRow& row, ResultColumn column,
+                 ResultHtmlMedium medium) {
+    if (medium == ResultHtmlMedium::Page) {
+        if (column == ResultColumn::Place)
+            return row.place > 0 ? QString::number(row.place) : QString();
+        if (column == ResultColumn::Time && row.status != ResultStatus::OK)
+            return ResultStatusTextOrWords(row.status);
+    }
+    return ResultCellText(part, row, column);
+}
+
+QString PageCellClass(const HtmlColumn& look, const ResultListRow& row) {
+    if (look.column == ResultColumn::Time && row.status != ResultStatus::OK)
+        return QStringLiteral("status");
+    if (look.column == ResultColumn::Club)
+        return QStringLiteral("club ") + QLatin1String(look.cssClass);
+    return QString::fromLatin1(look.cssClass);
+}
+
+QString Table(ResultList::Kind kind, const ResultListPart& part, ResultHtmlMedium medium) {
+    QList<HtmlColumn> looks;
+    for (ResultColumn column : Columns(kind, medium))
+        looks.append(ColumnLook(column));
+    QString html = TableStart(looks, medium, kind == ResultList::Kind::Score);
+    for (const ResultListRow& row : part.rows) {
+        html += QStringLiteral("<tr>");
+        for (const HtmlColumn& look : looks) {
+            const QString text = CellText(part, row, look.column, medium);
+            html += medium == ResultHtmlMedium::Paper
+                        ? QStringLiteral("<td align=\"%1\">%2</td>")
+                              .arg(PaperAlign(look.column), Escaped(text))
+                        : HtmlCell(text, PageCellClass(look, row));
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    return html + QStringLiteral("</tbody>\n</table>\n");
+}
+
+// The list's title and when it was prepared: to the second on a page, which
+// `results --watch` rewrites with every change, to the minute on paper.
+QString PreparedLine(const ResultList& list, ResultHtmlMedium medium) {
+    QString line =
+        QStringLiteral("<b>%1</b>").arg(Escaped(LanguageText(texts::kResultsTitle, "Result list")));
+    if (list.prepared.isValid()) {
+        const QString when = list.prepared.toLocalTime().toString(
+            medium == ResultHtmlMedium::Page ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                             : QStringLiteral("yyyy-MM-dd HH:mm"));
+        line += QStringLiteral("&nbsp;&nbsp;") +
+                Escaped(LanguageText(texts::kResultsPrepared, "Prepared at %1.").arg(when));
+    }
+    return QStringLiteral("<p class=\"prepared\">%1</p>\n").arg(line);
+}
+
+QString Body(const ResultList& list, ResultHtmlMedium medium) {
+    QString html =
+        QStringLiteral("<h1>%1</h1>\n").arg(Escaped(list.eventName)) + PreparedLine(list, medium);
+    if (list.IsEmpty())
+        html += QStringLiteral("<p>%1</p>\n")
+                    .arg(Escaped(LanguageText(texts::kResultsEmpty, "No results yet.")));
+    const bool page = medium == ResultHtmlMedium::Page;
+    for (const ResultListPart& part : list.parts) {
+        if (part.rows.isEmpty())
+            continue;
+        html += (page ? QStringLiteral("<section>\n") : QString()) +
+                ResultPartHtml(list, part, medium) +
+                (page ? QStringLiteral("</section>\n") : QString());
+    }
+    return html;
 }
 
 } // namespace
-
-QString HtmlCell(const QString& text, const QString& cssClass) {
-    const QString open = cssClass.isEmpty() ? QStringLiteral("<td>")
-                                            : QStringLiteral("<td class=\"%1\">").arg(cssClass);
-    return open + text.toHtmlEscaped() + QStringLiteral("</td>");
-}
 
 QString TextOr(const QString& text, const char* english) {
     return text.isEmpty() ? QString::fromUtf8(english) : text;
@@ -63,103 +214,48 @@ QString ResultStatusTextOrWords(ResultStatus status) {
     return text.isEmpty() ? ResultStatusWords(status) : text;
 }
 
+QString HtmlCell(const QString& text, const QString& cssClass) {
+    const QString open = cssClass.isEmpty() ? QStringLiteral("<td>")
+                                            : QStringLiteral("<td class=\"%1\">").arg(cssClass);
+    return open + Escaped(text) + QStringLiteral("</td>");
+}
+
 QString ResultPageStyle() {
     return QString::fromUtf8(kStyle);
 }
 
 QString HtmlTableHead(const QList<HtmlColumn>& columns) {
-    QString cols = QStringLiteral("<colgroup>");
-    QString heads;
-    for (const HtmlColumn& c : columns) {
-        const QString css = QString::fromLatin1(c.cssClass);
-        cols += QStringLiteral("<col class=\"%1\">")
-                    .arg(QStringLiteral("%1 %2").arg(QLatin1String(c.colClass), css).trimmed());
-        heads += (css.isEmpty() ? QStringLiteral("<th>")
-                                : QStringLiteral("<th class=\"%1\">").arg(css)) +
-                 TextOr(ResultColumnTitle(c.column), c.english).toHtmlEscaped() +
-                 QStringLiteral("</th>");
-    }
-    return QStringLiteral("<table>\n") + cols + QStringLiteral("</colgroup>\n<thead><tr>") + heads +
-           QStringLiteral("</tr></thead>\n<tbody>\n");
+    return TableStart(columns, ResultHtmlMedium::Page, false);
 }
 
-namespace {
-
-QString FootTable(const ResultListPart& part) {
-    QString html = HtmlTableHead({{ResultColumn::Place, "#", "n", "place"},
-                                  {ResultColumn::Name, "Name", "", "name"},
-                                  {ResultColumn::Club, "Club", "wide", "club"},
-                                  {ResultColumn::Time, "Time", "n", "time"}});
-    for (const ResultListRow& row : part.rows)
-        html += QStringLiteral("<tr>") + HtmlCell(PlaceText(row), QStringLiteral("n")) +
-                HtmlCell(row.name) + HtmlCell(row.club, QStringLiteral("club wide")) +
-                TimeCell(row) + QStringLiteral("</tr>\n");
-    return html + QStringLiteral("</tbody>\n</table>\n");
-}
-
-QString ScoreTable(const ResultListPart& part) {
-    QString html = HtmlTableHead({{ResultColumn::Place, "#", "n", "place"},
-                                  {ResultColumn::Name, "Name", "", "name"},
-                                  {ResultColumn::Club, "Club", "wide", "club"},
-                                  {ResultColumn::ResultPoints, "Points", "n", "points"},
-                                  {ResultColumn::RawPoints, "Raw", "n wide", "points"},
-                                  {ResultColumn::Adjustment, "Adjust", "n wide", "points"},
-                                  {ResultColumn::Time, "Time", "n", "time"}});
-    for (const ResultListRow& row : part.rows)
-        html += QStringLiteral("<tr>") + HtmlCell(PlaceText(row), QStringLiteral("n")) +
-                HtmlCell(row.name) + HtmlCell(row.club, QStringLiteral("club wide")) +
-                HtmlCell(PointsText(row.resultPoint), QStringLiteral("n")) +
-                HtmlCell(PointsText(row.rawPoint), QStringLiteral("n wide")) +
-                HtmlCell(PointsText(row.adjustPoint), QStringLiteral("n wide")) + TimeCell(row) +
-                QStringLiteral("</tr>\n");
-    return html + QStringLiteral("</tbody>\n</table>\n");
-}
-
-} // namespace
-
-namespace {
-
-// A text of the programs' language; `fallback` where the language files
-// hold none.
-QString LanguageText(const QString& key, const QString& fallback) {
-    const QString text = ResourceText(key);
-    return text.isEmpty() ? fallback : text;
-}
-
-} // namespace
-
-QString ResultPartHtml(const ResultList& list, const ResultListPart& part) {
-    const QString course = LanguageText(texts::kResultsCourse, QStringLiteral("Course %1"));
-    return QStringLiteral("<h2>%1</h2>\n")
-               .arg(ResultPartTitle(list, part, true, course).toHtmlEscaped()) +
-           (list.kind == ResultList::Kind::Score ? ScoreTable(part) : FootTable(part));
+QString ResultPartHtml(const ResultList& list, const ResultListPart& part,
+                       ResultHtmlMedium medium) {
+    const QString course = LanguageText(texts::kResultsCourse, "Course %1");
+    return QStringLiteral("<h2>%1</h2>\n").arg(Escaped(ResultPartTitle(list, part, true, course))) +
+           Table(list.kind, part, medium);
 }
 
 QString ResultListPage(const ResultList& list, int refreshSeconds) {
-    const QString title =
-        QStringLiteral("%1 - %2")
-            .arg(list.eventName, LanguageText(texts::kResultsTitle, QStringLiteral("results")))
-            .toHtmlEscaped();
+    const QString title = QStringLiteral("%1 - %2").arg(
+        list.eventName, LanguageText(texts::kResultsTitle, "Result list"));
     const QString language = CurrentLanguage().isEmpty() ? QStringLiteral("en") : CurrentLanguage();
     QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n"
                                   "<meta charset=\"utf-8\">\n"
                                   "<meta name=\"viewport\" content=\"width=device-width, "
                                   "initial-scale=1\">\n")
-                       .arg(language.toHtmlEscaped());
+                       .arg(Escaped(language));
     if (refreshSeconds > 0)
         html +=
             QStringLiteral("<meta http-equiv=\"refresh\" content=\"%1\">\n").arg(refreshSeconds);
     html += QStringLiteral("<title>%1</title>\n<style>\n%2</style>\n</head>\n<body>\n")
-                .arg(title, ResultPageStyle());
-    html += QStringLiteral("<h1>%1</h1>\n<p class=\"prepared\">Prepared %2</p>\n")
-                .arg(list.eventName.toHtmlEscaped(),
-                     list.prepared.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    for (const ResultListPart& part : list.parts) {
-        html += QStringLiteral("<section>\n") + ResultPartHtml(list, part) +
-                QStringLiteral("</section>\n");
-    }
-    html += QStringLiteral("</body>\n</html>\n");
-    return html;
+                .arg(Escaped(title), ResultPageStyle());
+    html += Body(list, ResultHtmlMedium::Page);
+    return html + QStringLiteral("</body>\n</html>\n");
+}
+
+QString ResultListHtml(const ResultList& list) {
+    return QStringLiteral("<html><body>\n") + Body(list, ResultHtmlMedium::Paper) +
+           QStringLiteral("</body></html>");
 }
 
 } // namespace kavro::controls

@@ -287,7 +287,8 @@ QByteArray LiveFragment(const ResultList& list) {
     html += LatestSection(list);
     html += StillOutSection(list);
     for (const ResultListPart& part : list.parts) {
-        html += QStringLiteral("<section class=\"part\">\n") + controls::ResultPartHtml(list, part);
+        html += QStringLiteral("<section class=\"part\">\n") +
+                controls::ResultPartHtml(list, part, controls::ResultHtmlMedium::Page);
         if (list.kind == ResultList::Kind::Foot)
             html += SplitsBlock(part);
         html += QStringLiteral("</section>\n");
