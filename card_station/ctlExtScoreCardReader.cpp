@@ -1,3 +1,9 @@
+// The Score-O panel and its readouts: the readouts the event holds and those
+// read here, each journalled, evaluated and stored with the event, and those
+// kept pending stored again once the event answers. The assignment of a card
+// that no runner uses is in ctlExtScoreCardReader_Assignment.cpp, what the
+// panel shows in ctlExtScoreCardReader_Display.cpp.
+
 #include "ctlExtScoreCardReader.h"
 
 #include "CardData.h"
@@ -12,19 +18,13 @@
 #include "FontHelpers.h"
 #include "LocalData.h"
 #include "LogCategories.h"
-#include "ModalSeam.h"
-#include "NumberText.h"
 #include "PhysicalCardData.h"
-#include "Runner.h"
 #include "ScoreCardResult.h"
-#include "ScoreDisplayText.h"
 #include "ScoreSystem.h"
 #include "TextResources.h"
 #include "WindowHelpers.h"
 
-#include <QHeaderView>
 #include <QLabel>
-#include <QTableView>
 
 namespace kavro {
 
@@ -137,6 +137,12 @@ bool ctlExtScoreCardReader::RememberReadout(PhysicalCardDataPtr& readout, Readou
     return true;
 }
 
+CardRecordPtr ctlExtScoreCardReader::RecordOf(const PhysicalCardData& readout) {
+    if (readout.CardKind() == 0)
+        return readout.Kind0Record();
+    return readout.Kind1Record();
+}
+
 void ctlExtScoreCardReader::mCardData_GotCard(const CardItemPtr& CardItem) {
     if (!mCardData)
         return;
@@ -176,14 +182,6 @@ QString ctlExtScoreCardReader::EventName() const {
     return EventConnected() ? mClientSystem->EventSystem()->EventInfo()->EventName() : QString();
 }
 
-namespace {
-CardRecordPtr RecordOf(const PhysicalCardData& readout) {
-    if (readout.CardKind() == 0)
-        return readout.Kind0Record();
-    return readout.Kind1Record();
-}
-} // namespace
-
 void ctlExtScoreCardReader::GotCardData(PhysicalCardDataPtr PhysicalCardData) {
     if (!PhysicalCardData || !mClientSystem)
         return;
@@ -213,24 +211,6 @@ void ctlExtScoreCardReader::GotCardData(PhysicalCardDataPtr PhysicalCardData) {
         OfferAssignment(PhysicalCardData);
     ShowPending(*result, ResourceText(QStringLiteral("RES_SCORE_READOUT_REGISTERING")));
     SaveEntry(seq, result, entry ? entry->overwrite : true, isNew, true);
-}
-
-// The assignment box for a card that is no runner's; a card already in it
-// keeps what the official typed, unless it is offered again after a No.
-void ctlExtScoreCardReader::OfferAssignment(const PhysicalCardDataPtr& readout, bool again) {
-    if (!readout)
-        return;
-    const bool same = offered_ && pnlNumberInput->isVisibleTo(this) &&
-                      offered_->CardKind() == readout->CardKind() &&
-                      offered_->CardNumber() == readout->CardNumber();
-    offered_ = readout;
-    if (same && !again)
-        return;
-    pnlNumberInput->show();
-    if (readout->CardKind() == 0)
-        pnlNumberInput->ShowCard(readout->CardNumber(), readout->Kind0Record());
-    else if (readout->CardKind() == 1)
-        pnlNumberInput->ShowCard(readout->CardNumber(), readout->Kind1Record());
 }
 
 void ctlExtScoreCardReader::SaveEntry(qint64 seq, const ResultPtr& result, bool overwrite,
@@ -282,47 +262,6 @@ void ctlExtScoreCardReader::SaveDone(qint64 seq, const ResultPtr& result,
         FlushPending();
 }
 
-// The runner chosen for a card already has a result of another readout: the
-// official decides whether this readout's result replaces it. Without
-// replacing, the card stays unknown, as it was before the question.
-void ctlExtScoreCardReader::AskReplace(qint64 seq, const ResultPtr& result,
-                                       const std::optional<ReplacedResult>& inTheWay,
-                                       bool onDisplay) {
-    const std::optional<JournalEntry> entry = journal_.Entry(seq);
-    if (!entry)
-        return;
-    const ScoreRunnerPtr runner = result->ScoreRunner();
-    const QString name = runner ? runner->Runner()->RunnerName() : entry->runnerId;
-    const QString earlier = inTheWay
-                                ? (inTheWay->resultText.isEmpty()
-                                       ? ResourceText(QStringLiteral("RES_SCORE_NOT_EVALUABLE"))
-                                       : inTheWay->resultText)
-                                : QString();
-    asking_.insert(seq);
-    const bool replace =
-        AskMessage(this,
-                   ResourceText(QStringLiteral("RES_SCORE_REPLACE_RESULT")).arg(name, earlier),
-                   QStringLiteral("Kavro 2"), MessageButtons::YesNo,
-                   MessageIcon::Question) == MessageBoxResult::Yes;
-    asking_.remove(seq);
-    const bool stillShown = onDisplay && shownSeq_ == seq;
-    QString error;
-    if (replace) {
-        journal_.SetRunner(seq, entry->runnerId, true, &error);
-        SaveEntry(seq, result, true, entry->registerReadout, stillShown);
-        return;
-    }
-    // Stored again as the unknown card it was.
-    journal_.SetRunner(seq, QString(), true, &error);
-    if (stillShown && !result->CardDataList().isEmpty()) {
-        const PhysicalCardDataPtr readout = result->CardDataList().first();
-        const ResultPtr before = NewResult(readout);
-        ShowResult(*before);
-        OfferAssignment(readout, true);
-    }
-    FlushPending();
-}
-
 void ctlExtScoreCardReader::FlushPending() {
     emit PendingChanged(QString());
     if (flushing_ || !EventConnected() || !mClientSystem->IsOnline())
@@ -339,34 +278,6 @@ void ctlExtScoreCardReader::FlushPending() {
     }
     if (inFlight_.isEmpty())
         retry_.stop();
-}
-
-void ctlExtScoreCardReader::pnlNumberInput_RunnerChosen(int /*reserved*/, const CardItemPtr& card,
-                                                        const RunnerPtr& runner) {
-    if (!runner)
-        return;
-    PhysicalCardDataPtr readout = mCardData && card ? mCardData->PhysicalCardData(card) : nullptr;
-    if (!readout)
-        readout = offered_; // not in the event's list yet: the card in the box
-    const CardRecordPtr record = readout ? RecordOf(*readout) : nullptr;
-    if (!record)
-        return;
-    QString error;
-    qint64 seq = journal_.Find(*record, StationEvent::Score, EventName());
-    if (seq == 0)
-        seq = journal_.Record(*record, StationEvent::Score, EventName(), false, &error);
-    // Asks before a result of another readout of the runner is replaced.
-    if (seq)
-        journal_.SetRunner(seq, runner->ObjectId(), false, &error);
-    const ResultPtr result = NewResult(readout, runner->ObjectId());
-    const std::optional<JournalEntry> entry = seq ? journal_.Entry(seq) : std::nullopt;
-    shownSeq_ = seq;
-    ShowPending(*result, ResourceText(QStringLiteral("RES_SCORE_READOUT_REGISTERING")));
-    SaveEntry(seq, result, false, entry && entry->registerReadout, true);
-}
-
-void ctlExtScoreCardReader::pnlNumberInput_Cancelled() {
-    pnlNumberInput->hide();
 }
 
 } // namespace kavro

@@ -103,39 +103,45 @@ protected:
 private:
     using ResultPtr = std::shared_ptr<ScoreCardResult>;
 
-    void BuildLayout();
-    QLabel* AddRow(int y, const QString& captionKey, QLabel** value, quint32 valueColour);
-    void LoadKnownReadouts();
-    void ClearDisplay();
-    void FillPunchGrid(QTableView* grid, ScoreCardResult& result, bool withPoints = true);
+    // The readouts and storing them (ctlExtScoreCardReader.cpp).
     void FixSize();
+    void LoadKnownReadouts();
     ResultPtr NewResult(const PhysicalCardDataPtr& readout, const QString& runnerId = QString());
-
+    // The card record of a readout of either kind.
+    static CardRecordPtr RecordOf(const PhysicalCardData& readout);
     bool EventConnected() const;
     QString EventName() const;
-    void SetNote(const QString& text);
-    // Every text of the panel fitted into its place: wrapped, and in a
-    // smaller font where the configured one would not fit.
-    void FitTexts();
-    void RememberFontSizes();
-    void FitPunchGrid(QTableView* grid);
-    void OfferAssignment(const PhysicalCardDataPtr& readout, bool again = false);
     // A new readout (or none) on show: answers for earlier ones no longer
     // change the display.
     void NextDisplay(qint64 seq);
     void SaveEntry(qint64 seq, const ResultPtr& result, bool overwrite, bool registerReadout,
                    bool onDisplay);
     void SaveDone(qint64 seq, const ResultPtr& result, const SaveOutcome& outcome, quint64 display);
-    void AskReplace(qint64 seq, const ResultPtr& result,
-                    const std::optional<ReplacedResult>& inTheWay, bool onDisplay);
     void FlushPending();
-
     void mClientSystem_Connected();
     void mClientSystem_OnlineChanged(bool online);
     void mCardData_GotCard(const CardItemPtr& CardItem);
+
+    // A card that no runner uses (ctlExtScoreCardReader_Assignment.cpp).
+    void OfferAssignment(const PhysicalCardDataPtr& readout, bool again = false);
+    void AskReplace(qint64 seq, const ResultPtr& result,
+                    const std::optional<ReplacedResult>& inTheWay, bool onDisplay);
     void pnlNumberInput_RunnerChosen(int reserved, const CardItemPtr& card,
                                      const RunnerPtr& runner);
     void pnlNumberInput_Cancelled();
+
+    // What the panel shows (ctlExtScoreCardReader_Display.cpp).
+    void BuildLayout();
+    QLabel* AddRow(int y, const QString& captionKey, QLabel** value, quint32 valueColour);
+    void ClearDisplay();
+    void SetNote(const QString& text);
+    void FillPunchGrid(QTableView* grid, ScoreCardResult& result, bool withPoints = true);
+    void ShowManualMarks(const ScoreRunnerPtr& scoreRunner);
+    // Every text of the panel fitted into its place: wrapped, and in a
+    // smaller font where the configured one would not fit.
+    void FitTexts();
+    void RememberFontSizes();
+    void FitPunchGrid(QTableView* grid);
 
     ScoreSystem* scoreSystem_ = nullptr;
     QPointer<ClientSystem> mClientSystem;

@@ -1,6 +1,6 @@
 // The Score-O panel's layout and what it shows of a result: the labels of
-// the result frame, the note, and the punch grid, each text fitted into its
-// place.
+// the result frame, the marks of values set by hand, the note, and the punch
+// grid, each text fitted into its place.
 
 #include "ctlExtScoreCardReader.h"
 
@@ -218,23 +218,29 @@ void ctlExtScoreCardReader::ShowResult(ScoreCardResult& result) {
         lblResult->setText(result.Evaluable()
                                ? result.ResultText()
                                : ResourceText(QStringLiteral("RES_SCORE_NOT_EVALUABLE")));
-        const bool manualFinish = scoreRunner->Runner()->ManualFinishTime() != kNoDateTime;
-        const bool manualAdjust = scoreRunner->ManualAdjustPoint() != kNoNumber;
-        const bool manualRaw = scoreRunner->ManualRawPoint() != kNoNumber;
-        MarkManual(lblFinishTime, manualFinish);
-        MarkManual(lblAdjust, manualAdjust);
-        MarkManual(lblRaw, manualRaw);
+        ShowManualMarks(scoreRunner);
         QPalette palette = lblResult->palette();
         palette.setColor(QPalette::WindowText,
                          lblRunnerName->palette().color(QPalette::WindowText));
         lblResult->setPalette(palette);
         SetBold(lblResult, true);
-        lblManualEdit->setVisible(manualFinish || manualAdjust || manualRaw);
     }
     FitTexts();
     grdResult->show();
     picResult->show();
     busy_ = false;
+}
+
+// A value that an official set by hand is drawn in dark red and bold, the
+// others in black; the manual edit note shows when any of them was set.
+void ctlExtScoreCardReader::ShowManualMarks(const ScoreRunnerPtr& scoreRunner) {
+    const bool manualFinish = scoreRunner->Runner()->ManualFinishTime() != kNoDateTime;
+    const bool manualAdjust = scoreRunner->ManualAdjustPoint() != kNoNumber;
+    const bool manualRaw = scoreRunner->ManualRawPoint() != kNoNumber;
+    MarkManual(lblFinishTime, manualFinish);
+    MarkManual(lblAdjust, manualAdjust);
+    MarkManual(lblRaw, manualRaw);
+    lblManualEdit->setVisible(manualFinish || manualAdjust || manualRaw);
 }
 
 void ctlExtScoreCardReader::ShowPending(ScoreCardResult& result, const QString& note) {

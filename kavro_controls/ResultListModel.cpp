@@ -92,6 +92,30 @@ QString ResultStatusText(kavro::ResultStatus status) {
     return QString();
 }
 
+QString ResultStatusWords(kavro::ResultStatus status) {
+    switch (status) {
+    case kavro::ResultStatus::OK:
+        return QString();
+    case kavro::ResultStatus::MissingPunch:
+        return QStringLiteral("missing punch");
+    case kavro::ResultStatus::DidNotFinish:
+        return QStringLiteral("did not finish");
+    case kavro::ResultStatus::OverTime:
+        return QStringLiteral("over time");
+    case kavro::ResultStatus::NotEvaluable:
+        return QStringLiteral("not evaluable");
+    case kavro::ResultStatus::DidNotStart:
+        return QStringLiteral("did not start");
+    case kavro::ResultStatus::NotCompeting:
+        return QStringLiteral("not competing");
+    case kavro::ResultStatus::Active:
+        return QStringLiteral("still out");
+    case kavro::ResultStatus::Inactive:
+        return QStringLiteral("not started yet");
+    }
+    return QString();
+}
+
 QString RunningTimeText(int seconds) {
     if (seconds < 0)
         return QString();
@@ -111,6 +135,20 @@ QString PointsText(float points) {
 QString AdjustmentText(float points) {
     const QString text = PointsText(points);
     return points > 0 && points != kavro::kNoNumber ? u'+' + text : text;
+}
+
+QString ResultPartTitle(const kavro::ResultList& list, const kavro::ResultListPart& part,
+                        bool withControls, const QString& coursePattern) {
+    if (list.kind == kavro::ResultList::Kind::Score)
+        return QStringLiteral("Score-O");
+    QString title = QString(coursePattern).replace(QStringLiteral("%1"), part.name);
+    if (withControls && !part.controls.isEmpty()) {
+        QStringList codes;
+        for (int code : part.controls)
+            codes.append(QString::number(code));
+        title += QStringLiteral(" (%1)").arg(codes.join(u'-'));
+    }
+    return title;
 }
 
 QString ResultCellText(const kavro::ResultListPart& part, const kavro::ResultListRow& row,

@@ -23,12 +23,22 @@ bool IsNumberColumn(ResultColumn column);
 
 // The status in the program's language; "" for OK.
 QString ResultStatusText(kavro::ResultStatus status);
+// The status in English words ("missing punch", "did not finish", ...), as
+// the tool's text forms give it; "" for OK.
+QString ResultStatusWords(kavro::ResultStatus status);
 // "41:12" under an hour, "1:02:03" from an hour on; "" when unknown.
 QString RunningTimeText(int seconds);
 // "65", "12.5"; "" when not set.
 QString PointsText(float points);
 // "+15", "-5", "0"; "" when not set.
 QString AdjustmentText(float points);
+
+// The heading of a part: "Course A" (with its controls when `withControls`),
+// or "Score-O" for the one part of a Score-O list. `coursePattern` words a
+// course, its name as %1.
+QString ResultPartTitle(const kavro::ResultList& list, const kavro::ResultListPart& part,
+                        bool withControls,
+                        const QString& coursePattern = QStringLiteral("Course %1"));
 
 // The text of one cell: the place, or the status of a row without a place;
 // a row without a name shows the runner's number, or the card of a readout

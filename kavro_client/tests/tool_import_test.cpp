@@ -3,6 +3,7 @@
 // store and the card store, and that a refused file changes nothing.
 
 #include "CardStore.h"
+#include "IofTestFiles.h"
 #include "ToolTestSupport.h"
 
 #include <QMap>
@@ -14,82 +15,8 @@ namespace {
 const QHash<QString, QString> kJapanTime = {{QStringLiteral("TZ"), QStringLiteral("JST-9")}};
 constexpr double kMay12 = 45424.0; // 2024-05-12 as a date-time value
 
-QByteArray IofDocument(const char* root, const QByteArray& body) {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + root +
-           " xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"3.0\">\n" + body +
-           "</" + root + ">\n";
-}
-
-const QByteArray kEntryList = IofDocument("EntryList", R"(<Event>
-  <Name>Spring Relay</Name>
-  <StartTime><Date>2024-05-12</Date></StartTime>
-  <Class><Name>Relay</Name><Leg/><Leg/><Leg/></Class>
-</Event>
-<TeamEntry>
-  <Id>TE-1</Id>
-  <Name>Kita OK 1</Name>
-  <Organisation><Name>Kita OK</Name><Country code="JPN">Japan</Country></Organisation>
-  <TeamEntryPerson>
-    <Person sex="F"><Id>JPN-7</Id><Name><Family>山田</Family><Given>花子</Given></Name>
-      <BirthDate>2001-06-30</BirthDate></Person>
-    <ControlCard punchingSystem="SI">8001234</ControlCard>
-  </TeamEntryPerson>
-  <TeamEntryPerson>
-    <Person sex="F"><Name><Family>Berg</Family><Given>Anna Maria</Given></Name></Person>
-    <Organisation><Name>Guest Club</Name></Organisation>
-    <Leg>3</Leg>
-  </TeamEntryPerson>
-  <Class><Name>Relay</Name></Class>
-</TeamEntry>
-<PersonEntry>
-  <Id>PE-9</Id>
-  <Person sex="M"><Name><Family>Dubois</Family><Given>James</Given></Name>
-    <BirthDate>1980-01-15</BirthDate><Nationality code="FRA">France</Nationality></Person>
-  <Organisation><Name>OK Nord</Name></Organisation>
-  <ControlCard>123456</ControlCard>
-</PersonEntry>
-)");
-
-const QByteArray kRelayStartList =
-    IofDocument("StartList", R"(<Event><Name>Spring Relay</Name></Event>
-<ClassStart>
-  <Class><Name>Relay</Name><Leg/><Leg/></Class>
-  <TeamStart>
-    <Name>Minami 1</Name>
-    <BibNumber>7</BibNumber>
-    <TeamMemberStart>
-      <Person><Name><Family>Sato</Family><Given>Ken</Given></Name></Person>
-      <Start><Leg>1</Leg><BibNumber>7</BibNumber><StartTime>2024-05-12T10:00:00</StartTime>
-        <ControlCard>501</ControlCard></Start>
-    </TeamMemberStart>
-    <TeamMemberStart>
-      <Person><Name><Family>Ito</Family><Given>Jun</Given></Name></Person>
-      <Start><Leg>2</Leg><BibNumber>71</BibNumber><ControlCard>502</ControlCard></Start>
-    </TeamMemberStart>
-    <TeamMemberStart>
-      <Person><Name><Family>Kato</Family><Given>Rin</Given></Name></Person>
-      <Start><Leg>2</Leg><LegOrder>2</LegOrder></Start>
-    </TeamMemberStart>
-  </TeamStart>
-  <TeamStart>
-    <Name>Minami 2</Name>
-    <TeamMemberStart><Start><Leg>1</Leg></Start></TeamMemberStart>
-    <TeamMemberStart>
-      <Person><Name><Family>Mori</Family><Given>Aoi</Given></Name></Person>
-      <Start><Leg>2</Leg></Start>
-    </TeamMemberStart>
-  </TeamStart>
-</ClassStart>
-<ClassStart>
-  <Class><Name>Score</Name></Class>
-  <PersonStart>
-    <Person><Name><Family>Lind</Family><Given>Eva</Given></Name></Person>
-    <Start><BibNumber>1001</BibNumber><StartTime>2024-05-12T03:30:00+02:00</StartTime>
-      <ControlCard>601</ControlCard></Start>
-  </PersonStart>
-  <PersonStart><Start><BibNumber>1002</BibNumber></Start></PersonStart>
-</ClassStart>
-)");
+using kavro::testing::IofDocument;
+using kavro::testing::IofTestFile;
 
 class ToolImportTest : public ToolTest, public ::testing::WithParamInterface<Backend> {
 protected:
@@ -152,7 +79,7 @@ protected:
 
 TEST_P(ToolImportTest, AnEntryListBringsItsRunnersAndRelayTeam) {
     const QString event = EmptyEvent();
-    const ToolRun run = Import("import-iof", event, kEntryList);
+    const ToolRun run = Import("import-iof", event, IofTestFile("entry-list.xml"));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Numbered without a bib: runners 1 to 3, relay "
                                                 "teams 1\n")))
@@ -180,7 +107,7 @@ TEST_P(ToolImportTest, AnEntryListBringsItsRunnersAndRelayTeam) {
     EXPECT_EQ(std::pair(third.teamNumber, third.leg), std::pair(1, 3));
     const RunnerRow& sprint = stored.runners[3];
     EXPECT_EQ(sprint.name1, QStringLiteral("James Dubois"));
-    EXPECT_EQ(sprint.club1, QStringLiteral("OK Nord"));
+    EXPECT_EQ(sprint.club1, QStringLiteral("OKN"));
     EXPECT_EQ(sprint.country1, QStringLiteral("FRA"));
     EXPECT_EQ(sprint.age, 44);
     EXPECT_EQ(sprint.sex, 1);
@@ -191,18 +118,21 @@ TEST_P(ToolImportTest, AnEntryListBringsItsRunnersAndRelayTeam) {
 
 TEST_P(ToolImportTest, AStartListWithARelayBringsBibsStartTimesAndSaysWhatItSkipped) {
     const QString event = EmptyEvent();
-    const ToolRun run = Import("import-iof", event, kRelayStartList);
+    const ToolRun run = Import("import-iof", event, IofTestFile("start-list.xml"));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList out = run.out.split(u'\n', Qt::SkipEmptyParts);
     const QStringList skipped = out.filter(QRegularExpression(QStringLiteral("^skipped ")));
-    ASSERT_EQ(skipped.size(), 2) << run.out.toStdString();
-    EXPECT_TRUE(skipped[0].contains(QStringLiteral("list.xml:5: the classes Relay, Score: the "
-                                                   "event keeps no classes")))
+    ASSERT_EQ(skipped.size(), 3) << run.out.toStdString();
+    EXPECT_TRUE(skipped[0].contains(QStringLiteral("list.xml:39: 1 start of later races: the "
+                                                   "event holds one race")))
         << skipped[0].toStdString();
-    EXPECT_TRUE(skipped[1].contains(QStringLiteral("list.xml:18: runner \"Rin Kato\": leg 2 of "
-                                                   "relay team 7 already has a runner")))
+    EXPECT_TRUE(skipped[1].contains(QStringLiteral("list.xml:5: the classes Relay, Score: the "
+                                                   "event keeps no classes")))
         << skipped[1].toStdString();
-    EXPECT_TRUE(out.last().endsWith(QStringLiteral("; 2 start times; 2 skipped")))
+    EXPECT_TRUE(skipped[2].contains(QStringLiteral("list.xml:18: runner \"Rin Kato\": leg 2 of "
+                                                   "relay team 7 already has a runner")))
+        << skipped[2].toStdString();
+    EXPECT_TRUE(out.last().endsWith(QStringLiteral("; 2 start times; 3 skipped")))
         << out.last().toStdString();
 
     const Stored stored = Read(event);
@@ -210,8 +140,8 @@ TEST_P(ToolImportTest, AStartListWithARelayBringsBibsStartTimesAndSaysWhatItSkip
     EXPECT_EQ(stored.teams[8].name, QStringLiteral("Minami 2"));
     EXPECT_EQ(stored.teams[8].legs, 2);
     // 71, 1001 and 1002 from their bibs (1002 a runner without a name yet);
-    // Sato's bib is the team's, so Sato and Mori are numbered after the
-    // highest bib.
+    // Sato's bib is the team's and Mori's no number, so both are numbered
+    // after the highest bib.
     ASSERT_EQ(stored.runners.keys(), (QList<int>{71, 1001, 1002, 1003, 1004}));
     EXPECT_EQ(stored.runners[1002].name1, QString());
     EXPECT_EQ(stored.runners[1002].teamNumber, 0);
@@ -228,7 +158,8 @@ TEST_P(ToolImportTest, AStartListWithARelayBringsBibsStartTimesAndSaysWhatItSkip
     EXPECT_EQ(stored.runners[1001].cardNumber, 601);
     ASSERT_EQ(stored.starts.size(), 2);
     EXPECT_NEAR(stored.starts.value(1003), kMay12 + 10.0 / 24, 1e-9); // local time as written
-    EXPECT_NEAR(stored.starts.value(1001), kMay12 + 10.5 / 24, 1e-9); // 03:30+02:00 is 10:30 JST
+    // 03:30:00.5+02:00 is 10:30:00.5 JST.
+    EXPECT_NEAR(stored.starts.value(1001), kMay12 + (10.5 * 3600 + 0.5) / 86400, 1e-9);
 }
 
 TEST_P(ToolImportTest, AFileWithAnErrorImportsNothing) {
@@ -329,9 +260,9 @@ TEST_P(ToolImportTest, CsvStartTimesComeInWithTheRunnersOrNotAtAll) {
 // and updated, never added twice; each update is one line.
 TEST_P(ToolImportTest, ImportingTwiceOrTheStartListAfterTheEntryListAddsNoRunner) {
     const QString event = EmptyEvent();
-    ASSERT_EQ(Import("import-iof", event, kEntryList).exitCode, 0);
+    ASSERT_EQ(Import("import-iof", event, IofTestFile("entry-list.xml")).exitCode, 0);
     const Stored first = Read(event);
-    const ToolRun again = Import("import-iof", event, kEntryList);
+    const ToolRun again = Import("import-iof", event, IofTestFile("entry-list.xml"));
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(again.out.contains(QStringLiteral("Matched in the event: 3 runners (0 updated, 3 "
                                                   "unchanged) and 1 relay team (0 updated, 1 "

@@ -228,6 +228,41 @@ TEST_F(ResultListTest, ScoreDocumentEscapesTextsAndAnEmptyListSaysSo) {
         ResultListDocument(empty)->toPlainText().contains(QStringLiteral("No results yet.")));
 }
 
+// The tool's page and the print are one rendering: the same title line,
+// course headings with their controls, cells (the adjustment signed, a
+// runner without a name by number), an empty course left out and an empty
+// list said. Only where the status goes differs: the page's place column is
+// narrow on a phone, so the page gives it in the time column.
+TEST_F(ResultListTest, ThePageAndThePrintShowTheListAlike) {
+    ResultList foot = FootList();
+    foot.parts[0].controls = {31, 32, 33};
+    ResultList empty = ScoreList();
+    empty.parts.first().rows.clear();
+    const struct {
+        const char* medium;
+        QString foot;
+        QString score;
+        QString empty;
+        const char* statusCell;
+    } media[] = {{"page", ResultListPage(foot, 0), ResultListPage(ScoreList(), 0),
+                  ResultListPage(empty, 0), "<td class=\"status\">Missing punch</td>"},
+                 {"print", ResultListHtml(foot), ResultListHtml(ScoreList()), ResultListHtml(empty),
+                  "<td align=\"right\">Missing punch</td><td align=\"left\">Ito Yui</td>"}};
+    for (const auto& m : media) {
+        for (const char* part :
+             {"<p class=\"prepared\"><b>Result list</b>&nbsp;&nbsp;Prepared at 2024-05-01 15:00",
+              "<h2>Course A (31-32-33)</h2>", "<h2>Course B</h2>", ">7</td>", m.statusCell})
+            EXPECT_TRUE(m.foot.contains(QString::fromUtf8(part))) << m.medium << ": " << part;
+        EXPECT_FALSE(m.foot.contains(QStringLiteral("Course C"))) << m.medium;
+        EXPECT_FALSE(m.foot.contains(QStringLiteral("No results yet."))) << m.medium;
+        for (const char* part : {"<h1>Score &lt;Cup&gt;</h1>", "<h2>Score-O</h2>", ">+15</td>",
+                                 ">-15</td>", ">Card 9001</td>", ">Raw points</th>"})
+            EXPECT_TRUE(m.score.contains(QString::fromUtf8(part))) << m.medium << ": " << part;
+        EXPECT_TRUE(m.empty.contains(QStringLiteral("<p>No results yet.</p>"))) << m.medium;
+        EXPECT_FALSE(m.empty.contains(QStringLiteral("<table"))) << m.medium;
+    }
+}
+
 TEST_F(ResultListTest, WindowAsksForTheListAndFillsItselfWhenItArrives) {
     ResultListWindow* window = OpenWindow();
     ASSERT_NE(window, nullptr);

@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "ResultFormats.h"
 #include "ResultListBuilder.h"
+#include "ResultListHtml.h"
 #include "ResultListModel.h"
 #include "StillOut.h"
 #include "TextResources.h"
@@ -19,7 +20,13 @@ namespace kavro::tool {
 
 namespace {
 
+using controls::HtmlCell;
+using controls::HtmlColumn;
+using controls::HtmlTableHead;
 using controls::ResultColumn;
+using controls::ResultPageStyle;
+using controls::ResultStatusTextOrWords;
+using controls::TextOr;
 
 // The live page's own additions to the result page's style: the sections
 // of the latest readouts and of who is still out, the splits, the status
@@ -112,10 +119,10 @@ QList<std::pair<const ResultListPart*, const ResultListRow*>> LatestRows(const R
 
 QString ResultCell(const ResultList& list, const ResultListRow& row) {
     if (row.status != ResultStatus::OK)
-        return Cell(StatusText(row.status), QStringLiteral("status"));
+        return HtmlCell(ResultStatusTextOrWords(row.status), QStringLiteral("status"));
     if (list.kind == ResultList::Kind::Score)
-        return Cell(PointsText(row.resultPoint), QStringLiteral("n"));
-    return Cell(RunningTimeText(row.runningSeconds), QStringLiteral("n"));
+        return HtmlCell(PointsText(row.resultPoint), QStringLiteral("n"));
+    return HtmlCell(RunningTimeText(row.runningSeconds), QStringLiteral("n"));
 }
 
 QString LatestSection(const ResultList& list) {
@@ -123,17 +130,17 @@ QString LatestSection(const ResultList& list) {
     QString html = QStringLiteral("<section class=\"latest\">\n<h2>%1</h2>\n")
                        .arg(Escaped(Text("RES_WEB_LATEST", "Latest readouts")));
     const bool score = list.kind == ResultList::Kind::Score;
-    html += TableHead({{ResultColumn::Name, "Name", "", "name"},
-                       {ResultColumn::Club, "Club", "wide", "club"},
-                       score ? HtmlColumn{ResultColumn::Time, "Time", "n", "time"}
-                             : HtmlColumn{ResultColumn::Course, "Course", "", "time"},
-                       score ? HtmlColumn{ResultColumn::ResultPoints, "Points", "n", "time"}
-                             : HtmlColumn{ResultColumn::Time, "Time", "n", "time"}});
+    html += HtmlTableHead({{ResultColumn::Name, "Name", "", "name"},
+                           {ResultColumn::Club, "Club", "wide", "club"},
+                           score ? HtmlColumn{ResultColumn::Time, "Time", "n", "time"}
+                                 : HtmlColumn{ResultColumn::Course, "Course", "", "time"},
+                           score ? HtmlColumn{ResultColumn::ResultPoints, "Points", "n", "time"}
+                                 : HtmlColumn{ResultColumn::Time, "Time", "n", "time"}});
     for (const auto& [part, row] : rows) {
-        html += QStringLiteral("<tr>") + Cell(row->name) +
-                Cell(row->club, QStringLiteral("club wide")) +
-                (score ? Cell(RunningTimeText(row->runningSeconds), QStringLiteral("n"))
-                       : Cell(part->name)) +
+        html += QStringLiteral("<tr>") + HtmlCell(row->name) +
+                HtmlCell(row->club, QStringLiteral("club wide")) +
+                (score ? HtmlCell(RunningTimeText(row->runningSeconds), QStringLiteral("n"))
+                       : HtmlCell(part->name)) +
                 ResultCell(list, *row) + QStringLiteral("</tr>\n");
     }
     return html + QStringLiteral("</tbody>\n</table>\n</section>\n");
@@ -157,7 +164,7 @@ QString StillOutSection(const ResultList& list) {
                                      {ResultColumn::Club, "Club", "wide", "club"}};
         if (foot)
             columns.append({ResultColumn::Course, "Course", "", "time"});
-        html += TableHead(columns);
+        html += HtmlTableHead(columns);
         // The start and time out headings are the page's own.
         html.replace(QStringLiteral("</tr></thead>"),
                      QStringLiteral("<th class=\"n\">%1</th><th class=\"n\">%2</th></tr></thead>")
@@ -166,12 +173,12 @@ QString StillOutSection(const ResultList& list) {
         html.replace(QStringLiteral("</colgroup>"),
                      QStringLiteral("<col class=\"time\"><col class=\"time\"></colgroup>"));
         for (const StillOutRunner& runner : out) {
-            html += QStringLiteral("<tr>") + Cell(runner.row.name) +
-                    Cell(runner.row.club, QStringLiteral("club wide")) +
-                    (foot ? Cell(runner.course) : QString()) +
-                    Cell(ClockText(runner.row.startTime), QStringLiteral("n"));
+            html += QStringLiteral("<tr>") + HtmlCell(runner.row.name) +
+                    HtmlCell(runner.row.club, QStringLiteral("club wide")) +
+                    (foot ? HtmlCell(runner.course) : QString()) +
+                    HtmlCell(ClockText(runner.row.startTime), QStringLiteral("n"));
             if (runner.row.startTime == kNoDateTime)
-                html += Cell(QString(), QStringLiteral("n"));
+                html += HtmlCell(QString(), QStringLiteral("n"));
             else
                 html += QStringLiteral("<td class=\"n\" data-start=\"%1\">%2</td>")
                             .arg(EpochMs(runner.row.startTime))
@@ -247,7 +254,7 @@ QJsonObject RowJson(const ResultList& list, const ResultListPart& part, const Re
         {QStringLiteral("club"), row.club},
         {QStringLiteral("card"), row.cardNumber},
         {QStringLiteral("status"), ResultStatusName(row.status)},
-        {QStringLiteral("statusText"), StatusText(row.status)},
+        {QStringLiteral("statusText"), ResultStatusTextOrWords(row.status)},
         {QStringLiteral("seconds"),
          row.runningSeconds >= 0 ? QJsonValue(row.runningSeconds) : QJsonValue()},
         {QStringLiteral("time"), RunningTimeText(row.runningSeconds)},
@@ -280,7 +287,8 @@ QByteArray LiveFragment(const ResultList& list) {
     html += LatestSection(list);
     html += StillOutSection(list);
     for (const ResultListPart& part : list.parts) {
-        html += QStringLiteral("<section class=\"part\">\n") + ResultPartSection(list, part);
+        html += QStringLiteral("<section class=\"part\">\n") +
+                controls::ResultPartHtml(list, part, controls::ResultHtmlMedium::Page);
         if (list.kind == ResultList::Kind::Foot)
             html += SplitsBlock(part);
         html += QStringLiteral("</section>\n");

@@ -1,5 +1,6 @@
 #include "ResultFormats.h"
 
+#include "ResultListHtml.h"
 #include "ScoreRules.h"
 
 namespace kavro::tool {
@@ -26,7 +27,7 @@ QByteArray FormatResultList(const ResultList& list, ResultFormat format,
     case ResultFormat::Iof:
         return ResultListIof(list);
     case ResultFormat::Html:
-        return ResultListHtml(list, options.refreshSeconds);
+        return controls::ResultListPage(list, options.refreshSeconds).toUtf8();
     }
     return QByteArray();
 }
@@ -46,51 +47,13 @@ QString PointsText(float points) {
     return points == kNoNumber ? QString() : client::PointText(points);
 }
 
-QString StatusWords(ResultStatus status) {
-    switch (status) {
-    case ResultStatus::OK:
-        return QString();
-    case ResultStatus::MissingPunch:
-        return QStringLiteral("missing punch");
-    case ResultStatus::DidNotFinish:
-        return QStringLiteral("did not finish");
-    case ResultStatus::OverTime:
-        return QStringLiteral("over time");
-    case ResultStatus::NotEvaluable:
-        return QStringLiteral("not evaluable");
-    case ResultStatus::DidNotStart:
-        return QStringLiteral("did not start");
-    case ResultStatus::NotCompeting:
-        return QStringLiteral("not competing");
-    case ResultStatus::Active:
-        return QStringLiteral("still out");
-    case ResultStatus::Inactive:
-        return QStringLiteral("not started yet");
-    }
-    return QString();
-}
-
 QString PlaceText(const ResultListRow& row) {
     return row.place > 0 ? QString::number(row.place) : QString();
 }
 
 QString TimeOrStatus(const ResultListRow& row) {
     return row.status == ResultStatus::OK ? RunningTimeText(row.runningSeconds)
-                                          : StatusWords(row.status);
-}
-
-QString PartTitle(const ResultList& list, const ResultListPart& part, bool withControls,
-                  const QString& coursePattern) {
-    if (list.kind == ResultList::Kind::Score)
-        return QStringLiteral("Score-O");
-    QString title = QString(coursePattern).replace(QStringLiteral("%1"), part.name);
-    if (withControls && !part.controls.isEmpty()) {
-        QStringList codes;
-        for (int code : part.controls)
-            codes.append(QString::number(code));
-        title += QStringLiteral(" (%1)").arg(codes.join(u'-'));
-    }
-    return title;
+                                          : controls::ResultStatusWords(row.status);
 }
 
 QString PreparedText(const ResultList& list) {

@@ -108,7 +108,7 @@ void WriteClassResult(QXmlStreamWriter& xml, const ResultList& list, const Resul
     xml.writeStartElement(QStringLiteral("ClassResult"));
     xml.writeStartElement(QStringLiteral("Class"));
     xml.writeTextElement(QStringLiteral("Name"),
-                         part.name.isEmpty() ? PartTitle(list, part, false) : part.name);
+                         part.name.isEmpty() ? ResultPartTitle(list, part, false) : part.name);
     xml.writeEndElement();
     if (list.kind == ResultList::Kind::Foot) {
         xml.writeStartElement(QStringLiteral("Course"));

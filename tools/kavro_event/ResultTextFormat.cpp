@@ -95,7 +95,7 @@ QByteArray ResultListText(const ResultList& list) {
                          QStringLiteral("Prepared %1").arg(PreparedText(list))};
     for (const ResultListPart& part : list.parts) {
         lines.append(QString());
-        lines.append(PartTitle(list, part, true));
+        lines.append(ResultPartTitle(list, part, true));
         lines += list.kind == ResultList::Kind::Score ? ScoreLines(part) : FootLines(part);
     }
     if (list.parts.isEmpty()) {

@@ -2,83 +2,20 @@
 // lists, what it refuses as not IOF XML 3.0, and the errors it names by line.
 
 #include "IofEntryReader.h"
+#include "IofTestFiles.h"
 
 #include <gtest/gtest.h>
 
 namespace kavro::tool {
 namespace {
 
-QByteArray IofDocument(const char* root, const QByteArray& body) {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + root +
-           " xmlns=\"http://www.orienteering.org/datastandard/3.0\" iofVersion=\"3.0\" "
-           "createTime=\"2024-04-01T12:00:00+09:00\" creator=\"Entry desk\">\n" +
-           body + "</" + root + ">\n";
-}
-
-const QByteArray kEntryList = IofDocument("EntryList", R"(  <Event>
-    <Name>Spring Relay</Name>
-    <StartTime><Date>2024-05-12</Date><Time>10:00:00+09:00</Time></StartTime>
-    <Class><Name>Relay</Name><Leg/><Leg/><Leg/></Class>
-    <Class><Name>H21</Name></Class>
-  </Event>
-  <TeamEntry>
-    <Name>Kita OK 1</Name>
-    <Organisation><Name>Kita OK</Name><Country code="JPN">Japan</Country></Organisation>
-    <Organisation><Name>Second club</Name></Organisation>
-    <TeamEntryPerson>
-      <Person sex="F"><Name><Family>山田</Family><Given>花子</Given></Name>
-        <BirthDate>2001-06-30</BirthDate></Person>
-      <Leg>1</Leg>
-      <ControlCard punchingSystem="SI">8001234</ControlCard>
-    </TeamEntryPerson>
-    <TeamEntryPerson>
-      <Organisation><Name>Guest Club</Name></Organisation>
-      <LegOrder>2</LegOrder>
-    </TeamEntryPerson>
-    <Class><Name>Relay</Name></Class>
-  </TeamEntry>
-  <PersonEntry>
-    <Person sex="M"><Id>4711</Id><Name><Family>Dubois</Family><Given>James</Given></Name>
-      <BirthDate>1980-01-15+01:00</BirthDate><Nationality code="FRA">France</Nationality></Person>
-    <Organisation><ShortName>OKN</ShortName></Organisation>
-    <ControlCard punchingSystem="SI">123456</ControlCard>
-    <ControlCard punchingSystem="Emit">77</ControlCard>
-    <Class><Name>H21</Name></Class>
-    <Extensions><Person><Name><Family>Not a runner</Family></Name></Person></Extensions>
-  </PersonEntry>
-)");
-
-const QByteArray kStartList = IofDocument("StartList", R"(  <Event><Name>Spring Relay</Name></Event>
-  <ClassStart>
-    <Class><Name>Relay</Name><Leg/><Leg/></Class>
-    <TeamStart>
-      <Name>Minami 1</Name>
-      <BibNumber>7</BibNumber>
-      <TeamMemberStart>
-        <Person><Name><Family>Sato</Family><Given>Ken</Given></Name></Person>
-        <Start><Leg>1</Leg><BibNumber>7-1</BibNumber><StartTime>2024-05-12T10:00:00</StartTime>
-          <ControlCard>501</ControlCard></Start>
-      </TeamMemberStart>
-      <TeamMemberStart>
-        <Start><Leg>2</Leg><LegOrder>2</LegOrder></Start>
-      </TeamMemberStart>
-    </TeamStart>
-  </ClassStart>
-  <ClassStart>
-    <Class><Name>Score</Name></Class>
-    <PersonStart>
-      <Person><Name><Family>Berg</Family><Given>Anna</Given></Name></Person>
-      <Organisation><Name>OK Nord</Name><Country code="SWE">Sweden</Country></Organisation>
-      <Start raceNumber="1"><BibNumber>1001</BibNumber>
-        <StartTime>2024-05-12T10:30:00.5+02:00</StartTime><ControlCard>601</ControlCard></Start>
-      <Start raceNumber="2"><BibNumber>2001</BibNumber><ControlCard>602</ControlCard></Start>
-    </PersonStart>
-  </ClassStart>
-)");
+using kavro::testing::IofDocument;
+using kavro::testing::IofTestFile;
 
 TEST(IofReaderTest, AnEntryListGivesItsTeamsAndIndividuals) {
     IofEntryReader reader;
-    ASSERT_EQ(reader.Read(kEntryList), IofRead::kOk) << reader.Error().toStdString();
+    ASSERT_EQ(reader.Read(IofTestFile("entry-list.xml")), IofRead::kOk)
+        << reader.Error().toStdString();
     const IofEntries& entries = reader.Entries();
     EXPECT_EQ(entries.kind, IofEntries::Kind::EntryList);
     EXPECT_EQ(entries.eventName, QStringLiteral("Spring Relay"));
@@ -88,13 +25,15 @@ TEST(IofReaderTest, AnEntryListGivesItsTeamsAndIndividuals) {
     ASSERT_EQ(entries.teams.size(), 1);
     const IofTeam& team = entries.teams[0];
     EXPECT_EQ(team.line, 9);
+    EXPECT_EQ(team.entryId, QStringLiteral("TE-1"));
     EXPECT_EQ(team.name, QStringLiteral("Kita OK 1"));
     EXPECT_EQ(team.className, QStringLiteral("Relay"));
     EXPECT_EQ(team.club, QStringLiteral("Kita OK")); // the first Organisation
     EXPECT_EQ(team.clubCountry, QStringLiteral("JPN"));
-    ASSERT_EQ(team.members.size(), 2);
+    ASSERT_EQ(team.members.size(), 3);
     const IofCompetitor& first = team.members[0];
     EXPECT_TRUE(first.hasPerson);
+    EXPECT_EQ(first.personId, QStringLiteral("JPN-7"));
     EXPECT_EQ(first.family, QStringLiteral("山田"));
     EXPECT_EQ(first.given, QStringLiteral("花子"));
     EXPECT_EQ(first.sex, 2);
@@ -106,9 +45,15 @@ TEST(IofReaderTest, AnEntryListGivesItsTeamsAndIndividuals) {
     EXPECT_EQ(second.club, QStringLiteral("Guest Club"));
     EXPECT_EQ(second.leg, 0);
     EXPECT_EQ(second.legOrder, 2);
+    const IofCompetitor& third = team.members[2];
+    EXPECT_EQ(std::pair(third.family, third.given),
+              std::pair(QStringLiteral("Berg"), QStringLiteral("Anna Maria")));
+    EXPECT_EQ(third.leg, 3);
 
     ASSERT_EQ(entries.individuals.size(), 1); // not the Person inside Extensions
     const IofCompetitor& person = entries.individuals[0];
+    EXPECT_EQ(person.entryId, QStringLiteral("PE-9"));
+    EXPECT_EQ(person.personId, QStringLiteral("4711"));
     EXPECT_EQ(person.family, QStringLiteral("Dubois"));
     EXPECT_EQ(person.given, QStringLiteral("James"));
     EXPECT_EQ(person.sex, 1);
@@ -121,34 +66,43 @@ TEST(IofReaderTest, AnEntryListGivesItsTeamsAndIndividuals) {
 
 TEST(IofReaderTest, AStartListGivesBibsStartTimesAndTheFirstRaceOnly) {
     IofEntryReader reader;
-    ASSERT_EQ(reader.Read(kStartList), IofRead::kOk) << reader.Error().toStdString();
+    ASSERT_EQ(reader.Read(IofTestFile("start-list.xml")), IofRead::kOk)
+        << reader.Error().toStdString();
     const IofEntries& entries = reader.Entries();
     EXPECT_EQ(entries.kind, IofEntries::Kind::StartList);
     EXPECT_FALSE(entries.eventDate.has_value());
     EXPECT_EQ(entries.classLegs.value(QStringLiteral("Relay")), 2);
 
-    ASSERT_EQ(entries.teams.size(), 1);
+    ASSERT_EQ(entries.teams.size(), 2);
     const IofTeam& team = entries.teams[0];
     EXPECT_EQ(team.bib, QStringLiteral("7"));
     EXPECT_EQ(team.className, QStringLiteral("Relay")); // from the ClassStart
-    ASSERT_EQ(team.members.size(), 2);
-    EXPECT_EQ(team.members[0].bib, QStringLiteral("7-1"));
+    ASSERT_EQ(team.members.size(), 3);
+    EXPECT_EQ(team.members[0].bib, QStringLiteral("7"));
     EXPECT_EQ(team.members[0].leg, 1);
     EXPECT_EQ(team.members[0].card, QStringLiteral("501"));
     ASSERT_TRUE(team.members[0].startTime.has_value());
     EXPECT_EQ(*team.members[0].startTime, QDateTime(QDate(2024, 5, 12), QTime(10, 0)));
-    EXPECT_FALSE(team.members[1].hasPerson);
-    EXPECT_EQ(team.members[1].leg, 2);
-    EXPECT_EQ(team.members[1].legOrder, 2);
+    EXPECT_EQ(team.members[1].bib, QStringLiteral("71"));
+    EXPECT_EQ(std::pair(team.members[2].leg, team.members[2].legOrder), std::pair(2, 2));
+    const IofTeam& other = entries.teams[1];
+    EXPECT_TRUE(other.bib.isEmpty());
+    ASSERT_EQ(other.members.size(), 2);
+    EXPECT_FALSE(other.members[0].hasPerson); // an empty leg place
+    EXPECT_EQ(other.members[0].leg, 1);
+    EXPECT_EQ(other.members[1].bib, QStringLiteral("M-2")); // as the file writes it
 
-    ASSERT_EQ(entries.individuals.size(), 1);
+    ASSERT_EQ(entries.individuals.size(), 2);
     const IofCompetitor& person = entries.individuals[0];
-    EXPECT_EQ(person.bib, QStringLiteral("1001"));
+    EXPECT_EQ(person.bib, QStringLiteral("1001")); // of the first race, not 2001
     EXPECT_EQ(person.card, QStringLiteral("601"));
     EXPECT_EQ(person.clubCountry, QStringLiteral("SWE"));
     ASSERT_TRUE(person.startTime.has_value());
     EXPECT_EQ(person.startTime->toUTC(),
-              QDateTime(QDate(2024, 5, 12), QTime(8, 30, 0, 500), Qt::UTC));
+              QDateTime(QDate(2024, 5, 12), QTime(1, 30, 0, 500), Qt::UTC));
+    EXPECT_EQ(std::pair(entries.laterStarts, entries.firstLaterStartLine), std::pair(1, 39));
+    EXPECT_FALSE(entries.individuals[1].hasPerson);
+    EXPECT_EQ(entries.individuals[1].bib, QStringLiteral("1002"));
 }
 
 struct RefusedCase {
