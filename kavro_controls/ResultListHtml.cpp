@@ -22,14 +22,14 @@ h2{font-size:1.1rem;margin:1.5rem 0 .5rem;padding-bottom:.25rem;border-bottom:2p
 p.prepared{color:#555;margin:0 0 1rem;font-size:.9rem}
 table{border-collapse:collapse;width:100%;table-layout:fixed}
 th,td{padding:.35rem .4rem;text-align:left;vertical-align:top;overflow-wrap:anywhere}
-th{font-size:.85rem;color:#444;border-bottom:1px solid #999}
+th{font-size:.85rem;color:#444;border-bottom:1px solid #999;overflow-wrap:normal}
 tr:nth-child(even) td{background:#f2f5f8}
-col.place{width:3rem}col.points{width:3.6rem}col.time{width:5.2rem}col.club{width:30%}
+col.place{width:3rem}col.points{width:5rem}col.time{width:5.2rem}col.club{width:30%}
 td.n,th.n{text-align:right}
 td.n{white-space:nowrap}
 td.status{color:#a33;text-align:right}
 td.club{color:#444}
-@media (max-width:32rem){.wide{display:none}body{padding:0 .4rem 1rem}th,td{padding:.3rem .25rem}}
+@media (max-width:32rem){.wide{display:none}body{padding:0 .4rem 1rem}th,td{padding:.3rem .25rem}col.points{width:3.6rem}}
 )";
 
 using kavro::ResultList;
