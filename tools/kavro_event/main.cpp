@@ -4,15 +4,18 @@
 #include "ClientTexts.h"
 #include "Command.h"
 #include "ProgramCommandLine.h"
+#include "SingleInstance.h"
 #include "ToolSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace kavro::tool {
 
@@ -115,6 +118,12 @@ int Run(const QStringList& words) {
 std::unique_ptr<QCoreApplication> NewApplication(int& argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "splits") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's GUI wants a runtime folder and says so on standard error
+        // without one: the user's private one, as the programs use.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            if (const std::optional<QString> folder = UserRuntimeFolder())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(*folder));
+        }
         return std::make_unique<QGuiApplication>(argc, argv);
     }
     return std::make_unique<QCoreApplication>(argc, argv);
