@@ -1,6 +1,6 @@
 #include "LargeRelayEvent.h"
 
-#include "EventStore.h"
+#include "store/EventStore.h"
 
 #include <QDateTime>
 #include <QDir>

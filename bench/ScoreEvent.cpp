@@ -1,10 +1,10 @@
 #include "ScoreEvent.h"
 
-#include "CardStore.h"
-#include "EventLocation.h"
 #include "LargeEvent.h"
-#include "ScoreRules.h"
-#include "SqlEventStore.h"
+#include "results/ScoreRules.h"
+#include "store/CardStore.h"
+#include "store/EventLocation.h"
+#include "store/SqlEventStore.h"
 
 #include <QDir>
 #include <QFile>

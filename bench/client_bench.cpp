@@ -14,18 +14,18 @@
 // and is skipped without one. Its databases are dropped at the end.
 
 #include "BenchMain.h"
-#include "CardStore.h"
 #include "ChangesData.h"
-#include "ClientSystemImpl.h"
-#include "EventStore.h"
 #include "ExtraDataSystem.h"
 #include "LargeEvent.h"
 #include "LargeRelayEvent.h"
-#include "LiveResultList.h"
-#include "ResultListBuilder.h"
 #include "ScoreEvent.h"
 #include "ServerTestDatabase.h"
-#include "SqlEventStore.h"
+#include "impl/ClientSystemImpl.h"
+#include "results/LiveResultList.h"
+#include "results/ResultListBuilder.h"
+#include "store/CardStore.h"
+#include "store/EventStore.h"
+#include "store/SqlEventStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

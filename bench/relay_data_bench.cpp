@@ -23,9 +23,9 @@
 #include "BenchMain.h"
 #include "FakeClient.h"
 #include "LargeRelayEvent.h"
-#include "TextDecoding.h"
 #include "clsEntryData.h"
 #include "clsEntrySystem.h"
+#include "text/TextDecoding.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -16,7 +16,7 @@
 #include "LargeEvent.h"
 #include "ScoreEvent.h"
 #include "ServerTestDatabase.h"
-#include "TextDecoding.h"
+#include "text/TextDecoding.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

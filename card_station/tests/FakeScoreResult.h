@@ -2,10 +2,10 @@
 
 // A Score-O result with values set by the test, for the panel's display.
 
-#include "CardRecordImpl.h"
-#include "RunnerObject.h"
 #include "ScoreCardResult.h"
-#include "ScoreSystemImpl.h"
+#include "impl/CardRecordImpl.h"
+#include "impl/RunnerObject.h"
+#include "impl/ScoreSystemImpl.h"
 
 #include <QString>
 

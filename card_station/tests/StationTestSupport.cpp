@@ -1,9 +1,9 @@
 #include "StationTestSupport.h"
 
-#include "CardStore.h"
 #include "Controls.h"
 #include "DataSystem.h"
 #include "EventSystem.h"
+#include "store/CardStore.h"
 
 #include <QCoreApplication>
 #include <QProcess>

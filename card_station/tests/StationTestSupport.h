@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CardRecordImpl.h"
 #include "ClientSystem.h"
-#include "EventStore.h"
 #include "frmCardpairMain.h"
+#include "impl/CardRecordImpl.h"
+#include "store/EventStore.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,11 +1,11 @@
 // The station's command line: the event of each row (--foot, --score), and
 // /noauto, read through the client library's options.
 
-#include "ClientSystemImpl.h"
 #include "EventInfo.h"
 #include "EventSystem.h"
 #include "StationTestSupport.h"
 #include "basCardpair.h"
+#include "impl/ClientSystemImpl.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,14 +1,14 @@
 // The result display of the Score-O panel, fed by a small fake result.
 
-#include "CardRecordImpl.h"
 #include "FakeScoreResult.h"
-#include "RunnerObject.h"
 #include "ScoreCardResult.h"
 #include "ScoreDisplayText.h"
-#include "ScoreSystemImpl.h"
 #include "TextResources.h"
 #include "WindowHelpers.h"
 #include "ctlExtScoreCardReader.h"
+#include "impl/CardRecordImpl.h"
+#include "impl/RunnerObject.h"
+#include "impl/ScoreSystemImpl.h"
 
 #include <QLabel>
 #include <QTableView>

@@ -6,10 +6,10 @@
 
 #include "CardReaderPanel.h"
 #include "CardReaderSystem.h"
-#include "CardStore.h"
 #include "StationTestSupport.h"
 #include "TextResources.h"
 #include "ctlExtScoreCardReader.h"
+#include "store/CardStore.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -4,13 +4,13 @@
 // does not spin, and a readout waiting for the official's choice of event is
 // journalled before the question.
 
-#include "CardStore.h"
 #include "ModalSeam.h"
 #include "SmallDisk.h"
 #include "StationTestSupport.h"
 #include "TextResources.h"
 #include "ctlExtScoreCardReader.h"
 #include "frmSelectEvent.h"
+#include "store/CardStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,6 @@
 #include "CardData.h"
 #include "CardReaderPanel.h"
 #include "CardReaderSystem.h"
-#include "CardStore.h"
-#include "ClientSystemImpl.h"
 #include "Controls.h"
 #include "DataSystem.h"
 #include "EventSystem.h"
@@ -16,6 +14,8 @@
 #include "StationTestSupport.h"
 #include "TextResources.h"
 #include "ctlExtScoreCardReader.h"
+#include "impl/ClientSystemImpl.h"
+#include "store/CardStore.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -5,11 +5,11 @@
 
 #include "CardReaderSystem.h"
 #include "ClientSystem.h"
-#include "FootCardChannel.h"
 #include "ReadoutLine.h"
 #include "SimpleCardReader.h"
 #include "StationEmulator.h"
 #include "StationTestSupport.h"
+#include "impl/FootCardChannel.h"
 
 #include <QLabel>
 #include <QSignalSpy>

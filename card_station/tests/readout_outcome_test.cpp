@@ -6,7 +6,6 @@
 #include "CardData.h"
 #include "CardReaderPanel.h"
 #include "CardReaderSystem.h"
-#include "CardStore.h"
 #include "CardUserInput.h"
 #include "DataSystem.h"
 #include "EventSystem.h"
@@ -14,6 +13,7 @@
 #include "StationTestSupport.h"
 #include "TextResources.h"
 #include "ctlExtScoreCardReader.h"
+#include "store/CardStore.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,15 +1,15 @@
 // Event decision, card routing, the event choice dialog and the reader ports.
 
 #include "CardReaderSystem.h"
-#include "CardStore.h"
 #include "CardUserInput.h"
-#include "ClientSystemImpl.h"
-#include "FootCardChannel.h"
 #include "LocalData.h"
 #include "SimpleCardReader.h"
 #include "StationTestSupport.h"
 #include "WindowHelpers.h"
 #include "frmSelectEvent.h"
+#include "impl/ClientSystemImpl.h"
+#include "impl/FootCardChannel.h"
+#include "store/CardStore.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,12 +5,12 @@
 // ever; a printer that hangs does not hold up the next card.
 
 #include "CardReaderSystem.h"
-#include "CardStore.h"
 #include "CardUserInput.h"
 #include "Controls.h"
 #include "SplitTicketPrinter.h"
 #include "StationTestSupport.h"
 #include "TextResources.h"
+#include "store/CardStore.h"
 
 #include <QCheckBox>
 #include <QLabel>

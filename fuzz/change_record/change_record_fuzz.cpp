@@ -7,8 +7,8 @@
 #include "CclsSplit.h"
 #include "FakeClient.h"
 #include "FuzzSupport.h"
-#include "LineData.h"
 #include "clsEntryData.h"
+#include "text/LineData.h"
 
 using namespace kavro;
 

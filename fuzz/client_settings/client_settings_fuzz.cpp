@@ -2,8 +2,8 @@
 // a file it understands is written back byte for byte, and a changed value
 // is read back.
 
-#include "ClientSettingsFile.h"
 #include "FuzzSupport.h"
+#include "settings/ClientSettingsFile.h"
 
 using namespace kavro;
 

@@ -3,8 +3,8 @@
 // store.
 
 #include "FuzzSupport.h"
-#include "TextDecoding.h"
 #include "clsEntryData.h"
+#include "text/TextDecoding.h"
 
 using namespace kavro;
 

@@ -3,7 +3,7 @@
 // reads back the same.
 
 #include "FuzzSupport.h"
-#include "KeyNumbers.h"
+#include "store/KeyNumbers.h"
 
 #include <algorithm>
 #include <functional>

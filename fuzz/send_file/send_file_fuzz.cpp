@@ -5,8 +5,8 @@
 
 #include "EntryCommandFile.h"
 #include "FuzzSupport.h"
-#include "LineData.h"
 #include "clsEntryData.h"
+#include "text/LineData.h"
 
 using namespace kavro;
 

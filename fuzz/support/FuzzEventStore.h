@@ -4,7 +4,7 @@
 // legs, runner 5 on its second leg and the sprint runner 9. Only reading the
 // whole event is possible; everything else fails.
 
-#include "EventStore.h"
+#include "store/EventStore.h"
 
 namespace kavro::fuzz {
 

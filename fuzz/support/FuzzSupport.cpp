@@ -1,11 +1,11 @@
 #include "FuzzSupport.h"
 
-#include "CardRecordImpl.h"
 #include "ClientLibrary.h"
 #include "CommonSettings.h"
-#include "EntryFieldTableImpl.h"
 #include "PathHelpers.h"
 #include "TextResources.h"
+#include "impl/CardRecordImpl.h"
+#include "impl/EntryFieldTableImpl.h"
 
 #include <cstdio>
 #include <cstdlib>

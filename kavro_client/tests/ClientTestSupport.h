@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientSystemImpl.h"
-#include "EventStore.h"
+#include "impl/ClientSystemImpl.h"
+#include "store/EventStore.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -89,10 +89,10 @@ protected:
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info);
 
-#define KAVRO_ON_BOTH_BACKENDS(Suite)                                                             \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                     \
-                             ::testing::Values(::kavro::client::test::Backend::File,              \
-                                               ::kavro::client::test::Backend::Server),           \
+#define KAVRO_ON_BOTH_BACKENDS(Suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                      \
+                             ::testing::Values(::kavro::client::test::Backend::File,               \
+                                               ::kavro::client::test::Backend::Server),            \
                              ::kavro::client::test::BackendName)
 
 } // namespace kavro::client::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardRecordImpl.h"
+#include "impl/CardRecordImpl.h"
 
 #include <QList>
 

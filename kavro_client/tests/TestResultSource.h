@@ -3,8 +3,8 @@
 // Runners and stored readouts of a result source, for the tests of the
 // result lists and the split tickets.
 
-#include "CardStore.h"
-#include "StoreTypes.h"
+#include "store/CardStore.h"
+#include "store/StoreTypes.h"
 
 #include <QList>
 #include <QString>

@@ -2,9 +2,9 @@
 // workstation (application_name), so that an administrator can tell the
 // workstations apart; any TerminalName goes through unharmed.
 
-#include "ClientSettings.h"
 #include "ClientTestSupport.h"
-#include "SqlConnection.h"
+#include "settings/ClientSettings.h"
+#include "store/SqlConnection.h"
 
 #include <QCoreApplication>
 

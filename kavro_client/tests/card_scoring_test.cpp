@@ -1,9 +1,9 @@
 // Score-O scoring rules, the Foot-O course check and readout keys.
 
-#include "CardRecordImpl.h"
-#include "FootCardChannel.h"
-#include "FootRules.h"
-#include "ScoreRules.h"
+#include "impl/CardRecordImpl.h"
+#include "impl/FootCardChannel.h"
+#include "results/FootRules.h"
+#include "results/ScoreRules.h"
 
 #include <gtest/gtest.h>
 

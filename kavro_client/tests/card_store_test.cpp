@@ -6,8 +6,8 @@
 #include "DataSystem.h"
 #include "EventInfo.h"
 #include "Runner.h"
-#include "ScoreSystemImpl.h"
 #include "TestReadouts.h"
+#include "impl/ScoreSystemImpl.h"
 
 #include <QSignalSpy>
 

@@ -3,11 +3,11 @@
 
 #include "ClientTestSupport.h"
 #include "DataSystem.h"
-#include "EventFollower.h"
 #include "OperationLog.h"
 #include "RelayTeam.h"
 #include "RelayTeams.h"
 #include "Runner.h"
+#include "sync/EventFollower.h"
 
 #include <QSignalSpy>
 

@@ -3,9 +3,9 @@
 // migration, no journal switch), also not through the tool's read commands;
 // read-only files and folders can still be inspected.
 
-#include "SqlEventStore.h"
-#include "SqlSchema.h"
 #include "ToolTestSupport.h"
+#include "store/SqlEventStore.h"
+#include "store/SqlSchema.h"
 
 #include <QDir>
 #include <QFileInfo>

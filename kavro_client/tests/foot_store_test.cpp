@@ -5,8 +5,8 @@
 
 #include "CardReaderSystem.h"
 #include "ClientTestSupport.h"
-#include "FootCardChannel.h"
 #include "TestReadouts.h"
+#include "impl/FootCardChannel.h"
 
 #include <QSignalSpy>
 #include <QSqlDatabase>

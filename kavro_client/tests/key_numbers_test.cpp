@@ -2,7 +2,7 @@
 // back as it went in, dense sets take a bit a number, and bytes that are not
 // in the stored form are not trusted.
 
-#include "KeyNumbers.h"
+#include "store/KeyNumbers.h"
 
 #include <QtEndian>
 

@@ -2,7 +2,6 @@
 // initial replay, failures and Disconnect.
 
 #include "ClientLibrary.h"
-#include "ClientSettings.h"
 #include "ClientTestSupport.h"
 #include "CommandLineOptions.h"
 #include "ConfigData.h"
@@ -11,6 +10,7 @@
 #include "EventInfo.h"
 #include "ExtraDataSystem.h"
 #include "RelayTeams.h"
+#include "settings/ClientSettings.h"
 
 #include <QFile>
 #include <QSqlDatabase>

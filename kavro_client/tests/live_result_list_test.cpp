@@ -6,13 +6,13 @@
 // after a change of the courses.
 
 #include "ClientTestSupport.h"
-#include "LiveResultList.h"
 #include "NumberText.h"
-#include "ResultListBuilder.h"
-#include "ResultRanking.h"
-#include "ScoreRules.h"
-#include "SqlEventStore.h"
 #include "TestReadouts.h"
+#include "results/LiveResultList.h"
+#include "results/ResultListBuilder.h"
+#include "results/ResultRanking.h"
+#include "results/ScoreRules.h"
+#include "store/SqlEventStore.h"
 
 #include <QTest>
 

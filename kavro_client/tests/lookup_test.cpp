@@ -2,10 +2,10 @@
 
 #include "ClientTestSupport.h"
 #include "DataSystem.h"
-#include "ObjectKeys.h"
 #include "RelayTeam.h"
 #include "RelayTeams.h"
 #include "Runner.h"
+#include "impl/ObjectKeys.h"
 
 namespace kavro::client::test {
 namespace {

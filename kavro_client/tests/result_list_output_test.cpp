@@ -1,9 +1,9 @@
 // OutputList with the list name "result-list": the client reads the event's
 // card side away from the window thread and reports with ListPrepared.
 
-#include "CardStore.h"
 #include "ClientTestSupport.h"
 #include "TestReadouts.h"
+#include "store/CardStore.h"
 
 #include <QSignalSpy>
 

@@ -2,8 +2,8 @@
 // card side: ranks, ties, the runners who are not placed, and splits.
 
 #include "NumberText.h"
-#include "ResultListBuilder.h"
 #include "TestResultSource.h"
+#include "results/ResultListBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A Score-O control counts once, on its earliest punch in time, wherever that
 // punch stands in the card's list.
 
-#include "ScoreRules.h"
+#include "results/ScoreRules.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "DataSystem.h"
 #include "EventSystem.h"
 #include "Runner.h"
-#include "ScoreSystemImpl.h"
-#include "SqlConnection.h"
 #include "TestReadouts.h"
 #include "ToolTestSupport.h"
+#include "impl/ScoreSystemImpl.h"
+#include "store/SqlConnection.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>

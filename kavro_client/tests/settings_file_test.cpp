@@ -1,9 +1,9 @@
 // The client settings file: what is understood, that a change touches one
 // line only, and that a file that is not understood is never written.
 
-#include "ClientSettings.h"
-#include "ClientSettingsFile.h"
 #include "ClientTestSupport.h"
+#include "settings/ClientSettings.h"
+#include "settings/ClientSettingsFile.h"
 
 #include <QDir>
 #include <QFile>

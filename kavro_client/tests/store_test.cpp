@@ -1,13 +1,13 @@
 // The event store on both backends: creation, schema, settings of the file,
 // imports, changes since marks, and writers that commit at the same time.
 
-#include "CardStore.h"
 #include "ClientTestSupport.h"
-#include "SqlSchema.h"
+#include "store/CardStore.h"
+#include "store/SqlSchema.h"
 
-#include "EventLocation.h"
 #include "ServerTestDatabase.h"
-#include "SqlConnection.h"
+#include "store/EventLocation.h"
+#include "store/SqlConnection.h"
 
 #include <QFile>
 #include <QSet>

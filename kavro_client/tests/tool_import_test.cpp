@@ -2,9 +2,9 @@
 // tool on both backends: what an import stores, read back through the event
 // store and the card store, and that a refused file changes nothing.
 
-#include "CardStore.h"
 #include "IofTestFiles.h"
 #include "ToolTestSupport.h"
+#include "store/CardStore.h"
 
 #include <QMap>
 

@@ -3,9 +3,9 @@
 // a file kept current with --watch, and the split ticket of a card's latest
 // readout as text or PDF.
 
-#include "CardStore.h"
-#include "ScoreRules.h"
 #include "ToolTestSupport.h"
+#include "results/ScoreRules.h"
+#include "store/CardStore.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,7 +1,6 @@
 // The kavro-event tool, run as the built program: its error paths, imports
 // and the demo event.
 
-#include "ClientSettings.h"
 #include "DataSystem.h"
 #include "ExtraDataSystem.h"
 #include "RelayTeam.h"
@@ -9,6 +8,7 @@
 #include "Runner.h"
 #include "ServerTestDatabase.h"
 #include "ToolTestSupport.h"
+#include "settings/ClientSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 
 #include "ClientTestSupport.h"
 #include "DataSystem.h"
-#include "EventFollower.h"
 #include "RelayTeam.h"
 #include "RelayTeams.h"
 #include "Runner.h"
+#include "sync/EventFollower.h"
 
 namespace kavro::client::test {
 namespace {

@@ -1,10 +1,10 @@
 // The heading vocabulary, the command-line options, the decoding of attached
 // files and the record line format.
 
-#include "CommandLineOptionsImpl.h"
-#include "EntryFieldTableImpl.h"
-#include "LineData.h"
-#include "TextDecoding.h"
+#include "impl/CommandLineOptionsImpl.h"
+#include "impl/EntryFieldTableImpl.h"
+#include "text/LineData.h"
+#include "text/TextDecoding.h"
 
 #include <QStringEncoder>
 

@@ -6,7 +6,6 @@
 #include "CardReaderSystem.h"
 #include "CardRecord.h"
 #include "CardUserInput.h"
-#include "ClientSystemImpl.h"
 #include "ControlsTestSupport.h"
 #include "DataSystem.h"
 #include "EventSystem.h"
@@ -14,6 +13,7 @@
 #include "Runner.h"
 #include "SimpleCardReader.h"
 #include "SimulatedReadout.h"
+#include "impl/ClientSystemImpl.h"
 
 #include <QFile>
 #include <QLineEdit>

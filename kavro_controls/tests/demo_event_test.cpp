@@ -1,8 +1,6 @@
 // The controls on a real client system connected to a temporary demo event
 // made by the event tool.
 
-#include "ClientSettings.h"
-#include "ClientSystemImpl.h"
 #include "ControlsTestSupport.h"
 #include "DialogLauncher.h"
 #include "EventChooserDialog.h"
@@ -18,6 +16,8 @@
 #include "RelayTeams.h"
 #include "StartListPreview.h"
 #include "TeamNameDialog.h"
+#include "impl/ClientSystemImpl.h"
+#include "settings/ClientSettings.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -8,11 +8,11 @@
 #include "FakeEvent.h"
 #include "MessageLabel.h"
 #include "ModalSeam.h"
-#include "OperationLogImpl.h"
 #include "OperationView.h"
 #include "StartListDocument.h"
 #include "StartListExport.h"
 #include "StartListPreview.h"
+#include "impl/OperationLogImpl.h"
 
 #include <QDomDocument>
 #include <QFile>

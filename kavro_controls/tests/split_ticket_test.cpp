@@ -6,10 +6,10 @@
 
 #include "ControlsTestSupport.h"
 #include "ReaderPorts.h"
-#include "SplitTicketBuilder.h"
 #include "SplitTicketDocument.h"
 #include "SplitTicketPrinter.h"
 #include "TestResultSource.h"
+#include "results/SplitTicketBuilder.h"
 
 #include <QBuffer>
 #include <QFile>

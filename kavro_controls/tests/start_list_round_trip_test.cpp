@@ -4,14 +4,14 @@
 // content, which exports the same again. Names keep their roles through
 // every writer.
 
-#include "ClientSystemImpl.h"
 #include "ControlsTestSupport.h"
-#include "EventStore.h"
 #include "EventSystem.h"
 #include "NumberText.h"
 #include "PersonName.h"
 #include "StartListDocument.h"
 #include "StartListExport.h"
+#include "impl/ClientSystemImpl.h"
+#include "store/EventStore.h"
 
 #include <QFile>
 #include <QMap>

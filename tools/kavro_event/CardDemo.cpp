@@ -1,8 +1,8 @@
 #include "CardDemo.h"
 
 #include "CardDemoRace.h"
-#include "CardStore.h"
 #include "ToolSupport.h"
+#include "store/CardStore.h"
 
 #include <QFileInfo>
 

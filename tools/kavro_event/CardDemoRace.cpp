@@ -1,8 +1,8 @@
 #include "CardDemoRace.h"
 
-#include "CardStore.h"
-#include "FootRules.h"
-#include "ScoreRules.h"
+#include "results/FootRules.h"
+#include "results/ScoreRules.h"
+#include "store/CardStore.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardStore.h"
+#include "store/CardStore.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "CsvFile.h"
 
 #include "InputFile.h"
-#include "TextDecoding.h"
+#include "text/TextDecoding.h"
 
 #include <array>
 #include <utility>

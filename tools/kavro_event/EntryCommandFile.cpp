@@ -1,8 +1,8 @@
 #include "EntryCommandFile.h"
 
-#include "LineData.h"
-#include "TextDecoding.h"
 #include "clsEntryData.h"
+#include "text/LineData.h"
+#include "text/TextDecoding.h"
 
 #include <QRegularExpression>
 

@@ -7,16 +7,16 @@
 
 #include "ClientLibrary.h"
 #include "ClientSystem.h"
-#include "ClientSystemImpl.h"
 #include "DataSystem.h"
 #include "EntryReport.h"
 #include "EventSystem.h"
 #include "InputFile.h"
 #include "MissingOrders.h"
 #include "Runner.h"
-#include "TextDecoding.h"
 #include "clsEntryData.h"
 #include "clsEntrySystem.h"
+#include "impl/ClientSystemImpl.h"
+#include "text/TextDecoding.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -2,10 +2,10 @@
 
 #include "AnsiCodePage.h"
 #include "NumberText.h"
-#include "TextDecoding.h"
 #include "TextHelpers.h"
 #include "clsEntryData.h"
 #include "clsEntryItem.h"
+#include "text/TextDecoding.h"
 
 #include <QStringView>
 

@@ -1,13 +1,13 @@
 // Commands on a whole event: create, attach, info, records, use.
 
-#include "ClientSettings.h"
 #include "EntryListIndex.h"
-#include "EventLocation.h"
 #include "InputFile.h"
-#include "LineData.h"
 #include "RecordFollower.h"
 #include "ToolSupport.h"
 #include "clsEntryData.h"
+#include "settings/ClientSettings.h"
+#include "store/EventLocation.h"
+#include "text/LineData.h"
 
 #include <QFileInfo>
 

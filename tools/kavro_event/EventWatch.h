@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EventLocation.h"
-#include "SqlEventStore.h"
+#include "store/EventLocation.h"
+#include "store/SqlEventStore.h"
 
 #include <QTimer>
 

@@ -2,11 +2,11 @@
 // programs writes it, as CSV or IOF XML, for scripts and other systems.
 
 #include "CommonSettings.h"
-#include "EventMirror.h"
 #include "StartListExport.h"
 #include "TextResources.h"
 #include "ToolSupport.h"
 #include "WholeFile.h"
+#include "sync/EventMirror.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EventStore.h"
+#include "store/EventStore.h"
 
 #include <QHash>
 #include <QList>

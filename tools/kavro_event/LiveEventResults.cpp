@@ -1,7 +1,7 @@
 #include "LiveEventResults.h"
 
-#include "CardStore.h"
 #include "ResultFormats.h"
+#include "store/CardStore.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "EventWatch.h"
-#include "LiveResultList.h"
 #include "ResultList.h"
+#include "results/LiveResultList.h"
 
 #include <QTimer>
 

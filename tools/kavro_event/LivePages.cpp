@@ -3,11 +3,11 @@
 #include "CommonSettings.h"
 #include "NumberText.h"
 #include "ResultFormats.h"
-#include "ResultListBuilder.h"
 #include "ResultListHtml.h"
 #include "ResultListModel.h"
 #include "StillOut.h"
 #include "TextResources.h"
+#include "results/ResultListBuilder.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -3,14 +3,14 @@
 // station stores it (for a check or a demonstration without a reader).
 
 #include "CardDemoRace.h"
-#include "CardStore.h"
 #include "NumberText.h"
 #include "ReadoutLine.h"
 #include "ResultFormats.h"
-#include "ResultListBuilder.h"
-#include "SqlEventStore.h"
 #include "StillOut.h"
 #include "ToolSupport.h"
+#include "results/ResultListBuilder.h"
+#include "store/CardStore.h"
+#include "store/SqlEventStore.h"
 
 #include <QDateTime>
 

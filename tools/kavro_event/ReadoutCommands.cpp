@@ -1,13 +1,13 @@
 // kavro-event readouts: the readouts an event holds and its Foot-O and
 // Score-O results, for checking after a race.
 
-#include "CardStore.h"
-#include "FootRules.h"
 #include "NumberText.h"
-#include "ResultSource.h"
-#include "ScoreRules.h"
-#include "SqlEventStore.h"
 #include "ToolSupport.h"
+#include "results/FootRules.h"
+#include "results/ResultSource.h"
+#include "results/ScoreRules.h"
+#include "store/CardStore.h"
+#include "store/SqlEventStore.h"
 
 #include <QHash>
 

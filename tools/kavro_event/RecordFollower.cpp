@@ -1,8 +1,8 @@
 #include "RecordFollower.h"
 
 #include "EventWatch.h"
-#include "LineData.h"
 #include "ToolSupport.h"
+#include "text/LineData.h"
 
 #include <utility>
 

@@ -1,14 +1,14 @@
 // kavro-event results: the result list of a card event as text, CSV, IOF
 // XML or HTML, written once or kept current while the readouts come in.
 
-#include "CardStore.h"
 #include "CommonSettings.h"
 #include "EventWatch.h"
-#include "LiveResultList.h"
 #include "ResultFormats.h"
-#include "ResultListBuilder.h"
 #include "TextResources.h"
 #include "ToolSupport.h"
+#include "results/LiveResultList.h"
+#include "results/ResultListBuilder.h"
+#include "store/CardStore.h"
 
 #include "WholeFile.h"
 

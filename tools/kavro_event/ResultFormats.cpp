@@ -1,7 +1,7 @@
 #include "ResultFormats.h"
 
 #include "ResultListHtml.h"
-#include "ScoreRules.h"
+#include "results/ScoreRules.h"
 
 namespace kavro::tool {
 

@@ -6,13 +6,13 @@
 
 #include "ToolSupport.h"
 
-#include "ClientSettings.h"
 #include "EntryCommandFile.h"
 #include "EntryListIndex.h"
 #include "InputFile.h"
-#include "LineData.h"
-#include "ObjectKeys.h"
 #include "clsEntryData.h"
+#include "impl/ObjectKeys.h"
+#include "settings/ClientSettings.h"
+#include "text/LineData.h"
 
 #include <QDateTime>
 

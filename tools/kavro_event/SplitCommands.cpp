@@ -2,12 +2,12 @@
 // card station prints it, as text or as a PDF.
 
 #include "CommonSettings.h"
-#include "SplitTicketBuilder.h"
 #include "SplitTicketDocument.h"
 #include "SplitTicketPrinter.h"
 #include "TextResources.h"
 #include "ToolSupport.h"
 #include "WholeFile.h"
+#include "results/SplitTicketBuilder.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "StillOut.h"
 
 #include "NumberText.h"
-#include "ScoreRules.h"
+#include "results/ScoreRules.h"
 
 #include <algorithm>
 

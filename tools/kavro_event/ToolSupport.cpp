@@ -1,9 +1,9 @@
 #include "ToolSupport.h"
 
-#include "CardStore.h"
-#include "SqlEventStore.h"
+#include "store/CardStore.h"
+#include "store/SqlEventStore.h"
 
-#include "EventLocation.h"
+#include "store/EventLocation.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Command.h"
-#include "EventStore.h"
-#include "ResultSource.h"
+#include "results/ResultSource.h"
+#include "store/EventStore.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,11 +1,11 @@
 // kavro-event: creates, fills and inspects the event files of the Kavro
 // client library. Run "kavro-event --help" for the commands.
 
-#include "ClientTexts.h"
 #include "Command.h"
 #include "ProgramCommandLine.h"
 #include "SingleInstance.h"
 #include "ToolSupport.h"
+#include "text/ClientTexts.h"
 
 #include <QCoreApplication>
 #include <QFile>
