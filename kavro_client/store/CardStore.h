@@ -15,6 +15,8 @@
 
 namespace kavro::client {
 
+// Readouts and card reads
+
 struct StoredReadout {
     qint64 id = 0;
     QString key;
@@ -30,16 +32,7 @@ struct CardReadRow {
     int state = 0;
 };
 
-struct ScoreResultRow {
-    qint64 readout = 0;
-    int cardNumber = 0; // read back with the readout's card number
-    int runner = 0;     // 0 for an unknown card
-    double finishTime = -1.0;
-    float rawPoint = kNoNumber;
-    float adjustPoint = kNoNumber;
-    QString resultText;
-    qint64 sequence = 0; // in stored order; read back, 0 when not stored
-};
+// Foot-O
 
 // The Foot-O result of one readout.
 struct FootResultRow {
@@ -54,6 +47,19 @@ struct FootResultRow {
 struct CourseRow {
     QString name;
     QList<int> controls;
+};
+
+// Score-O
+
+struct ScoreResultRow {
+    qint64 readout = 0;
+    int cardNumber = 0; // read back with the readout's card number
+    int runner = 0;     // 0 for an unknown card
+    double finishTime = -1.0;
+    float rawPoint = kNoNumber;
+    float adjustPoint = kNoNumber;
+    QString resultText;
+    qint64 sequence = 0; // in stored order; read back, 0 when not stored
 };
 
 struct ManualScore {
@@ -94,6 +100,8 @@ struct ScoreRegistration {
     bool overwrite = true;
 };
 
+// The card side's changes
+
 // What the card side's writes changed (besides new readouts and Score-O
 // results, which are rows of their own): a readout's Foot-O result, a
 // runner's course, start or manual values, or the courses or the score
@@ -120,6 +128,12 @@ class SqlConnection;
 // event store of the same thread. Its commits reach the other clients like
 // every other change of the event. Parameterised statements only; every
 // write is one write transaction.
+//
+// One class on one connection, defined in a file per part: CardStore.cpp
+// (opening, transactions, readouts and card reads, the race, the changes),
+// CardStoreFoot.cpp (Foot-O) and CardStoreScore.cpp (Score-O). The reads
+// marked "within the caller's read" are those of a reader that keeps up
+// with the card side, which opens the read around them.
 class CardStore {
 public:
     explicit CardStore(std::shared_ptr<SqlConnection> connection);
@@ -129,7 +143,7 @@ public:
     Open(const QString& location, QString* error,
          EventLocation::Access access = EventLocation::Access::ReadWrite);
 
-    // Readouts
+    // Readouts and card reads (CardStore.cpp)
     bool ReadReadouts(qint64 afterId, QList<StoredReadout>* out, QString* error);
     std::optional<StoredReadout> ReadReadout(qint64 id, QString* error);
     // The stored readout with this key, 0 when none.
@@ -140,7 +154,7 @@ public:
     bool AddCardRead(const QString& terminal, qint64 readout, int state, QString* error);
     bool ReadCardReads(qint64 afterId, QList<CardReadRow>* out, QString* error);
 
-    // Foot-O
+    // Foot-O (CardStoreFoot.cpp)
     bool SetCourse(const QString& name, const QList<int>& controls, QString* error);
     bool SetRunnerCourse(int runner, const QString& course, QString* error);
     // The controls of the runner's course; nothing when the runner has none.
@@ -161,8 +175,12 @@ public:
     bool ReadRunnerCourses(QHash<int, QString>* out, QString* error);
     // Every stored Foot-O result, in readout order.
     bool ReadFootResults(QList<FootResultRow>* out, QString* error);
+    // Within the caller's read: the Foot-O result of a readout and the course
+    // of a runner; nothing when there is none.
+    bool ReadFootResult(qint64 readout, std::optional<FootResultRow>* out, QString* error);
+    bool ReadRunnerCourse(int runner, std::optional<QString>* course, QString* error);
 
-    // Score-O
+    // Score-O (CardStoreScore.cpp)
     bool SetScoreCourse(const ScoreCourse& course, QString* error);
     bool ReadScoreCourse(ScoreCourse* course, QString* error);
     bool SetManualScore(int runner, const ManualScore& manual, QString* error);
@@ -184,29 +202,27 @@ public:
     ScoreSave RegisterScore(const ScoreRegistration& registration, QString* error,
                             std::optional<ReplacedResult>* replaced = nullptr);
     bool ReadScoreResults(QList<ScoreResultRow>* out, QString* error);
+    // Within the caller's read: the Score-O results stored after
+    // `afterSequence`, in stored order (each replaces the results of its
+    // readout, and of its runner, stored before it), how many are stored, and
+    // a runner's manual values (nothing when there are none).
+    bool ReadScoreResultsAfter(qint64 afterSequence, QList<ScoreResultRow>* out, QString* error);
+    bool CountScoreResults(qint64* count, QString* error);
+    bool ReadManual(int runner, std::optional<ManualScore>* manual, QString* error);
 
-    // The race: when the officials closed it (ISO 8601 local time with its
-    // offset), empty while it runs. An event older than the mark is running.
+    // The race (CardStore.cpp)
+    // When the officials closed it (ISO 8601 local time with its offset),
+    // empty while it runs. An event older than the mark is running.
     bool SetRaceClosed(const QString& closedAt, QString* error);
     bool ReadRaceClosed(int schemaVersion, QString* closedAt, QString* error);
 
-    // What a reader that keeps up with the card side asks. These run within
-    // the caller's read.
+    // The card side's changes (CardStore.cpp)
+    // Within the caller's read: how far the card side goes, and the changes
+    // noted after `afterSequence`.
     bool ReadCardMarks(CardMarks* marks, QString* error);
-    // The Score-O results stored after `afterSequence`, in stored order
-    // (each replaces the results of its readout, and of its runner, stored
-    // before it).
-    bool ReadScoreResultsAfter(qint64 afterSequence, QList<ScoreResultRow>* out, QString* error);
-    bool CountScoreResults(qint64* count, QString* error);
     bool ReadCardChanges(qint64 afterSequence, QList<CardChange>* out, QString* error);
-    // The Foot-O result of a readout, the course of a runner and a runner's
-    // manual values; nothing when there is none.
-    bool ReadFootResult(qint64 readout, std::optional<FootResultRow>* out, QString* error);
-    bool ReadRunnerCourse(int runner, std::optional<QString>* course, QString* error);
-    bool ReadManual(int runner, std::optional<ManualScore>* manual, QString* error);
     // Whether the event keeps its card side's changes (card_changes).
     bool KeepsChanges(bool* keeps, QString* error);
-
     // Notes a change of the card side within an open write transaction;
     // nothing for an event older than the changes. Also for the event store,
     // which sets runners' starts when it imports them.
@@ -214,6 +230,7 @@ public:
                            QString* error);
 
 private:
+    // Statements and transactions (CardStore.cpp)
     QSqlQuery* Run(const QString& sql, std::initializer_list<QVariant> values, QString* error);
     // Runs one statement in a write transaction of its own.
     bool Write(const QString& sql, std::initializer_list<QVariant> values, QString* error);
@@ -223,14 +240,16 @@ private:
     bool Begin(QString* error);
     bool Finish(bool ok, QString* error);
     static StoredReadout ReadoutFrom(const QSqlQuery& q);
-    // These run inside an open write transaction.
+
+    // These run inside an open write transaction: readouts and card reads
+    // (CardStore.cpp), Foot-O (CardStoreFoot.cpp) and Score-O (CardStoreScore.cpp).
     qint64 StoreReadoutIn(const ReadoutValues& values, const QString& terminal, QString* error);
-    ScoreSave SaveScoreResultIn(const ScoreResultRow& row, const QString& terminal, bool overwrite,
-                                QString* error, std::optional<ReplacedResult>* replaced = nullptr);
+    bool HasCardRead(const QString& terminal, qint64 readout, bool* has, QString* error);
     // The runner's latest Foot-O result of a readout stored before `readout`.
     bool EarlierFootResult(int runner, qint64 readout, std::optional<ReplacedResult>* result,
                            QString* error);
-    bool HasCardRead(const QString& terminal, qint64 readout, bool* has, QString* error);
+    ScoreSave SaveScoreResultIn(const ScoreResultRow& row, const QString& terminal, bool overwrite,
+                                QString* error, std::optional<ReplacedResult>* replaced = nullptr);
 
     std::shared_ptr<SqlConnection> connection_;
 };

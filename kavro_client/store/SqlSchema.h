@@ -8,10 +8,12 @@
 namespace kavro::client {
 
 // One step of the event database schema. Steps run in order inside one
-// transaction each; a new event runs them all. To extend the schema, append a
-// step with the next version number to both backends' lists and never change
-// an existing one. Server databases start at version 2: there never was a
-// server database at version 1.
+// transaction each; a new event runs them all. The tables are defined once
+// for both backends (SqlSchema.cpp), with the column types that differ
+// between them as tokens that each backend's list replaces. To extend the
+// schema, define the step there, append it with the next version number to
+// both backends' lists and never change an existing one. Server databases
+// start at version 2: there never was a server database at version 1.
 struct SchemaMigration {
     int version = 0;
     QStringList statements;
@@ -34,17 +36,6 @@ inline constexpr int kNameRolesSchemaVersion = 5;
 inline constexpr int kRaceClosedSchemaVersion = 6;
 // The version that added the card side's changes (card_changes).
 inline constexpr int kCardChangesSchemaVersion = 7;
-
-// The step to version 3 on either backend, with its type of date-time values.
-QStringList ScoreStartsStep(const QString& realType);
-// The step to version 4 on either backend, with its type of binary values.
-QStringList FileKeysStep(const QString& blobType);
-// The step to version 5, the same on both backends.
-QStringList NameRolesStep();
-// The step to version 6, the same on both backends.
-QStringList RaceClosedStep();
-// The step to version 7 on either backend, with its sequence column.
-QStringList CardChangesStep(const QString& sequenceColumn);
 
 // The version the newest step leaves.
 int CurrentSchemaVersion();

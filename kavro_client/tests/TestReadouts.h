@@ -6,12 +6,16 @@
 
 namespace kavro::client::test {
 
+// One second as a date-time value, and 10:00:00 on the day of the test
+// readouts.
+inline constexpr double kSecond = 1.0 / 86400.0;
+inline constexpr double kStart = 46000.0 + 10.0 / 24.0;
+
 // A readout of `card`: started at `base` (without a start time when
 // withStart is false), finished finishSeconds after it, with one punch of
 // each code every stepSeconds after it, in order.
 inline ReadoutValues TestReadoutValues(int kind, int card, const QList<int>& codes, double base,
                                        int finishSeconds, int stepSeconds, bool withStart = true) {
-    constexpr double kSecond = 1.0 / 86400.0;
     ReadoutValues values;
     values.cardKind = kind;
     values.cardNumber = card;

@@ -1,5 +1,6 @@
 // Score-O scoring rules, the Foot-O course check and readout keys.
 
+#include "TestReadouts.h"
 #include "impl/CardRecordImpl.h"
 #include "impl/FootCardChannel.h"
 #include "results/FootRules.h"
@@ -10,8 +11,8 @@
 namespace kavro::client {
 namespace {
 
-constexpr double kSecond = 1.0 / 86400.0;
-constexpr double kStart = 46000.0 + 10.0 / 24.0; // some day, 10:00:00
+using test::kSecond;
+using test::kStart;
 
 ScoreCourse Course() {
     ScoreCourse course;

@@ -1,8 +1,8 @@
 // Readouts stored in the event, shared between clients, and evaluated.
 
 #include "CardReaderSystem.h"
+#include "CardStoreTestBase.h"
 #include "ClientLibrary.h"
-#include "ClientTestSupport.h"
 #include "DataSystem.h"
 #include "EventInfo.h"
 #include "Runner.h"
@@ -14,28 +14,20 @@
 namespace kavro::client::test {
 namespace {
 
-constexpr double kStart = 46000.0 + 10.0 / 24.0;
-
 PhysicalCardDataPtr Readout(int kind, int card, int seconds, QList<int> codes) {
     return MakeReadout(TestReadoutValues(kind, card, codes, kStart, seconds, 60));
 }
 
-class CardStoreTest : public BackendTest {
+class CardStoreTest : public CardStoreTestBase {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        if (IsSkipped())
+        CardStoreTestBase::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        path_ = CreateEvent();
         client_ = ConnectedClient(path_);
-        ScoreCourse course;
-        course.points = {{31, 10.0f}, {32, 20.0f}};
-        course.timeLimitSeconds = 1800;
-        course.penaltyPerMinute = 2.0f;
-        QString error;
-        cards_ = CardStore::Open(path_, &error);
-        ASSERT_TRUE(cards_) << error.toStdString();
-        ASSERT_TRUE(cards_->SetScoreCourse(course, &error)) << error.toStdString();
+        StoreScoreCourse();
+        if (HasFatalFailure())
+            return;
         score_.Attach(client_.get());
         ASSERT_TRUE(WaitForScoreSide(
             [](const ScoreSide& side) { return side.course.timeLimitSeconds == 1800; }));
@@ -70,10 +62,7 @@ protected:
         return result;
     }
 
-    QString path_;
     std::unique_ptr<ClientSystemImpl> client_;
-    // The card data of the event, through a connection of its own.
-    std::unique_ptr<CardStore> cards_;
     ScoreSystemImpl score_;
 };
 

@@ -4,7 +4,7 @@
 // is stored with its result or not at all.
 
 #include "CardReaderSystem.h"
-#include "ClientTestSupport.h"
+#include "CardStoreTestBase.h"
 #include "TestReadouts.h"
 #include "impl/FootCardChannel.h"
 
@@ -14,8 +14,6 @@
 
 namespace kavro::client::test {
 namespace {
-
-constexpr double kStart = 46000.0 + 10.0 / 24.0;
 
 CardRecordPtr Record(int kind, int card, QList<int> codes) {
     const PhysicalCardDataPtr readout =
@@ -40,41 +38,21 @@ struct ChannelSignals {
     QSignalSpy answered;
 };
 
-class FootStoreTest : public BackendTest {
+class FootStoreTest : public CardStoreTestBase {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        if (IsSkipped())
+        CardStoreTestBase::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        path_ = CreateEvent();
-        QString error;
-        cards_ = CardStore::Open(path_, &error);
-        ASSERT_TRUE(cards_) << error.toStdString();
-        ASSERT_TRUE(cards_->SetCourse(QStringLiteral("A"), {31, 32}, &error))
-            << error.toStdString();
-        ASSERT_TRUE(cards_->SetRunnerCourse(1001, QStringLiteral("A"), &error))
-            << error.toStdString();
+        StoreFootCourse(QStringLiteral("A"), {31, 32}, 1001);
+        if (HasFatalFailure())
+            return;
         client_ = ConnectedClient(path_);
         ASSERT_TRUE(client_);
     }
 
     CardReaderChannel* ChannelA() { return client_->CardReaderSystem()->ChannelA(); }
 
-    int ReadoutCount() {
-        QList<StoredReadout> readouts;
-        QString error;
-        EXPECT_TRUE(cards_->ReadReadouts(0, &readouts, &error)) << error.toStdString();
-        return static_cast<int>(readouts.size());
-    }
-    QList<FootResultRow> FootResults() {
-        QList<FootResultRow> rows;
-        QString error;
-        EXPECT_TRUE(cards_->ReadFootResults(&rows, &error)) << error.toStdString();
-        return rows;
-    }
-
-    QString path_;
-    std::unique_ptr<CardStore> cards_;
     std::unique_ptr<ClientSystemImpl> client_;
 };
 

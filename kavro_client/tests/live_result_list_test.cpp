@@ -5,7 +5,7 @@
 // unchanged, and only whole reads of the event are the first one and those
 // after a change of the courses.
 
-#include "ClientTestSupport.h"
+#include "CardStoreTestBase.h"
 #include "NumberText.h"
 #include "TestReadouts.h"
 #include "results/LiveResultList.h"
@@ -20,9 +20,6 @@
 
 namespace kavro::client::test {
 namespace {
-
-constexpr double kSecond = 1.0 / 86400.0;
-constexpr double kStart = 46000.0 + 10.0 / 24.0;
 
 void ExpectSameRow(const ResultListRow& a, const ResultListRow& b) {
     EXPECT_EQ(a.place, b.place);
@@ -61,16 +58,13 @@ void ExpectSameList(const ResultList& kept, const ResultList& made) {
     }
 }
 
-class LiveResultListTest : public BackendTest {
+class LiveResultListTest : public CardStoreTestBase {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        if (IsSkipped())
+        CardStoreTestBase::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        path_ = CreateEvent();
         QString error;
-        cards_ = CardStore::Open(path_, &error);
-        ASSERT_TRUE(cards_) << error.toStdString();
         const auto location = EventLocation::Parse(path_, &error);
         ASSERT_TRUE(location) << error.toStdString();
         EventLocation readOnly = *location;
@@ -117,8 +111,6 @@ protected:
         ASSERT_NE(saved, ScoreSave::Failed) << error.toStdString();
     }
 
-    QString path_;
-    std::unique_ptr<CardStore> cards_;
     std::unique_ptr<SqlEventStore> events_;
     std::unique_ptr<CardStore> reader_;
     LiveResultList live_;

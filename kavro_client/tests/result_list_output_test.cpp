@@ -1,35 +1,26 @@
 // OutputList with the list name "result-list": the client reads the event's
 // card side away from the window thread and reports with ListPrepared.
 
-#include "ClientTestSupport.h"
+#include "CardStoreTestBase.h"
 #include "TestReadouts.h"
-#include "store/CardStore.h"
 
 #include <QSignalSpy>
 
 namespace kavro::client::test {
 namespace {
 
-constexpr double kStart = 46000.0 + 10.0 / 24.0;
-
 ReadoutValues Values(int card, int finish, const QList<int>& codes) {
     return TestReadoutValues(0, card, codes, kStart, finish, 100);
 }
 
-class ResultListOutputTest : public BackendTest {
+class ResultListOutputTest : public CardStoreTestBase {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        if (IsSkipped())
+        CardStoreTestBase::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        path_ = CreateEvent();
-        QString error;
-        cards_ = CardStore::Open(path_, &error);
-        ASSERT_TRUE(cards_) << error.toStdString();
-        course_.points = {{31, 10.0f}, {32, 20.0f}};
-        course_.timeLimitSeconds = 1800;
-        course_.penaltyPerMinute = 2.0f;
-        ASSERT_TRUE(cards_->SetScoreCourse(course_, &error)) << error.toStdString();
+        course_ = TestScoreCourse();
+        StoreScoreCourse(course_);
     }
 
     // Registers a readout with its result, as the station does.
@@ -52,9 +43,7 @@ protected:
             << error.toStdString();
     }
 
-    QString path_;
     ScoreCourse course_;
-    std::unique_ptr<CardStore> cards_;
 };
 
 TEST_P(ResultListOutputTest, ResultListIsPreparedAwayFromTheWindowThread) {

@@ -1,6 +1,7 @@
 // A Score-O control counts once, on its earliest punch in time, wherever that
 // punch stands in the card's list.
 
+#include "TestReadouts.h"
 #include "results/ScoreRules.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@
 namespace kavro::client {
 namespace {
 
-constexpr double kSecond = 1.0 / 86400.0;
-constexpr double kStart = 46000.0 + 10.0 / 24.0; // some day, 10:00:00
+using test::kSecond;
+using test::kStart;
 
 double At(int seconds) {
     return kStart + seconds * kSecond;

@@ -4,7 +4,7 @@
 // from the event when the card keeps none, and storing never waits on the
 // window thread.
 
-#include "ClientTestSupport.h"
+#include "CardStoreTestBase.h"
 #include "DataSystem.h"
 #include "EventSystem.h"
 #include "Runner.h"
@@ -20,28 +20,17 @@
 namespace kavro::client::test {
 namespace {
 
-constexpr double kSecond = 1.0 / 86400.0;
-constexpr double kStart = 46000.0 + 10.0 / 24.0;
-
 ReadoutValues Values(int kind, int card, QList<int> codes, bool withStart = true) {
     return TestReadoutValues(kind, card, codes, kStart, 1900, 60, withStart);
 }
 
-class ScoreRegisterTest : public BackendTest {
+class ScoreRegisterTest : public CardStoreTestBase {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        if (IsSkipped())
+        CardStoreTestBase::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        path_ = CreateEvent();
-        QString error;
-        cards_ = CardStore::Open(path_, &error);
-        ASSERT_TRUE(cards_) << error.toStdString();
-        ScoreCourse course;
-        course.points = {{31, 10.0f}, {32, 20.0f}};
-        course.timeLimitSeconds = 1800;
-        course.penaltyPerMinute = 2.0f;
-        ASSERT_TRUE(cards_->SetScoreCourse(course, &error)) << error.toStdString();
+        StoreScoreCourse();
     }
 
     ScoreRegistration Registration(const ReadoutValues& values, int runner, bool overwrite = true) {
@@ -57,23 +46,6 @@ protected:
         registration.result.resultText = QStringLiteral("28");
         return registration;
     }
-
-    QList<ScoreResultRow> Results() {
-        QList<ScoreResultRow> rows;
-        QString error;
-        EXPECT_TRUE(cards_->ReadScoreResults(&rows, &error)) << error.toStdString();
-        return rows;
-    }
-
-    int ReadoutCount() {
-        QList<StoredReadout> readouts;
-        QString error;
-        EXPECT_TRUE(cards_->ReadReadouts(0, &readouts, &error));
-        return static_cast<int>(readouts.size());
-    }
-
-    QString path_;
-    std::unique_ptr<CardStore> cards_;
 };
 
 TEST_P(ScoreRegisterTest, ARepeatedReadoutIsStoredOnceWithOneResultForEitherKind) {
@@ -94,7 +66,7 @@ TEST_P(ScoreRegisterTest, ARepeatedReadoutIsStoredOnceWithOneResultForEitherKind
     QString error;
     ASSERT_TRUE(cards_->ReadCardReads(0, &reads, &error));
     EXPECT_EQ(reads.size(), 4); // one card read per readout and station
-    const QList<ScoreResultRow> rows = Results();
+    const QList<ScoreResultRow> rows = ScoreResults();
     // Runner 1001 keeps one result (the kind-1 readout replaced the kind-0
     // one); each unknown readout has its own row.
     ASSERT_EQ(rows.size(), 3);
@@ -113,12 +85,12 @@ TEST_P(ScoreRegisterTest, AResultOfAnotherReadoutIsReplacedOnlyWhenAllowed) {
     other.result.resultText = QStringLiteral("10");
     EXPECT_EQ(cards_->RegisterScore(other, &error), ScoreSave::RunnerHasResult);
     EXPECT_EQ(ReadoutCount(), 1); // nothing of the refused registration is stored
-    ASSERT_EQ(Results().size(), 1);
-    EXPECT_EQ(Results()[0].resultText, QStringLiteral("28"));
+    ASSERT_EQ(ScoreResults().size(), 1);
+    EXPECT_EQ(ScoreResults()[0].resultText, QStringLiteral("28"));
 
     other.overwrite = true;
     EXPECT_EQ(cards_->RegisterScore(other, &error), ScoreSave::Stored);
-    const QList<ScoreResultRow> rows = Results();
+    const QList<ScoreResultRow> rows = ScoreResults();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].runner, 1001);
     EXPECT_EQ(rows[0].cardNumber, 9999);
@@ -176,8 +148,8 @@ TEST_P(ScoreRegisterTest, SavingLaterReturnsAtOnceAndAnswersOnTheWindowThread) {
     EXPECT_FALSE(saved); // never inside the call
     ASSERT_TRUE(WaitFor([&] { return saved.has_value(); }));
     EXPECT_EQ(*saved, SaveResult::Stored);
-    ASSERT_EQ(Results().size(), 1);
-    EXPECT_EQ(Results()[0].runner, 1003);
+    ASSERT_EQ(ScoreResults().size(), 1);
+    EXPECT_EQ(ScoreResults()[0].runner, 1003);
 
     // Not connected: pending at once, nothing stored.
     client->Disconnect();

@@ -3,32 +3,78 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace kavro::client {
 
 namespace {
+
+// What the table definitions below write as a token, in the words of one
+// back end. Event files (SQLite) and server databases (PostgreSQL) hold the
+// same tables; they differ in these types, and in one column:
+//   {sequence}  a row's sequence number, which the database counts up
+//   {bigint}    a revision or a reference to a sequence number (64 bits in
+//               either; an event file says INTEGER)
+//   {real}      a date-time value, a time in seconds or points
+//   {blob}      the content of an attached file
+//   {commits}   the event row's count of write transactions, which only a
+//               server keeps, so that a reader can tell at a glance that
+//               something changed
+using Dialect = QList<std::pair<QString, QString>>;
+
+const Dialect& SqliteDialect() {
+    static const Dialect words = {
+        {QStringLiteral("{sequence}"), QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")},
+        {QStringLiteral("{bigint}"), QStringLiteral("INTEGER")},
+        {QStringLiteral("{real}"), QStringLiteral("REAL")},
+        {QStringLiteral("{blob}"), QStringLiteral("BLOB")},
+        {QStringLiteral("{commits}"), QString()},
+    };
+    return words;
+}
+
+const Dialect& PostgresDialect() {
+    static const Dialect words = {
+        {QStringLiteral("{sequence}"),
+         QStringLiteral("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY")},
+        {QStringLiteral("{bigint}"), QStringLiteral("BIGINT")},
+        {QStringLiteral("{real}"), QStringLiteral("DOUBLE PRECISION")},
+        {QStringLiteral("{blob}"), QStringLiteral("BYTEA")},
+        {QStringLiteral("{commits}"), QStringLiteral(", commits BIGINT NOT NULL DEFAULT 0")},
+    };
+    return words;
+}
+
+// A step's statements in the back end's words.
+QStringList In(const Dialect& dialect, QStringList statements) {
+    for (QString& statement : statements) {
+        for (const auto& [token, words] : dialect)
+            statement.replace(token, words);
+    }
+    return statements;
+}
 
 // Version 1: the event, its runners and relay teams, the team flag fields,
 // the attached files, the extra change records and the operation log.
 // Revision columns hold the event revision of the commit that last changed a
 // row, so a reader can ask for everything newer than what it has seen. The
 // card side (readouts, courses, score course) is added by version 2.
-QStringList Version1() {
+QStringList EventTablesStep() {
     return {
         QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"),
         QStringLiteral("CREATE TABLE event ("
                        " id INTEGER PRIMARY KEY CHECK (id = 1),"
                        " name TEXT NOT NULL DEFAULT '',"
                        " code TEXT NOT NULL DEFAULT '',"
-                       " revision INTEGER NOT NULL DEFAULT 1,"
-                       " flags_revision INTEGER NOT NULL DEFAULT 1,"
-                       " files_revision INTEGER NOT NULL DEFAULT 1,"
-                       " created TEXT NOT NULL DEFAULT '')"),
+                       " revision {bigint} NOT NULL DEFAULT 1,"
+                       " flags_revision {bigint} NOT NULL DEFAULT 1,"
+                       " files_revision {bigint} NOT NULL DEFAULT 1,"
+                       " created TEXT NOT NULL DEFAULT ''{commits})"),
         QStringLiteral("CREATE TABLE relay_teams ("
                        " number INTEGER PRIMARY KEY CHECK (number > 0),"
                        " name TEXT NOT NULL DEFAULT '',"
                        " legs INTEGER NOT NULL CHECK (legs BETWEEN 1 AND 99),"
-                       " revision INTEGER NOT NULL DEFAULT 1)"),
+                       " revision {bigint} NOT NULL DEFAULT 1)"),
         QStringLiteral("CREATE INDEX relay_teams_revision ON relay_teams (revision)"),
         QStringLiteral("CREATE TABLE runners ("
                        " number INTEGER PRIMARY KEY CHECK (number > 0),"
@@ -41,8 +87,8 @@ QStringList Version1() {
                        " phone TEXT NOT NULL DEFAULT '', memo TEXT NOT NULL DEFAULT '',"
                        " team_number INTEGER REFERENCES relay_teams (number),"
                        " leg INTEGER,"
-                       " manual_finish_time REAL,"
-                       " revision INTEGER NOT NULL DEFAULT 1,"
+                       " manual_finish_time {real},"
+                       " revision {bigint} NOT NULL DEFAULT 1,"
                        " CHECK ((team_number IS NULL) = (leg IS NULL)),"
                        " CHECK (leg IS NULL OR leg > 0),"
                        " UNIQUE (team_number, leg))"),
@@ -62,18 +108,18 @@ QStringList Version1() {
         QStringLiteral("CREATE TABLE extra_files ("
                        " class TEXT NOT NULL,"
                        " file_name TEXT NOT NULL,"
-                       " content BLOB NOT NULL,"
+                       " content {blob} NOT NULL,"
                        " attached TEXT NOT NULL,"
                        " PRIMARY KEY (class, file_name))"),
         QStringLiteral("CREATE TABLE extra_records ("
-                       " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " seq {sequence},"
                        " class TEXT NOT NULL,"
                        " command TEXT NOT NULL,"
                        " data TEXT NOT NULL,"
                        " terminal TEXT NOT NULL,"
                        " time TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE operation_log ("
-                       " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " seq {sequence},"
                        " terminal TEXT NOT NULL,"
                        " time TEXT NOT NULL,"
                        " kind INTEGER NOT NULL,"
@@ -86,24 +132,24 @@ QStringList Version1() {
 // readouts each workstation registered, Foot-O courses with the runners'
 // course and read-out results, and the score course with manual values and
 // evaluated results.
-QStringList Version2() {
+QStringList CardTablesStep() {
     return {
         QStringLiteral("CREATE TABLE readouts ("
-                       " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " seq {sequence},"
                        " readout_key TEXT NOT NULL DEFAULT '',"
                        " card_kind INTEGER NOT NULL CHECK (card_kind IN (0, 1)),"
                        " card_number INTEGER NOT NULL,"
-                       " start_time REAL NOT NULL,"
-                       " finish_time REAL NOT NULL,"
+                       " start_time {real} NOT NULL,"
+                       " finish_time {real} NOT NULL,"
                        " punches TEXT NOT NULL,"
                        " state INTEGER NOT NULL DEFAULT 0,"
                        " terminal TEXT NOT NULL,"
                        " time TEXT NOT NULL)"),
         QStringLiteral("CREATE INDEX readouts_key ON readouts (readout_key)"),
         QStringLiteral("CREATE TABLE card_reads ("
-                       " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " seq {sequence},"
                        " terminal TEXT NOT NULL,"
-                       " readout INTEGER NOT NULL REFERENCES readouts (seq),"
+                       " readout {bigint} NOT NULL REFERENCES readouts (seq),"
                        " state INTEGER NOT NULL)"),
         QStringLiteral("CREATE TABLE courses ("
                        " name TEXT PRIMARY KEY,"
@@ -112,43 +158,40 @@ QStringList Version2() {
                        " runner INTEGER PRIMARY KEY REFERENCES runners (number),"
                        " course TEXT NOT NULL REFERENCES courses (name))"),
         QStringLiteral("CREATE TABLE foot_results ("
-                       " readout INTEGER PRIMARY KEY REFERENCES readouts (seq),"
+                       " readout {bigint} PRIMARY KEY REFERENCES readouts (seq),"
                        " runner INTEGER NOT NULL,"
                        " status TEXT NOT NULL,"
                        " running_seconds INTEGER NOT NULL)"),
         QStringLiteral("CREATE TABLE score_course ("
                        " id INTEGER PRIMARY KEY CHECK (id = 1),"
                        " time_limit_seconds INTEGER NOT NULL,"
-                       " penalty_per_minute REAL NOT NULL)"),
+                       " penalty_per_minute {real} NOT NULL)"),
         QStringLiteral("CREATE TABLE score_controls ("
                        " code INTEGER PRIMARY KEY,"
-                       " points REAL NOT NULL)"),
+                       " points {real} NOT NULL)"),
         QStringLiteral("CREATE TABLE score_manual ("
                        " runner INTEGER PRIMARY KEY REFERENCES runners (number),"
-                       " raw_point REAL,"
-                       " adjust_point REAL)"),
+                       " raw_point {real},"
+                       " adjust_point {real})"),
         QStringLiteral("CREATE TABLE score_results ("
-                       " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-                       " readout INTEGER NOT NULL REFERENCES readouts (seq),"
+                       " seq {sequence},"
+                       " readout {bigint} NOT NULL REFERENCES readouts (seq),"
                        " runner INTEGER NOT NULL DEFAULT 0,"
-                       " finish_time REAL NOT NULL,"
-                       " raw_point REAL NOT NULL,"
-                       " adjust_point REAL NOT NULL,"
+                       " finish_time {real} NOT NULL,"
+                       " raw_point {real} NOT NULL,"
+                       " adjust_point {real} NOT NULL,"
                        " result_text TEXT NOT NULL,"
                        " terminal TEXT NOT NULL,"
                        " time TEXT NOT NULL)"),
     };
 }
 
-} // namespace
-
 // Version 3: the start times of Score-O runners, for cards that keep none.
-QStringList ScoreStartsStep(const QString& realType) {
+QStringList ScoreStartsStep() {
     return {
         QStringLiteral("CREATE TABLE runner_starts ("
                        " runner INTEGER PRIMARY KEY,"
-                       " start_time %1 NOT NULL)")
-            .arg(realType),
+                       " start_time {real} NOT NULL)"),
     };
 }
 
@@ -158,18 +201,26 @@ QStringList ScoreStartsStep(const QString& realType) {
 // `attached` under `file_name`, and for the `basis` (the setting the file
 // was read under) it names. The index on the files lets a reader find the
 // newest of several names without reading any file's content.
-QStringList FileKeysStep(const QString& blobType) {
+QStringList FileKeysStep() {
     return {
         QStringLiteral("CREATE TABLE file_keys ("
                        " class TEXT NOT NULL,"
                        " file_name TEXT NOT NULL,"
                        " attached TEXT NOT NULL,"
                        " basis TEXT NOT NULL,"
-                       " numbers %1 NOT NULL,"
-                       " PRIMARY KEY (class, file_name))")
-            .arg(blobType),
+                       " numbers {blob} NOT NULL,"
+                       " PRIMARY KEY (class, file_name))"),
         QStringLiteral("CREATE INDEX extra_files_names ON extra_files"
                        " (class, lower(file_name), attached, file_name)"),
+    };
+}
+
+// With version 4, a server keeps new attached files as they are: files are
+// read in pieces, which a compressed file would have to be unpacked up to,
+// piece after piece.
+QStringList UncompressedFiles() {
+    return {
+        QStringLiteral("ALTER TABLE extra_files ALTER COLUMN content SET STORAGE EXTERNAL"),
     };
 }
 
@@ -201,27 +252,42 @@ QStringList RaceClosedStep() {
 // again: the kind of row and which one (a readout's Foot-O result, a
 // runner's course, start or manual values; 0 for the courses and the score
 // course as a whole). Readouts and Score-O results are new rows of their
-// own and need none.
-QStringList CardChangesStep(const QString& sequenceColumn) {
+// own and need none. (`item` is BIGINT in either back end.)
+QStringList CardChangesStep() {
     return {
         QStringLiteral("CREATE TABLE card_changes ("
-                       " seq %1,"
+                       " seq {sequence},"
                        " kind TEXT NOT NULL,"
-                       " item BIGINT NOT NULL)")
-            .arg(sequenceColumn),
+                       " item BIGINT NOT NULL)"),
     };
 }
 
+} // namespace
+
 const QList<SchemaMigration>& SqliteMigrations() {
+    const Dialect& sqlite = SqliteDialect();
     static const QList<SchemaMigration> migrations = {
-        {1, Version1()},
-        {2, Version2()},
-        {3, ScoreStartsStep(QStringLiteral("REAL"))},
-        {4, FileKeysStep(QStringLiteral("BLOB"))},
-        {kNameRolesSchemaVersion, NameRolesStep()},
-        {kRaceClosedSchemaVersion, RaceClosedStep()},
-        {kCardChangesSchemaVersion,
-         CardChangesStep(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"))},
+        {1, In(sqlite, EventTablesStep())},
+        {kCardSchemaVersion, In(sqlite, CardTablesStep())},
+        {kRunnerStartsSchemaVersion, In(sqlite, ScoreStartsStep())},
+        {kFileKeysSchemaVersion, In(sqlite, FileKeysStep())},
+        {kNameRolesSchemaVersion, In(sqlite, NameRolesStep())},
+        {kRaceClosedSchemaVersion, In(sqlite, RaceClosedStep())},
+        {kCardChangesSchemaVersion, In(sqlite, CardChangesStep())},
+    };
+    return migrations;
+}
+
+const QList<SchemaMigration>& PostgresMigrations() {
+    const Dialect& postgres = PostgresDialect();
+    static const QList<SchemaMigration> migrations = {
+        // A server database begins with the tables of an event file at version 2.
+        {kCardSchemaVersion, In(postgres, EventTablesStep() + CardTablesStep())},
+        {kRunnerStartsSchemaVersion, In(postgres, ScoreStartsStep())},
+        {kFileKeysSchemaVersion, In(postgres, FileKeysStep() + UncompressedFiles())},
+        {kNameRolesSchemaVersion, In(postgres, NameRolesStep())},
+        {kRaceClosedSchemaVersion, In(postgres, RaceClosedStep())},
+        {kCardChangesSchemaVersion, In(postgres, CardChangesStep())},
     };
     return migrations;
 }
