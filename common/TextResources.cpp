@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace kavro {
@@ -27,6 +28,15 @@ constexpr double kMaxXmlVersion = 2.29;
 std::unique_ptr<TextTable>& Table() {
     static std::unique_ptr<TextTable> table;
     return table;
+}
+
+// The client library's threads look texts up too (its messages), and the
+// first lookup loads the table: every use of the table holds this lock, so
+// that a table being loaded or replaced is never read half made. Recursive,
+// as loading the table goes through the functions that add to it.
+std::recursive_mutex& TableMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
 }
 
 std::optional<QString>& ArgumentsOverride() {
@@ -105,6 +115,7 @@ void ReadXmlFolder(const QString& folder, bool withEnglishPass) {
 } // namespace
 
 void LoadTextResources() {
+    const std::lock_guard lock(TableMutex());
     if (Table())
         return;
     LoadCommonSettings();
@@ -118,6 +129,7 @@ void LoadTextResources() {
 }
 
 QString ResourceText(const QString& key, bool expandLineBreaks) {
+    const std::lock_guard lock(TableMutex());
     if (!Table())
         LoadTextResources();
     if (!Table())
@@ -129,6 +141,7 @@ QString ResourceText(const QString& key, bool expandLineBreaks) {
 }
 
 void LoadXmlTextResources() {
+    const std::lock_guard lock(TableMutex());
     if (!Table())
         return;
     ReadXmlFolder(AppBaseFolder() + QStringLiteral("Resource"), true);
@@ -138,6 +151,7 @@ void LoadXmlTextResources() {
 }
 
 void ReadXmlTextResourceFile(const QString& path, bool englishPass) {
+    const std::lock_guard lock(TableMutex());
     if (!Table())
         return;
     QByteArray content;
@@ -147,6 +161,7 @@ void ReadXmlTextResourceFile(const QString& path, bool englishPass) {
 }
 
 void ApplyXmlTextResources(const QByteArray& content, bool englishPass) {
+    const std::lock_guard lock(TableMutex());
     if (!Table())
         return;
     QDomDocument document;
@@ -174,6 +189,7 @@ void ApplyXmlTextResources(const QByteArray& content, bool englishPass) {
 }
 
 void LoadUserTextResources() {
+    const std::lock_guard lock(TableMutex());
     LoadCommonSettings();
     const QString path =
         AddPathSeparator(SpecialFolderPath(nullptr, kAppDataFolderId)) + LanguageFileName();
@@ -183,6 +199,7 @@ void LoadUserTextResources() {
 }
 
 void LoadTextResourceLines(const QStringList& lines) {
+    const std::lock_guard lock(TableMutex());
     auto table = std::make_unique<TextTable>();
     FillTable(lines, *table);
     Table() = std::move(table);
@@ -209,6 +226,7 @@ QStringList SortedFileList(const QStringList& paths) {
 }
 
 bool TextTableExists() {
+    const std::lock_guard lock(TableMutex());
     return Table() != nullptr;
 }
 
@@ -223,6 +241,7 @@ void SetProgramArgumentsOverride(std::optional<QString> arguments) {
 }
 
 void ResetTextResourcesForTest() {
+    const std::lock_guard lock(TableMutex());
     Table().reset();
 }
 
