@@ -111,12 +111,18 @@ TEST_F(ResultsStationTest, EachConnectedRowSaysHowManyAreStillOut) {
     auto shown = [this](std::size_t k) {
         return window_->lblStillOut[k]->isVisibleTo(window_.get());
     };
-    for (std::size_t k = 1; k <= 2; ++k)
+    // A count shown before the text above was loaded kept the text of its
+    // time: each row is counted again.
+    for (std::size_t k = 1; k <= 2; ++k) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown(k); }, 15000)) << k;
+        window_->stillOut[k]->CountNow();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return window_->lblStillOut[k]->text() == QStringLiteral("out: 2"); }, 15000))
+            << k;
+    }
     // Both runners of each event have a card and no readout.
     EXPECT_EQ(window_->stillOut[1]->Shown(), 2);
     EXPECT_EQ(window_->stillOut[2]->Shown(), 2);
-    EXPECT_EQ(window_->lblStillOut[2]->text(), QStringLiteral("out: 2"));
     EXPECT_GT(window_->stillOut[1]->Shown(), 0);
     window_->pnlScoreReader->GotCardData(Readout(0, 200));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window_->stillOut[2]->Shown() == 1; }, 15000));
