@@ -31,12 +31,8 @@ std::optional<ResultList> MakeResultList(EventWriter& writer, LiveResultList& li
 } // namespace
 
 ClientSystemImpl::ClientSystemImpl(QObject* parent)
-    : ClientSystem(parent), log_(this), events_(this), extra_(this), localData_(this, this),
-      cardReaders_(this), liveResults_(std::make_shared<LiveResultList>()) {
-    link_ = NewLink();
-    spare_ = NewLink();
-    retryTimer_.setInterval(kRetryMs);
-    connect(&retryTimer_, &QTimer::timeout, this, [this] { RetryConnection(); });
+    : ClientSystem(parent), connection_(*this, *this), log_(this), events_(this), extra_(this),
+      localData_(this, this), cardReaders_(this), liveResults_(std::make_shared<LiveResultList>()) {
     // The score course of the event connected at the time, as last read;
     // without one there is nothing to evaluate with.
     events_.Mirror().SetCalcParameterSource([this]() -> CalcParameterPtr {
@@ -46,15 +42,15 @@ ClientSystemImpl::ClientSystemImpl(QObject* parent)
 }
 
 ClientSystemImpl::~ClientSystemImpl() {
-    StopRetrying();
-    CancelSwitch();
-    CloseConnection();
+    connection_.StopTrying();
+    connection_.Close();
 }
 
 void ClientSystemImpl::Init(QWidget* ownerForm, const QString& identity, bool /*standardMode*/) {
     owner_ = ownerForm;
     identity_ = identity;
     config_.SetIdentity(identity);
+    connection_.SetIdentity(identity);
     terminal_ = ClientSettings::TerminalName(identity);
     events_.Info().SetTerminalName(terminal_);
     QMetaObject::invokeMethod(
@@ -88,7 +84,7 @@ void ClientSystemImpl::ApplyUpdate(const EventUpdate& update, bool initial) {
 // can, so that the window thread only hands them on.
 void ClientSystemImpl::DeliverInitialData(const QList<ExtraRecordRow>& records,
                                           const QStringList& lines) {
-    const quint64 generation = generation_;
+    const quint64 generation = connection_.Generation();
     events_.RaiseFinishInitData();
     const bool formatted = lines.size() == records.size();
     for (qsizetype i = 0; i < records.size(); ++i) {
@@ -104,7 +100,7 @@ void ClientSystemImpl::DeliverInitialData(const QList<ExtraRecordRow>& records,
 }
 
 void ClientSystemImpl::DeliverRecords(const QList<ExtraRecordRow>& records) {
-    const quint64 generation = generation_;
+    const quint64 generation = connection_.Generation();
     for (const ExtraRecordRow& record : records) {
         if (!extra_.IsRegistered(record.className))
             continue;
@@ -115,15 +111,30 @@ void ClientSystemImpl::DeliverRecords(const QList<ExtraRecordRow>& records) {
     events_.RaiseFinishRefresh();
 }
 
+void ClientSystemImpl::Connect(const QString& server, int option) {
+    connection_.Connect(server, option);
+}
+
+void ClientSystemImpl::Disconnect() {
+    connection_.Disconnect();
+}
+
 // ---- following the event -----------------------------------------------------
 
-void ClientSystemImpl::LinkUpdated(EventUpdate update) {
-    if (!IsConnected())
-        return;
-    if (initialPending_) {
-        heldUpdates_.append(std::move(update));
-        return;
-    }
+QList<FileRequest> ClientSystemImpl::RegisteredFiles() const {
+    return extra_.Requests();
+}
+
+QStringList ClientSystemImpl::TakeFirstLoad(const EventUpdate& update) {
+    ApplyUpdate(update, true);
+    return update.files ? extra_.Load(*update.files, update.decodedFiles) : QStringList();
+}
+
+QString ClientSystemImpl::LoadedEventName() {
+    return events_.Info().EventName();
+}
+
+void ClientSystemImpl::TakeUpdate(const EventUpdate& update) {
     ApplyUpdate(update, false);
     if (update.files) {
         const QStringList problems = extra_.Load(*update.files, update.decodedFiles);
@@ -137,7 +148,7 @@ void ClientSystemImpl::LinkUpdated(EventUpdate update) {
 
 void ClientSystemImpl::FilesChanged() {
     if (IsConnected())
-        link_->SetFiles(RegisteredFiles());
+        connection_.Link().SetFiles(RegisteredFiles());
 }
 
 bool ClientSystemImpl::CommitToStore(const QList<StoreChange>& changes, QString* error) {
@@ -149,7 +160,8 @@ bool ClientSystemImpl::CommitToStore(const QList<StoreChange>& changes, QString*
     const QDateTime time = QDateTime::currentDateTimeUtc();
     using Committed = std::optional<ChangeSet>;
     Committed committed;
-    if (!link_->Call<Committed>(
+    EventLink& link = connection_.Link();
+    if (!link.Call<Committed>(
             [changes, terminal, time](EventWriter& writer, QString* jobError) -> Committed {
                 SqlEventStore* store = writer.Events(jobError);
                 if (!store || !store->Commit(changes, terminal, time, jobError))
@@ -167,7 +179,7 @@ bool ClientSystemImpl::CommitToStore(const QList<StoreChange>& changes, QString*
     // records come back from the event like everyone else's.
     events_.Mirror().Apply(*committed);
     log_.AppendStored(committed->logLines);
-    link_->ReadNow();
+    link.ReadNow();
     return true;
 }
 
@@ -179,7 +191,8 @@ bool ClientSystemImpl::AppendLogToStore(const QList<LogRow>& lines, QList<LogRow
     }
     using Stored = std::optional<QList<LogRow>>;
     Stored rows;
-    if (!link_->Call<Stored>(
+    EventLink& link = connection_.Link();
+    if (!link.Call<Stored>(
             [lines](EventWriter& writer, QString* jobError) -> Stored {
                 SqlEventStore* store = writer.Events(jobError);
                 QList<LogRow> inserted;
@@ -191,7 +204,7 @@ bool ClientSystemImpl::AppendLogToStore(const QList<LogRow>& lines, QList<LogRow
         !rows)
         return false;
     *stored = *rows;
-    link_->ReadNow();
+    link.ReadNow();
     return true;
 }
 
@@ -207,37 +220,23 @@ const ScoreSide* ClientSystemImpl::CardScoreSide() const {
 
 // ---- disconnecting -----------------------------------------------------------
 
-void ClientSystemImpl::CloseConnection() {
-    if (state_ == kStateConnected)
-        log_.Flush();
-    link_->Close();
+void ClientSystemImpl::ConnectionClosed() {
     events_.Cards().Clear();
     localData_.List().Clear();
     scoreSide_.reset();
-    location_.clear();
     events_.Mirror().Clear();
     log_.ClearStored();
-    state_ = kStateDisconnected;
-    ++generation_;
-    initialPending_ = false;
-    heldUpdates_.clear();
-    retryAttempt_ = false;
 }
 
-void ClientSystemImpl::PostDisconnected() {
-    QMetaObject::invokeMethod(
-        this, [this] { emit Disconnected(); }, Qt::QueuedConnection);
-}
-
-void ClientSystemImpl::EndConnection(const QString& message) {
-    CloseConnection();
-    SetMessage(message);
-    PostDisconnected();
+// The list kept current belongs to the link's thread; the jobs still queued
+// on the other link keep the one they hold.
+void ClientSystemImpl::LinkReplaced() {
+    liveResults_ = std::make_shared<LiveResultList>();
 }
 
 void ClientSystemImpl::DisconnectAfterError() {
-    if (state_ == kStateConnected)
-        EndConnection(
+    if (IsConnected())
+        connection_.End(
             ClientText("RES_CLIENT_DISCONNECTED_AFTER_ERROR", "Disconnected after a data error."));
 }
 
@@ -246,10 +245,9 @@ bool ClientSystemImpl::CanTerminate() const {
 }
 
 void ClientSystemImpl::PrepareTerminate() {
-    StopRetrying();
-    CancelSwitch();
+    connection_.StopTrying();
     log_.Flush();
-    CloseConnection();
+    connection_.Close();
 }
 
 // ---- lists and messages --------------------------------------------------------
@@ -299,10 +297,10 @@ void ClientSystemImpl::PrepareResultList() {
         emit ListPrepared();
         return;
     }
-    const quint64 connection = generation_;
+    const quint64 connection = connection_.Generation();
     const QDateTime prepared = QDateTime::currentDateTime();
     using Made = std::optional<ResultList>;
-    link_->CallLater<Made>(
+    connection_.Link().CallLater<Made>(
         [prepared, live = liveResults_](EventWriter& writer, QString* jobError) {
             return MakeResultList(writer, *live, prepared, jobError);
         },

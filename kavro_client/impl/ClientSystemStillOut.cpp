@@ -29,8 +29,8 @@ void ClientSystemImpl::CountStillOut() {
             this, [this] { emit StillOutCounted(-1); }, Qt::QueuedConnection);
         return;
     }
-    const quint64 connection = generation_;
-    link_->CallLater<std::optional<int>>(
+    const quint64 connection = connection_.Generation();
+    connection_.Link().CallLater<std::optional<int>>(
         [live = liveResults_](EventWriter& writer, QString* jobError) {
             return CountOnWriter(writer, *live, jobError);
         },

@@ -42,8 +42,8 @@ void ClientSystemImpl::PrepareSplitTicket(int cardNumber) {
             Qt::QueuedConnection);
         return;
     }
-    const quint64 connection = generation_;
-    link_->CallLater<TicketMade>(
+    const quint64 connection = connection_.Generation();
+    connection_.Link().CallLater<TicketMade>(
         [cardNumber](EventWriter& writer, QString* jobError) {
             return MakeTicket(writer, cardNumber, jobError);
         },
