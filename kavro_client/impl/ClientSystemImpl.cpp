@@ -1,7 +1,6 @@
 #include "impl/ClientSystemImpl.h"
 
 #include "impl/ScoreSystemImpl.h"
-#include "results/LiveResultList.h"
 #include "settings/ClientSettings.h"
 #include "store/SqlEventStore.h"
 #include "text/ClientTexts.h"
@@ -11,28 +10,9 @@
 
 namespace kavro::client {
 
-namespace {
-
-const QString kStartListName = QStringLiteral("start-list");
-const QString kResultListName = QStringLiteral("result-list");
-
-// The event's result list, brought up to date on the writer's thread.
-std::optional<ResultList> MakeResultList(EventWriter& writer, LiveResultList& live,
-                                         const QDateTime& prepared, QString* error) {
-    SqlEventStore* events = writer.Events(error);
-    CardStore* cards = events ? writer.Cards(error) : nullptr;
-    if (!cards || !live.Read(*events, *cards, error))
-        return std::nullopt;
-    ResultList list = live.List();
-    list.prepared = prepared;
-    return list;
-}
-
-} // namespace
-
 ClientSystemImpl::ClientSystemImpl(QObject* parent)
     : ClientSystem(parent), connection_(*this, *this), log_(this), events_(this), extra_(this),
-      localData_(this, this), cardReaders_(this), liveResults_(std::make_shared<LiveResultList>()) {
+      localData_(this, this), cardReaders_(this), output_(*this, *this, connection_, events_) {
     // The score course of the event connected at the time, as last read;
     // without one there is nothing to evaluate with.
     events_.Mirror().SetCalcParameterSource([this]() -> CalcParameterPtr {
@@ -228,12 +208,6 @@ void ClientSystemImpl::ConnectionClosed() {
     log_.ClearStored();
 }
 
-// The list kept current belongs to the link's thread; the jobs still queued
-// on the other link keep the one they hold.
-void ClientSystemImpl::LinkReplaced() {
-    liveResults_ = std::make_shared<LiveResultList>();
-}
-
 void ClientSystemImpl::DisconnectAfterError() {
     if (IsConnected())
         connection_.End(
@@ -250,76 +224,7 @@ void ClientSystemImpl::PrepareTerminate() {
     connection_.Close();
 }
 
-// ---- lists and messages --------------------------------------------------------
-
-void ClientSystemImpl::OutputList(const QString& mode, const QString& scope,
-                                  const QString& listName, const QString& option,
-                                  const QString& style) {
-    if (listName.compare(kResultListName, Qt::CaseInsensitive) == 0)
-        PrepareResultList();
-    else
-        PrepareStartList(mode, scope, listName, option, style);
-}
-
-void ClientSystemImpl::PrepareStartList(const QString& mode, const QString& scope,
-                                        const QString& listName, const QString& option,
-                                        const QString& style) {
-    StartList list;
-    if (!IsConnected()) {
-        SetMessage(ClientText("RES_CLIENT_LIST_NOT_CONNECTED",
-                              "No list can be prepared while not connected."));
-    } else if (listName.compare(kStartListName, Qt::CaseInsensitive) != 0) {
-        SetMessage(ClientText("RES_CLIENT_LIST_UNKNOWN",
-                              "The list \"%1\" is not available; only \"start-list\" and "
-                              "\"result-list\" are.")
-                       .arg(listName));
-    } else {
-        const EventMirror& mirror = events_.Mirror();
-        list = StartList::Build(events_.Info().EventName(), mirror.AllTeams(), mirror.AllRunners(),
-                                mirror.FlagFieldsA(), mirror.FlagFieldsB());
-    }
-    list.mode = mode;
-    list.scope = scope;
-    list.listName = listName;
-    list.option = option;
-    list.style = style;
-    preparedList_ = list;
-    emit ListPrepared();
-}
-
-void ClientSystemImpl::PrepareResultList() {
-    preparedResult_.reset();
-    const quint64 request = ++resultRequest_;
-    const QString notConnected =
-        ClientText("RES_CLIENT_LIST_NOT_CONNECTED", "No list can be prepared while not connected.");
-    if (!IsConnected()) {
-        SetMessage(notConnected);
-        emit ListPrepared();
-        return;
-    }
-    const quint64 connection = connection_.Generation();
-    const QDateTime prepared = QDateTime::currentDateTime();
-    using Made = std::optional<ResultList>;
-    connection_.Link().CallLater<Made>(
-        [prepared, live = liveResults_](EventWriter& writer, QString* jobError) {
-            return MakeResultList(writer, *live, prepared, jobError);
-        },
-        this,
-        [this, request, connection, notConnected](bool ran, const Made& made,
-                                                  const QString& error) {
-            if (request != resultRequest_)
-                return; // a later request answers instead
-            if (!StillCurrent(connection))
-                SetMessage(notConnected);
-            else if (!ran || !made)
-                SetMessage(ClientText("RES_CLIENT_RESULT_LIST_FAILED",
-                                      "The result list could not be prepared: %1")
-                               .arg(error));
-            else
-                preparedResult_ = *made;
-            emit ListPrepared();
-        });
-}
+// ---- messages ------------------------------------------------------------------
 
 void ClientSystemImpl::SetMessage(const QString& message) {
     message_ = message;

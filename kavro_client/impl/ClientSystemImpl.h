@@ -6,6 +6,7 @@
 #include "impl/CardContext.h"
 #include "impl/CardDataImpl.h"
 #include "impl/ClientConnection.h"
+#include "impl/ClientOutput.h"
 #include "impl/ClientSession.h"
 #include "impl/ConfigDataImpl.h"
 #include "impl/EventSystemImpl.h"
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace kavro::client {
-
-class LiveResultList;
 
 // A program's connection to one event: an event file or a server database.
 //
@@ -90,7 +89,9 @@ public:
     bool CanTerminate() const override;
     void PrepareTerminate() override;
     void OutputList(const QString& mode, const QString& scope, const QString& listName,
-                    const QString& option, const QString& style) override;
+                    const QString& option, const QString& style) override {
+        output_.OutputList(mode, scope, listName, option, style);
+    }
     QWidget* OwnerForm() const override { return owner_; }
     kavro::ConfigData* ConfigData() override { return &config_; }
     kavro::OperationLog* OperationLog() override { return &log_; }
@@ -104,19 +105,17 @@ public:
     bool IsRetrying() const override { return connection_.IsRetrying(); }
     QStringList RecentEvents() const override { return connection_.RecentEvents(); }
 
-    const StartList* PreparedList() const override { return &preparedList_; }
+    const StartList* PreparedList() const override { return &output_.PreparedList(); }
     // The result list is read and made on the writer's thread; ListPrepared
     // follows in a later turn of the event loop. While it is being made, and
     // when it could not be made (the reason is the message), there is none.
     // A list asked for again before the first came replaces it: one
     // ListPrepared, for the last.
-    const ResultList* PreparedResultList() const override {
-        return preparedResult_ ? &*preparedResult_ : nullptr;
-    }
+    const ResultList* PreparedResultList() const override { return output_.PreparedResultList(); }
     // Read and made on the writer's thread, after every change the client
     // sent before (a readout just stored counts).
-    void PrepareSplitTicket(int cardNumber) override;
-    void CountStillOut() override;
+    void PrepareSplitTicket(int cardNumber) override { output_.PrepareSplitTicket(cardNumber); }
+    void CountStillOut() override { output_.CountStillOut(); }
     // The event of the current connection ("" while disconnected).
     QString EventLocation() const { return connection_.Location(); }
     // Connects to events read-only from the next Connect on: the event is
@@ -160,7 +159,7 @@ private:
     void TakeUpdate(const EventUpdate& update) override;
     void ConnectionClosing() override { log_.Flush(); }
     void ConnectionClosed() override;
-    void LinkReplaced() override;
+    void LinkReplaced() override { output_.LinkReplaced(); }
     void ConnectionMessage(const QString& message) override { SetMessage(message); }
     QString LastConnectionMessage() const override { return message_; }
     void RaiseConnecting() override { emit Connecting(); }
@@ -175,9 +174,6 @@ private:
     void DeliverInitialData(const QList<ExtraRecordRow>& records, const QStringList& lines);
     void DeliverRecords(const QList<ExtraRecordRow>& records);
     void SetMessage(const QString& message);
-    void PrepareStartList(const QString& mode, const QString& scope, const QString& listName,
-                          const QString& option, const QString& style);
-    void PrepareResultList();
     bool StillCurrent(quint64 generation) const { return connection_.StillCurrent(generation); }
 
     QPointer<QWidget> owner_;
@@ -193,12 +189,8 @@ private:
     ExtraDataSystemImpl extra_;
     LocalDataImpl localData_;
     CardReaderSystemImpl cardReaders_;
-    StartList preparedList_;
-    std::optional<ResultList> preparedResult_;
-    // The event's result list kept current on the writer's thread, so that
-    // preparing it again costs what changed since.
-    std::shared_ptr<LiveResultList> liveResults_;
-    quint64 resultRequest_ = 0; // the latest result list asked for
+    // The lists and output made of the event.
+    ClientOutput output_;
     std::optional<ScoreSide> scoreSide_;
 };
 
