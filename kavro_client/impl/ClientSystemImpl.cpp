@@ -2,7 +2,6 @@
 
 #include "impl/ScoreSystemImpl.h"
 #include "settings/ClientSettings.h"
-#include "store/SqlEventStore.h"
 #include "text/ClientTexts.h"
 #include "text/LineData.h"
 
@@ -12,7 +11,8 @@ namespace kavro::client {
 
 ClientSystemImpl::ClientSystemImpl(QObject* parent)
     : ClientSystem(parent), connection_(*this, *this), log_(this), events_(this), extra_(this),
-      localData_(this, this), cardReaders_(this), output_(*this, *this, connection_, events_) {
+      localData_(this, this), cardReaders_(this), commits_(connection_, events_.Mirror(), log_),
+      output_(*this, *this, connection_, events_) {
     // The score course of the event connected at the time, as last read;
     // without one there is nothing to evaluate with.
     events_.Mirror().SetCalcParameterSource([this]() -> CalcParameterPtr {
@@ -129,63 +129,6 @@ void ClientSystemImpl::TakeUpdate(const EventUpdate& update) {
 void ClientSystemImpl::FilesChanged() {
     if (IsConnected())
         connection_.Link().SetFiles(RegisteredFiles());
-}
-
-bool ClientSystemImpl::CommitToStore(const QList<StoreChange>& changes, QString* error) {
-    if (!IsConnected()) {
-        *error = QStringLiteral("not connected to an event");
-        return false;
-    }
-    const QString terminal = Terminal();
-    const QDateTime time = QDateTime::currentDateTimeUtc();
-    using Committed = std::optional<ChangeSet>;
-    Committed committed;
-    EventLink& link = connection_.Link();
-    if (!link.Call<Committed>(
-            [changes, terminal, time](EventWriter& writer, QString* jobError) -> Committed {
-                SqlEventStore* store = writer.Events(jobError);
-                if (!store || !store->Commit(changes, terminal, time, jobError))
-                    return std::nullopt;
-                // Stored for good: a failure to read it back only delays it.
-                ChangeSet rows;
-                QString ignored;
-                store->ReadCommitted(&rows, &ignored);
-                return rows;
-            },
-            &committed, error) ||
-        !committed)
-        return false;
-    // This client shows its own changes and log lines at once; the change
-    // records come back from the event like everyone else's.
-    events_.Mirror().Apply(*committed);
-    log_.AppendStored(committed->logLines);
-    link.ReadNow();
-    return true;
-}
-
-bool ClientSystemImpl::AppendLogToStore(const QList<LogRow>& lines, QList<LogRow>* stored,
-                                        QString* error) {
-    if (!IsConnected()) {
-        *error = QStringLiteral("not connected to an event");
-        return false;
-    }
-    using Stored = std::optional<QList<LogRow>>;
-    Stored rows;
-    EventLink& link = connection_.Link();
-    if (!link.Call<Stored>(
-            [lines](EventWriter& writer, QString* jobError) -> Stored {
-                SqlEventStore* store = writer.Events(jobError);
-                QList<LogRow> inserted;
-                if (!store || !store->AppendLog(lines, &inserted, jobError))
-                    return std::nullopt;
-                return inserted;
-            },
-            &rows, error) ||
-        !rows)
-        return false;
-    *stored = *rows;
-    link.ReadNow();
-    return true;
 }
 
 // ---- card data -----------------------------------------------------------------

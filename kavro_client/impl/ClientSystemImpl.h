@@ -5,6 +5,7 @@
 #include "StartList.h"
 #include "impl/CardContext.h"
 #include "impl/CardDataImpl.h"
+#include "impl/ClientCommits.h"
 #include "impl/ClientConnection.h"
 #include "impl/ClientOutput.h"
 #include "impl/ClientSession.h"
@@ -16,12 +17,9 @@
 #include "sync/EventLink.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace kavro::client {
 
@@ -132,10 +130,14 @@ private:
     void FilesChanged() override;
     QString Terminal() const override;
     QWidget* Owner() const override { return owner_; }
-    bool CommitToStore(const QList<StoreChange>& changes, QString* error) override;
+    bool CommitToStore(const QList<StoreChange>& changes, QString* error) override {
+        return commits_.Commit(changes, Terminal(), error);
+    }
     QList<LogRow> TakeLogLines() override { return log_.TakePending(); }
     bool AppendLogToStore(const QList<LogRow>& lines, QList<LogRow>* stored,
-                          QString* error) override;
+                          QString* error) override {
+        return commits_.AppendLog(lines, stored, error);
+    }
     void Report(const QString& message) override { SetMessage(message); }
     void DisconnectAfterError() override;
 
@@ -189,7 +191,8 @@ private:
     ExtraDataSystemImpl extra_;
     LocalDataImpl localData_;
     CardReaderSystemImpl cardReaders_;
-    // The lists and output made of the event.
+    // The commit path, and the lists and output made of the event.
+    ClientCommits commits_;
     ClientOutput output_;
     std::optional<ScoreSide> scoreSide_;
 };
