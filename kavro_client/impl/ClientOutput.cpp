@@ -18,24 +18,26 @@ namespace {
 const QString kStartListName = QStringLiteral("start-list");
 const QString kResultListName = QStringLiteral("result-list");
 
-// The event's result list, brought up to date on the writer's thread.
-std::optional<ResultList> MakeResultList(EventWriter& writer, LiveResultList& live,
-                                         const QDateTime& prepared, QString* error) {
+// Brings the event's result list kept current up to date, on the writer's thread.
+bool ReadLive(EventWriter& writer, LiveResultList& live, QString* error) {
     SqlEventStore* events = writer.Events(error);
     CardStore* cards = events ? writer.Cards(error) : nullptr;
-    if (!cards || !live.Read(*events, *cards, error))
+    return cards && live.Read(*events, *cards, error);
+}
+
+std::optional<ResultList> MakeResultList(EventWriter& writer, LiveResultList& live,
+                                         const QDateTime& prepared, QString* error) {
+    if (!ReadLive(writer, live, error))
         return std::nullopt;
     ResultList list = live.List();
     list.prepared = prepared;
     return list;
 }
 
-// The count of runners still out, from the same list kept current (the
-// list the result window is prepared from), counted on the writer's thread.
+// The count of runners still out, from the same list (the one the result
+// window is prepared from).
 std::optional<int> CountOnWriter(EventWriter& writer, LiveResultList& live, QString* error) {
-    SqlEventStore* events = writer.Events(error);
-    CardStore* cards = events ? writer.Cards(error) : nullptr;
-    if (!cards || !live.Read(*events, *cards, error))
+    if (!ReadLive(writer, live, error))
         return std::nullopt;
     return CountRows(live.List(), ResultStatus::Active);
 }
