@@ -37,6 +37,14 @@ void ClientSystemImpl::Init(QWidget* ownerForm, const QString& identity, bool /*
         this, [this] { emit Initialized(); }, Qt::QueuedConnection);
 }
 
+void ClientSystemImpl::Connect(const QString& server, int option) {
+    connection_.Connect(server, option);
+}
+
+void ClientSystemImpl::Disconnect() {
+    connection_.Disconnect();
+}
+
 QString ClientSystemImpl::Terminal() const {
     return terminal_.isEmpty() ? ClientSettings::TerminalName(identity_) : terminal_;
 }
@@ -89,14 +97,6 @@ void ClientSystemImpl::DeliverRecords(const QList<ExtraRecordRow>& records) {
             return;
     }
     events_.RaiseFinishRefresh();
-}
-
-void ClientSystemImpl::Connect(const QString& server, int option) {
-    connection_.Connect(server, option);
-}
-
-void ClientSystemImpl::Disconnect() {
-    connection_.Disconnect();
 }
 
 // ---- following the event -----------------------------------------------------

@@ -67,6 +67,12 @@ namespace kavro::client {
 // Every failed, lost and restored connection is one line of the logging
 // category kavro.connection (the message of the window, after the client
 // identity).
+//
+// The parts: ClientConnection runs the connection life cycle (which event,
+// the links, retrying, switching) and tells this class through
+// ConnectionListener; ClientCommits writes the commits; ClientOutput makes
+// the lists and output. This class holds what was read of the event, hands
+// it to the objects of the contract and raises what the program hears.
 class ClientSystemImpl final : public ClientSystem,
                                private ClientSession,
                                private CardContext,
