@@ -1,9 +1,7 @@
 #include "impl/ClientSystemImpl.h"
 
 #include "impl/ScoreSystemImpl.h"
-#include "results/LiveResultList.h"
 #include "settings/ClientSettings.h"
-#include "store/SqlEventStore.h"
 #include "text/ClientTexts.h"
 #include "text/LineData.h"
 
@@ -11,32 +9,10 @@
 
 namespace kavro::client {
 
-namespace {
-
-const QString kStartListName = QStringLiteral("start-list");
-const QString kResultListName = QStringLiteral("result-list");
-
-// The event's result list, brought up to date on the writer's thread.
-std::optional<ResultList> MakeResultList(EventWriter& writer, LiveResultList& live,
-                                         const QDateTime& prepared, QString* error) {
-    SqlEventStore* events = writer.Events(error);
-    CardStore* cards = events ? writer.Cards(error) : nullptr;
-    if (!cards || !live.Read(*events, *cards, error))
-        return std::nullopt;
-    ResultList list = live.List();
-    list.prepared = prepared;
-    return list;
-}
-
-} // namespace
-
 ClientSystemImpl::ClientSystemImpl(QObject* parent)
-    : ClientSystem(parent), log_(this), events_(this), extra_(this), localData_(this, this),
-      cardReaders_(this), liveResults_(std::make_shared<LiveResultList>()) {
-    link_ = NewLink();
-    spare_ = NewLink();
-    retryTimer_.setInterval(kRetryMs);
-    connect(&retryTimer_, &QTimer::timeout, this, [this] { RetryConnection(); });
+    : ClientSystem(parent), connection_(*this, *this), log_(this), events_(this), extra_(this),
+      localData_(this, this), cardReaders_(this), commits_(connection_, events_.Mirror(), log_),
+      output_(*this, *this, connection_, events_) {
     // The score course of the event connected at the time, as last read;
     // without one there is nothing to evaluate with.
     events_.Mirror().SetCalcParameterSource([this]() -> CalcParameterPtr {
@@ -46,19 +22,27 @@ ClientSystemImpl::ClientSystemImpl(QObject* parent)
 }
 
 ClientSystemImpl::~ClientSystemImpl() {
-    StopRetrying();
-    CancelSwitch();
-    CloseConnection();
+    connection_.StopTrying();
+    connection_.Close();
 }
 
 void ClientSystemImpl::Init(QWidget* ownerForm, const QString& identity, bool /*standardMode*/) {
     owner_ = ownerForm;
     identity_ = identity;
     config_.SetIdentity(identity);
+    connection_.SetIdentity(identity);
     terminal_ = ClientSettings::TerminalName(identity);
     events_.Info().SetTerminalName(terminal_);
     QMetaObject::invokeMethod(
         this, [this] { emit Initialized(); }, Qt::QueuedConnection);
+}
+
+void ClientSystemImpl::Connect(const QString& server, int option) {
+    connection_.Connect(server, option);
+}
+
+void ClientSystemImpl::Disconnect() {
+    connection_.Disconnect();
 }
 
 QString ClientSystemImpl::Terminal() const {
@@ -88,7 +72,7 @@ void ClientSystemImpl::ApplyUpdate(const EventUpdate& update, bool initial) {
 // can, so that the window thread only hands them on.
 void ClientSystemImpl::DeliverInitialData(const QList<ExtraRecordRow>& records,
                                           const QStringList& lines) {
-    const quint64 generation = generation_;
+    const quint64 generation = connection_.Generation();
     events_.RaiseFinishInitData();
     const bool formatted = lines.size() == records.size();
     for (qsizetype i = 0; i < records.size(); ++i) {
@@ -104,7 +88,7 @@ void ClientSystemImpl::DeliverInitialData(const QList<ExtraRecordRow>& records,
 }
 
 void ClientSystemImpl::DeliverRecords(const QList<ExtraRecordRow>& records) {
-    const quint64 generation = generation_;
+    const quint64 generation = connection_.Generation();
     for (const ExtraRecordRow& record : records) {
         if (!extra_.IsRegistered(record.className))
             continue;
@@ -117,13 +101,20 @@ void ClientSystemImpl::DeliverRecords(const QList<ExtraRecordRow>& records) {
 
 // ---- following the event -----------------------------------------------------
 
-void ClientSystemImpl::LinkUpdated(EventUpdate update) {
-    if (!IsConnected())
-        return;
-    if (initialPending_) {
-        heldUpdates_.append(std::move(update));
-        return;
-    }
+QList<FileRequest> ClientSystemImpl::RegisteredFiles() const {
+    return extra_.Requests();
+}
+
+QStringList ClientSystemImpl::TakeFirstLoad(const EventUpdate& update) {
+    ApplyUpdate(update, true);
+    return update.files ? extra_.Load(*update.files, update.decodedFiles) : QStringList();
+}
+
+QString ClientSystemImpl::LoadedEventName() {
+    return events_.Info().EventName();
+}
+
+void ClientSystemImpl::TakeUpdate(const EventUpdate& update) {
     ApplyUpdate(update, false);
     if (update.files) {
         const QStringList problems = extra_.Load(*update.files, update.decodedFiles);
@@ -137,62 +128,7 @@ void ClientSystemImpl::LinkUpdated(EventUpdate update) {
 
 void ClientSystemImpl::FilesChanged() {
     if (IsConnected())
-        link_->SetFiles(RegisteredFiles());
-}
-
-bool ClientSystemImpl::CommitToStore(const QList<StoreChange>& changes, QString* error) {
-    if (!IsConnected()) {
-        *error = QStringLiteral("not connected to an event");
-        return false;
-    }
-    const QString terminal = Terminal();
-    const QDateTime time = QDateTime::currentDateTimeUtc();
-    using Committed = std::optional<ChangeSet>;
-    Committed committed;
-    if (!link_->Call<Committed>(
-            [changes, terminal, time](EventWriter& writer, QString* jobError) -> Committed {
-                SqlEventStore* store = writer.Events(jobError);
-                if (!store || !store->Commit(changes, terminal, time, jobError))
-                    return std::nullopt;
-                // Stored for good: a failure to read it back only delays it.
-                ChangeSet rows;
-                QString ignored;
-                store->ReadCommitted(&rows, &ignored);
-                return rows;
-            },
-            &committed, error) ||
-        !committed)
-        return false;
-    // This client shows its own changes and log lines at once; the change
-    // records come back from the event like everyone else's.
-    events_.Mirror().Apply(*committed);
-    log_.AppendStored(committed->logLines);
-    link_->ReadNow();
-    return true;
-}
-
-bool ClientSystemImpl::AppendLogToStore(const QList<LogRow>& lines, QList<LogRow>* stored,
-                                        QString* error) {
-    if (!IsConnected()) {
-        *error = QStringLiteral("not connected to an event");
-        return false;
-    }
-    using Stored = std::optional<QList<LogRow>>;
-    Stored rows;
-    if (!link_->Call<Stored>(
-            [lines](EventWriter& writer, QString* jobError) -> Stored {
-                SqlEventStore* store = writer.Events(jobError);
-                QList<LogRow> inserted;
-                if (!store || !store->AppendLog(lines, &inserted, jobError))
-                    return std::nullopt;
-                return inserted;
-            },
-            &rows, error) ||
-        !rows)
-        return false;
-    *stored = *rows;
-    link_->ReadNow();
-    return true;
+        connection_.Link().SetFiles(RegisteredFiles());
 }
 
 // ---- card data -----------------------------------------------------------------
@@ -207,37 +143,17 @@ const ScoreSide* ClientSystemImpl::CardScoreSide() const {
 
 // ---- disconnecting -----------------------------------------------------------
 
-void ClientSystemImpl::CloseConnection() {
-    if (state_ == kStateConnected)
-        log_.Flush();
-    link_->Close();
+void ClientSystemImpl::ConnectionClosed() {
     events_.Cards().Clear();
     localData_.List().Clear();
     scoreSide_.reset();
-    location_.clear();
     events_.Mirror().Clear();
     log_.ClearStored();
-    state_ = kStateDisconnected;
-    ++generation_;
-    initialPending_ = false;
-    heldUpdates_.clear();
-    retryAttempt_ = false;
-}
-
-void ClientSystemImpl::PostDisconnected() {
-    QMetaObject::invokeMethod(
-        this, [this] { emit Disconnected(); }, Qt::QueuedConnection);
-}
-
-void ClientSystemImpl::EndConnection(const QString& message) {
-    CloseConnection();
-    SetMessage(message);
-    PostDisconnected();
 }
 
 void ClientSystemImpl::DisconnectAfterError() {
-    if (state_ == kStateConnected)
-        EndConnection(
+    if (IsConnected())
+        connection_.End(
             ClientText("RES_CLIENT_DISCONNECTED_AFTER_ERROR", "Disconnected after a data error."));
 }
 
@@ -246,82 +162,12 @@ bool ClientSystemImpl::CanTerminate() const {
 }
 
 void ClientSystemImpl::PrepareTerminate() {
-    StopRetrying();
-    CancelSwitch();
+    connection_.StopTrying();
     log_.Flush();
-    CloseConnection();
+    connection_.Close();
 }
 
-// ---- lists and messages --------------------------------------------------------
-
-void ClientSystemImpl::OutputList(const QString& mode, const QString& scope,
-                                  const QString& listName, const QString& option,
-                                  const QString& style) {
-    if (listName.compare(kResultListName, Qt::CaseInsensitive) == 0)
-        PrepareResultList();
-    else
-        PrepareStartList(mode, scope, listName, option, style);
-}
-
-void ClientSystemImpl::PrepareStartList(const QString& mode, const QString& scope,
-                                        const QString& listName, const QString& option,
-                                        const QString& style) {
-    StartList list;
-    if (!IsConnected()) {
-        SetMessage(ClientText("RES_CLIENT_LIST_NOT_CONNECTED",
-                              "No list can be prepared while not connected."));
-    } else if (listName.compare(kStartListName, Qt::CaseInsensitive) != 0) {
-        SetMessage(ClientText("RES_CLIENT_LIST_UNKNOWN",
-                              "The list \"%1\" is not available; only \"start-list\" and "
-                              "\"result-list\" are.")
-                       .arg(listName));
-    } else {
-        const EventMirror& mirror = events_.Mirror();
-        list = StartList::Build(events_.Info().EventName(), mirror.AllTeams(), mirror.AllRunners(),
-                                mirror.FlagFieldsA(), mirror.FlagFieldsB());
-    }
-    list.mode = mode;
-    list.scope = scope;
-    list.listName = listName;
-    list.option = option;
-    list.style = style;
-    preparedList_ = list;
-    emit ListPrepared();
-}
-
-void ClientSystemImpl::PrepareResultList() {
-    preparedResult_.reset();
-    const quint64 request = ++resultRequest_;
-    const QString notConnected =
-        ClientText("RES_CLIENT_LIST_NOT_CONNECTED", "No list can be prepared while not connected.");
-    if (!IsConnected()) {
-        SetMessage(notConnected);
-        emit ListPrepared();
-        return;
-    }
-    const quint64 connection = generation_;
-    const QDateTime prepared = QDateTime::currentDateTime();
-    using Made = std::optional<ResultList>;
-    link_->CallLater<Made>(
-        [prepared, live = liveResults_](EventWriter& writer, QString* jobError) {
-            return MakeResultList(writer, *live, prepared, jobError);
-        },
-        this,
-        [this, request, connection, notConnected](bool ran, const Made& made,
-                                                  const QString& error) {
-            if (request != resultRequest_)
-                return; // a later request answers instead
-            if (!StillCurrent(connection))
-                SetMessage(notConnected);
-            else if (!ran || !made)
-                SetMessage(ClientText("RES_CLIENT_RESULT_LIST_FAILED",
-                                      "The result list could not be prepared: %1")
-                               .arg(error));
-            else
-                preparedResult_ = *made;
-            emit ListPrepared();
-        });
-}
+// ---- messages ------------------------------------------------------------------
 
 void ClientSystemImpl::SetMessage(const QString& message) {
     message_ = message;

@@ -5,6 +5,9 @@
 #include "StartList.h"
 #include "impl/CardContext.h"
 #include "impl/CardDataImpl.h"
+#include "impl/ClientCommits.h"
+#include "impl/ClientConnection.h"
+#include "impl/ClientOutput.h"
 #include "impl/ClientSession.h"
 #include "impl/ConfigDataImpl.h"
 #include "impl/EventSystemImpl.h"
@@ -14,16 +17,11 @@
 #include "sync/EventLink.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace kavro::client {
-
-class LiveResultList;
 
 // A program's connection to one event: an event file or a server database.
 //
@@ -69,12 +67,21 @@ class LiveResultList;
 // Every failed, lost and restored connection is one line of the logging
 // category kavro.connection (the message of the window, after the client
 // identity).
-class ClientSystemImpl final : public ClientSystem, private ClientSession, private CardContext {
+//
+// The parts: ClientConnection runs the connection life cycle (which event,
+// the links, retrying, switching) and tells this class through
+// ConnectionListener; ClientCommits writes the commits; ClientOutput makes
+// the lists and output. This class holds what was read of the event, hands
+// it to the objects of the contract and raises what the program hears.
+class ClientSystemImpl final : public ClientSystem,
+                               private ClientSession,
+                               private CardContext,
+                               private ConnectionListener {
     Q_OBJECT
 public:
-    static constexpr int kRecentEvents = 8;
+    static constexpr int kRecentEvents = ClientConnection::kRecentEvents;
     // The pace of retrying, the same as after a lost connection.
-    static constexpr int kRetryMs = 2000;
+    static constexpr int kRetryMs = ClientConnection::kRetryMs;
 
     explicit ClientSystemImpl(QObject* parent = nullptr);
     ~ClientSystemImpl() override;
@@ -82,11 +89,13 @@ public:
     void Init(QWidget* ownerForm, const QString& identity, bool standardMode) override;
     void Connect(const QString& server, int option = 0) override;
     void Disconnect() override;
-    int State() const override { return state_; }
+    int State() const override { return connection_.State(); }
     bool CanTerminate() const override;
     void PrepareTerminate() override;
     void OutputList(const QString& mode, const QString& scope, const QString& listName,
-                    const QString& option, const QString& style) override;
+                    const QString& option, const QString& style) override {
+        output_.OutputList(mode, scope, listName, option, style);
+    }
     QWidget* OwnerForm() const override { return owner_; }
     kavro::ConfigData* ConfigData() override { return &config_; }
     kavro::OperationLog* OperationLog() override { return &log_; }
@@ -96,137 +105,91 @@ public:
     kavro::CardReaderSystem* CardReaderSystem() override { return &cardReaders_; }
     QString Identity() const override { return identity_; }
     QString LastMessage() const override { return message_; }
-    bool IsOnline() const override { return IsConnected() && link_->IsReachable(); }
-    bool IsRetrying() const override { return retrying_; }
-    QStringList RecentEvents() const override;
+    bool IsOnline() const override { return connection_.IsOnline(); }
+    bool IsRetrying() const override { return connection_.IsRetrying(); }
+    QStringList RecentEvents() const override { return connection_.RecentEvents(); }
 
-    const StartList* PreparedList() const override { return &preparedList_; }
+    const StartList* PreparedList() const override { return &output_.PreparedList(); }
     // The result list is read and made on the writer's thread; ListPrepared
     // follows in a later turn of the event loop. While it is being made, and
     // when it could not be made (the reason is the message), there is none.
     // A list asked for again before the first came replaces it: one
     // ListPrepared, for the last.
-    const ResultList* PreparedResultList() const override {
-        return preparedResult_ ? &*preparedResult_ : nullptr;
-    }
+    const ResultList* PreparedResultList() const override { return output_.PreparedResultList(); }
     // Read and made on the writer's thread, after every change the client
     // sent before (a readout just stored counts).
-    void PrepareSplitTicket(int cardNumber) override;
-    void CountStillOut() override;
+    void PrepareSplitTicket(int cardNumber) override { output_.PrepareSplitTicket(cardNumber); }
+    void CountStillOut() override { output_.CountStillOut(); }
     // The event of the current connection ("" while disconnected).
-    QString EventLocation() const { return location_; }
+    QString EventLocation() const { return connection_.Location(); }
     // Connects to events read-only from the next Connect on: the event is
     // read as it is (never migrated), nothing can be written to it, and the
     // identity's settings (recent events) stay as they are. For tools that
     // only inspect an event.
-    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    void SetReadOnly(bool readOnly) { connection_.SetReadOnly(readOnly); }
     // The card side, for the score system of the same library.
     CardContext& CardAccess() { return *this; }
 
 private:
     // ClientSession
-    bool IsConnected() const override { return state_ == kStateConnected; }
+    bool IsConnected() const override { return connection_.IsConnected(); }
     void FilesChanged() override;
     QString Terminal() const override;
     QWidget* Owner() const override { return owner_; }
-    bool CommitToStore(const QList<StoreChange>& changes, QString* error) override;
+    bool CommitToStore(const QList<StoreChange>& changes, QString* error) override {
+        return commits_.Commit(changes, Terminal(), error);
+    }
     QList<LogRow> TakeLogLines() override { return log_.TakePending(); }
     bool AppendLogToStore(const QList<LogRow>& lines, QList<LogRow>* stored,
-                          QString* error) override;
+                          QString* error) override {
+        return commits_.AppendLog(lines, stored, error);
+    }
     void Report(const QString& message) override { SetMessage(message); }
     void DisconnectAfterError() override;
 
     // CardContext
-    EventLink& CardLink() override { return *link_; }
+    EventLink& CardLink() override { return connection_.Link(); }
     QString CardTerminal() const override { return Terminal(); }
     const EventMirror& CardMirror() const override;
     const ScoreSide* CardScoreSide() const override;
     QList<CardItemPtr> CardItems() const override { return events_.CardItems(); }
     void CardReport(const QString& message) override { SetMessage(message); }
 
-    // The reports of the two links (ClientSystemImpl_Connect.cpp).
-    class LinkReports;
-    friend class LinkReports;
-    std::unique_ptr<EventLink> NewLink();
-    void Opened(EventLink* link, EventUpdate update);
-    void OpenFailed(EventLink* link, const QString& reason, bool unreachable);
-    void Updated(EventLink* link, EventUpdate update);
-    void ReachChanged(EventLink* link, bool reachable, const QString& reason);
-    void Gone(EventLink* link, const QString& reason);
-    // The reports of the working link.
-    void LinkOpened(EventUpdate update);
-    void LinkOpenFailed(const QString& reason, bool unreachable);
-    void LinkUpdated(EventUpdate update);
-    void LinkReachChanged(bool reachable, const QString& reason);
-    void LinkGone(const QString& reason);
+    // ConnectionListener
+    QString ConnectionTerminal() const override { return Terminal(); }
+    QList<FileRequest> ConnectionFiles() const override { return RegisteredFiles(); }
+    QStringList TakeFirstLoad(const EventUpdate& update) override;
+    QString LoadedEventName() override;
+    void DeliverFirstRecords(const QList<ExtraRecordRow>& records,
+                             const QStringList& lines) override {
+        DeliverInitialData(records, lines);
+    }
+    void TakeUpdate(const EventUpdate& update) override;
+    void ConnectionClosing() override { log_.Flush(); }
+    void ConnectionClosed() override;
+    void LinkReplaced() override { output_.LinkReplaced(); }
+    void ConnectionMessage(const QString& message) override { SetMessage(message); }
+    QString LastConnectionMessage() const override { return message_; }
+    void RaiseConnecting() override { emit Connecting(); }
+    void RaiseConnected() override { emit Connected(); }
+    void RaiseConnectFailed() override { emit ConnectFailed(); }
+    void RaiseDisconnected() override { emit Disconnected(); }
+    void RaiseOnlineChanged(bool online) override { emit OnlineChanged(online); }
 
-    QString ResolveEvent(const QString& server, QString* error) const;
-    // The event named, made ready for this client's links.
-    std::optional<client::EventLocation> LocationOf(const QString& named, QString* error) const;
-    void OpenConnection(quint64 attempt, const QString& server);
-    void FailConnection(const QString& reason, bool retry);
-    // Retrying a Connect whose server could not be reached.
-    void StartRetrying(const QString& location);
-    void StopRetrying();
-    void RetryConnection();
-    void RetryOpened(EventUpdate update);
-    void RetryFailed(const QString& reason, bool unreachable);
-    // Opening another event while connected.
-    void BeginSwitch(const QString& server, int option);
-    void CancelSwitch();
-    void SwitchOpened(EventUpdate update);
-    void SwitchFailed(const QString& target, const QString& reason);
-    void PostMessage(const QString& message);
-    // One line of kavro.connection: a failure or loss, else a restoration.
-    void LogConnection(bool problem, const QString& message) const;
     QList<FileRequest> RegisteredFiles() const;
     void ApplyUpdate(const EventUpdate& update, bool initial);
     // Raises FinishInitData, the records (IsInitData true) and FinishRefreshEvent.
     void DeliverInitialData(const QList<ExtraRecordRow>& records, const QStringList& lines);
     void DeliverRecords(const QList<ExtraRecordRow>& records);
-    // Applies the updates that came while the first data waited.
-    void ReleaseHeldUpdates(quint64 attempt);
-    void AddRecentEvent(const QString& location);
-    void CloseConnection();
-    void EndConnection(const QString& message);
-    void PostDisconnected();
     void SetMessage(const QString& message);
-    void PrepareStartList(const QString& mode, const QString& scope, const QString& listName,
-                          const QString& option, const QString& style);
-    void PrepareResultList();
-    bool StillCurrent(quint64 generation) const { return generation == generation_; }
+    bool StillCurrent(quint64 generation) const { return connection_.StillCurrent(generation); }
 
     QPointer<QWidget> owner_;
     QString identity_;
     QString terminal_;
-    int state_ = kStateDisconnected;
-    quint64 generation_ = 0; // changes with every connect and disconnect
-    // The first data of a connection wait for their turn of the event loop;
-    // updates that come meanwhile are held back until they are delivered.
-    bool initialPending_ = false;
-    QList<EventUpdate> heldUpdates_;
     QString message_;
-    QString location_;     // the event of the current connection
-    QString lastLocation_; // the event of the last connection that was opened
-    int connectOption_ = 0;
-    bool readOnly_ = false;
-    // Retrying: the event, and whether an attempt is on its way (the client
-    // stays disconnected until it opens).
-    bool retrying_ = false;
-    bool retryAttempt_ = false;
-    QString retryLocation_;
-    QTimer retryTimer_;
-    // Switching: the event being opened beside the working one.
-    bool switching_ = false;
-    quint64 switchAttempt_ = 0;
-    QString switchLocation_;
-    int switchOption_ = 0;
-
-    // The reports of each link, kept until the links are gone.
-    std::vector<std::unique_ptr<LinkReports>> linkReports_;
-    // The working link, and the one that opens another event meanwhile.
-    std::unique_ptr<EventLink> link_;
-    std::unique_ptr<EventLink> spare_;
+    // The connection life cycle, and the links to the event.
+    ClientConnection connection_;
 
     ConfigDataImpl config_;
     OperationLogImpl log_;
@@ -234,34 +197,10 @@ private:
     ExtraDataSystemImpl extra_;
     LocalDataImpl localData_;
     CardReaderSystemImpl cardReaders_;
-    StartList preparedList_;
-    std::optional<ResultList> preparedResult_;
-    // The event's result list kept current on the writer's thread, so that
-    // preparing it again costs what changed since.
-    std::shared_ptr<LiveResultList> liveResults_;
-    quint64 resultRequest_ = 0; // the latest result list asked for
+    // The commit path, and the lists and output made of the event.
+    ClientCommits commits_;
+    ClientOutput output_;
     std::optional<ScoreSide> scoreSide_;
-};
-
-// Passes the reports of one link on to its client, naming the link.
-class ClientSystemImpl::LinkReports final : public EventLinkListener {
-public:
-    explicit LinkReports(ClientSystemImpl& client) : client_(client) {}
-
-    void LinkOpened(EventUpdate update) override { client_.Opened(link, std::move(update)); }
-    void LinkOpenFailed(const QString& reason, bool unreachable) override {
-        client_.OpenFailed(link, reason, unreachable);
-    }
-    void LinkUpdated(EventUpdate update) override { client_.Updated(link, std::move(update)); }
-    void LinkReachChanged(bool reachable, const QString& reason) override {
-        client_.ReachChanged(link, reachable, reason);
-    }
-    void LinkGone(const QString& reason) override { client_.Gone(link, reason); }
-
-    EventLink* link = nullptr;
-
-private:
-    ClientSystemImpl& client_;
 };
 
 } // namespace kavro::client

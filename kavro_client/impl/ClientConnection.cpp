@@ -2,13 +2,14 @@
 // cannot be reached, switching to another event while connected, and the
 // reports of its links.
 
-#include "impl/ClientSystemImpl.h"
-#include "settings/ClientSettings.h"
+#include "impl/ClientConnection.h"
 
 #include "LogCategories.h"
-#include "results/LiveResultList.h"
+#include "settings/ClientSettings.h"
 #include "store/SqlConnection.h"
 #include "text/ClientTexts.h"
+
+#include <utility>
 
 namespace kavro::client {
 
@@ -24,7 +25,38 @@ QString FailedText(const QString& reason) {
 
 } // namespace
 
-std::unique_ptr<EventLink> ClientSystemImpl::NewLink() {
+// Passes the reports of one link on to its connection, naming the link.
+class ClientConnection::LinkReports final : public EventLinkListener {
+public:
+    explicit LinkReports(ClientConnection& connection) : connection_(connection) {}
+
+    void LinkOpened(EventUpdate update) override { connection_.Opened(link, std::move(update)); }
+    void LinkOpenFailed(const QString& reason, bool unreachable) override {
+        connection_.OpenFailed(link, reason, unreachable);
+    }
+    void LinkUpdated(EventUpdate update) override { connection_.Updated(link, std::move(update)); }
+    void LinkReachChanged(bool reachable, const QString& reason) override {
+        connection_.ReachChanged(link, reachable, reason);
+    }
+    void LinkGone(const QString& reason) override { connection_.Gone(link, reason); }
+
+    EventLink* link = nullptr;
+
+private:
+    ClientConnection& connection_;
+};
+
+ClientConnection::ClientConnection(ConnectionListener& listener, QObject& context)
+    : listener_(listener), context_(context) {
+    link_ = NewLink();
+    spare_ = NewLink();
+    retryTimer_.setInterval(kRetryMs);
+    QObject::connect(&retryTimer_, &QTimer::timeout, &context_, [this] { RetryConnection(); });
+}
+
+ClientConnection::~ClientConnection() = default;
+
+std::unique_ptr<EventLink> ClientConnection::NewLink() {
     auto reports = std::make_unique<LinkReports>(*this);
     auto link = std::make_unique<EventLink>(reports.get());
     reports->link = link.get();
@@ -34,7 +66,7 @@ std::unique_ptr<EventLink> ClientSystemImpl::NewLink() {
 
 // ---- the links' reports ----------------------------------------------------------
 
-void ClientSystemImpl::Opened(EventLink* link, EventUpdate update) {
+void ClientConnection::Opened(EventLink* link, EventUpdate update) {
     if (link == spare_.get())
         SwitchOpened(std::move(update));
     else if (link == link_.get() && retryAttempt_)
@@ -43,7 +75,7 @@ void ClientSystemImpl::Opened(EventLink* link, EventUpdate update) {
         LinkOpened(std::move(update));
 }
 
-void ClientSystemImpl::OpenFailed(EventLink* link, const QString& reason, bool unreachable) {
+void ClientConnection::OpenFailed(EventLink* link, const QString& reason, bool unreachable) {
     if (link == spare_.get() && switching_)
         SwitchFailed(switchLocation_, reason);
     else if (link == link_.get() && retryAttempt_)
@@ -52,24 +84,24 @@ void ClientSystemImpl::OpenFailed(EventLink* link, const QString& reason, bool u
         LinkOpenFailed(reason, unreachable);
 }
 
-void ClientSystemImpl::Updated(EventLink* link, EventUpdate update) {
+void ClientConnection::Updated(EventLink* link, EventUpdate update) {
     if (link == link_.get())
         LinkUpdated(std::move(update));
 }
 
-void ClientSystemImpl::ReachChanged(EventLink* link, bool reachable, const QString& reason) {
+void ClientConnection::ReachChanged(EventLink* link, bool reachable, const QString& reason) {
     if (link == link_.get())
         LinkReachChanged(reachable, reason);
 }
 
-void ClientSystemImpl::Gone(EventLink* link, const QString& reason) {
+void ClientConnection::Gone(EventLink* link, const QString& reason) {
     if (link == link_.get())
         LinkGone(reason);
 }
 
 // ---- connecting ------------------------------------------------------------
 
-QString ClientSystemImpl::ResolveEvent(const QString& server, QString* error) const {
+QString ClientConnection::ResolveEvent(const QString& server, QString* error) const {
     if (!server.isEmpty())
         return server;
     if (!lastLocation_.isEmpty())
@@ -87,45 +119,45 @@ QString ClientSystemImpl::ResolveEvent(const QString& server, QString* error) co
     return QString();
 }
 
-std::optional<client::EventLocation> ClientSystemImpl::LocationOf(const QString& named,
+std::optional<client::EventLocation> ClientConnection::LocationOf(const QString& named,
                                                                   QString* error) const {
     auto location = EventLocation::Parse(named, error);
     if (!location)
         return std::nullopt;
     if (readOnly_)
         location->access = EventLocation::Access::ReadOnly;
-    location->applicationName = ApplicationName(Terminal());
+    location->applicationName = ApplicationName(listener_.ConnectionTerminal());
     return location;
 }
 
-void ClientSystemImpl::Connect(const QString& server, int option) {
-    if (state_ == kStateConnecting)
+void ClientConnection::Connect(const QString& server, int option) {
+    if (state_ == ClientSystem::kStateConnecting)
         return;
-    if (state_ == kStateConnected)
+    if (state_ == ClientSystem::kStateConnected)
         return BeginSwitch(server, option);
     StopRetrying();
     CancelSwitch();
-    state_ = kStateConnecting;
+    state_ = ClientSystem::kStateConnecting;
     connectOption_ = option;
     const quint64 attempt = ++generation_;
     QMetaObject::invokeMethod(
-        this,
+        &context_,
         [this, attempt, server] {
             if (!StillCurrent(attempt))
                 return;
-            emit Connecting();
+            listener_.RaiseConnecting();
             if (StillCurrent(attempt))
-                OpenConnection(attempt, server);
+                OpenConnection(server);
         },
         Qt::QueuedConnection);
 }
 
 // `retry`: the server could not be reached; the client tries again by itself.
-void ClientSystemImpl::FailConnection(const QString& reason, bool retry) {
+void ClientConnection::FailConnection(const QString& reason, bool retry) {
     link_->Close();
     const QString location = location_;
     location_.clear();
-    state_ = kStateDisconnected;
+    state_ = ClientSystem::kStateDisconnected;
     ++generation_;
     if (retry)
         StartRetrying(location);
@@ -134,16 +166,12 @@ void ClientSystemImpl::FailConnection(const QString& reason, bool retry) {
                                              "Connection failed, trying again every %2 seconds: %1")
                                       .arg(reason, QString::number(kRetryMs / 1000))
                                 : FailedText(reason);
-    SetMessage(message);
+    listener_.ConnectionMessage(message);
     LogConnection(true, message);
-    emit ConnectFailed();
+    listener_.RaiseConnectFailed();
 }
 
-QList<FileRequest> ClientSystemImpl::RegisteredFiles() const {
-    return extra_.Requests();
-}
-
-void ClientSystemImpl::OpenConnection(quint64 /*attempt*/, const QString& server) {
+void ClientConnection::OpenConnection(const QString& server) {
     QString error;
     const QString named = ResolveEvent(server, &error);
     if (named.isEmpty())
@@ -153,67 +181,67 @@ void ClientSystemImpl::OpenConnection(quint64 /*attempt*/, const QString& server
         return FailConnection(error, false);
     location_ = location->Text();
     // A chosen event becomes the event of Connect("") only once it is open.
-    if (!(connectOption_ & kConnectRemember))
+    if (!(connectOption_ & ClientSystem::kConnectRemember))
         lastLocation_ = location_;
-    link_->Open(*location, RegisteredFiles());
+    link_->Open(*location, listener_.ConnectionFiles());
 }
 
-void ClientSystemImpl::LinkOpenFailed(const QString& reason, bool unreachable) {
-    if (state_ != kStateConnecting)
+void ClientConnection::LinkOpenFailed(const QString& reason, bool unreachable) {
+    if (state_ != ClientSystem::kStateConnecting)
         return;
     // An event the official has just chosen is not waited for: the choice
     // can be made again. Nor is an event only read by a tool.
-    FailConnection(reason, unreachable && !readOnly_ && !(connectOption_ & kConnectRemember));
+    FailConnection(reason,
+                   unreachable && !readOnly_ && !(connectOption_ & ClientSystem::kConnectRemember));
 }
 
-void ClientSystemImpl::LinkOpened(EventUpdate update) {
-    if (state_ != kStateConnecting)
+void ClientConnection::LinkOpened(EventUpdate update) {
+    if (state_ != ClientSystem::kStateConnecting)
         return;
     const quint64 attempt = generation_;
-    ApplyUpdate(update, true);
-    const QStringList problems =
-        update.files ? extra_.Load(*update.files, update.decodedFiles) : QStringList();
-    state_ = kStateConnected;
+    const QStringList problems = listener_.TakeFirstLoad(update);
+    state_ = ClientSystem::kStateConnected;
     lastLocation_ = location_;
     if (!readOnly_) {
-        if (connectOption_ & kConnectRemember) {
+        if (connectOption_ & ClientSystem::kConnectRemember) {
             QString ignored;
             ClientSettings::SetValue(identity_, kEventKey, location_, &ignored);
         }
         AddRecentEvent(location_);
     }
-    SetMessage(problems.isEmpty() ? ClientText("RES_CLIENT_CONNECTED", "Connected to %1 (%2).")
-                                        .arg(events_.Info().EventName(), location_)
-                                  : problems.join(u' '));
+    listener_.ConnectionMessage(problems.isEmpty()
+                                    ? ClientText("RES_CLIENT_CONNECTED", "Connected to %1 (%2).")
+                                          .arg(listener_.LoadedEventName(), location_)
+                                    : problems.join(u' '));
 
-    emit Connected();
+    listener_.RaiseConnected();
     if (!StillCurrent(attempt))
         return;
     // The data follow in a turn of the event loop of their own; updates that
     // come meanwhile wait for them.
     initialPending_ = true;
     QMetaObject::invokeMethod(
-        this,
+        &context_,
         [this, attempt, records = std::move(update.allRecords),
          lines = std::move(update.allRecordLines)]() mutable {
             if (!StillCurrent(attempt))
                 return;
             initialPending_ = false;
-            DeliverInitialData(records, lines);
+            listener_.DeliverFirstRecords(records, lines);
             link_->FreeElsewhere(std::make_pair(std::move(records), std::move(lines)));
             ReleaseHeldUpdates(attempt);
         },
         Qt::QueuedConnection);
 }
 
-void ClientSystemImpl::ReleaseHeldUpdates(quint64 attempt) {
+void ClientConnection::ReleaseHeldUpdates(quint64 attempt) {
     while (!heldUpdates_.isEmpty() && StillCurrent(attempt) && !initialPending_)
         LinkUpdated(heldUpdates_.takeFirst());
 }
 
 // The identity's list of recent events, newest first, rewritten only when
 // its order changes.
-void ClientSystemImpl::AddRecentEvent(const QString& location) {
+void ClientConnection::AddRecentEvent(const QString& location) {
     QStringList stored;
     for (int i = 0; i < kRecentEvents; ++i)
         stored.append(ClientSettings::Value(identity_, kRecentKey.arg(i + 1)));
@@ -228,7 +256,7 @@ void ClientSystemImpl::AddRecentEvent(const QString& location) {
     }
 }
 
-QStringList ClientSystemImpl::RecentEvents() const {
+QStringList ClientConnection::RecentEvents() const {
     QStringList recent;
     if (!lastLocation_.isEmpty())
         recent.append(lastLocation_);
@@ -245,14 +273,14 @@ QStringList ClientSystemImpl::RecentEvents() const {
 
 // ---- retrying ----------------------------------------------------------------
 
-void ClientSystemImpl::StartRetrying(const QString& location) {
+void ClientConnection::StartRetrying(const QString& location) {
     retrying_ = true;
     retryAttempt_ = false;
     retryLocation_ = location;
     retryTimer_.start();
 }
 
-void ClientSystemImpl::StopRetrying() {
+void ClientConnection::StopRetrying() {
     retryTimer_.stop();
     if (retryAttempt_) {
         link_->Close();
@@ -266,8 +294,8 @@ void ClientSystemImpl::StopRetrying() {
 
 // Another attempt, unseen by the program: it stays disconnected, and hears
 // of the attempt only once the event is open.
-void ClientSystemImpl::RetryConnection() {
-    if (!retrying_ || retryAttempt_ || state_ != kStateDisconnected)
+void ClientConnection::RetryConnection() {
+    if (!retrying_ || retryAttempt_ || state_ != ClientSystem::kStateDisconnected)
         return;
     QString error;
     const std::optional<client::EventLocation> location = LocationOf(retryLocation_, &error);
@@ -276,26 +304,26 @@ void ClientSystemImpl::RetryConnection() {
     retryAttempt_ = true;
     ++generation_;
     location_ = location->Text();
-    link_->Open(*location, RegisteredFiles());
+    link_->Open(*location, listener_.ConnectionFiles());
 }
 
-void ClientSystemImpl::RetryOpened(EventUpdate update) {
+void ClientConnection::RetryOpened(EventUpdate update) {
     retryTimer_.stop();
     retrying_ = false;
     retryAttempt_ = false;
-    state_ = kStateConnecting;
+    state_ = ClientSystem::kStateConnecting;
     const quint64 attempt = ++generation_;
-    emit Connecting();
+    listener_.RaiseConnecting();
     if (!StillCurrent(attempt))
         return;
     LinkOpened(std::move(update));
     if (IsConnected())
-        LogConnection(false, message_);
+        LogConnection(false, listener_.LastConnectionMessage());
 }
 
 // A server still out of reach is tried again quietly; one that answers but
 // refuses the event for good ends the retrying.
-void ClientSystemImpl::RetryFailed(const QString& reason, bool unreachable) {
+void ClientConnection::RetryFailed(const QString& reason, bool unreachable) {
     retryAttempt_ = false;
     location_.clear();
     ++generation_;
@@ -303,13 +331,13 @@ void ClientSystemImpl::RetryFailed(const QString& reason, bool unreachable) {
         return;
     StopRetrying();
     const QString message = FailedText(reason);
-    SetMessage(message);
+    listener_.ConnectionMessage(message);
     LogConnection(true, message);
 }
 
 // ---- switching to another event --------------------------------------------------
 
-void ClientSystemImpl::BeginSwitch(const QString& server, int option) {
+void ClientConnection::BeginSwitch(const QString& server, int option) {
     CancelSwitch();
     QString error;
     const QString named = ResolveEvent(server, &error);
@@ -319,7 +347,7 @@ void ClientSystemImpl::BeginSwitch(const QString& server, int option) {
         // Said from the event loop, as every outcome of a Connect is.
         const quint64 attempt = ++switchAttempt_;
         QMetaObject::invokeMethod(
-            this,
+            &context_,
             [this, attempt, error] {
                 if (attempt == switchAttempt_ && IsConnected())
                     SwitchFailed(QString(), error);
@@ -333,10 +361,10 @@ void ClientSystemImpl::BeginSwitch(const QString& server, int option) {
     PostMessage(
         ClientText("RES_CLIENT_OPENING_OTHER", "Opening %1; %2 stays connected until it is open.")
             .arg(switchLocation_, location_));
-    spare_->Open(*location, RegisteredFiles());
+    spare_->Open(*location, listener_.ConnectionFiles());
 }
 
-void ClientSystemImpl::CancelSwitch() {
+void ClientConnection::CancelSwitch() {
     ++switchAttempt_;
     if (!switching_)
         return;
@@ -344,7 +372,7 @@ void ClientSystemImpl::CancelSwitch() {
     spare_->Close();
 }
 
-void ClientSystemImpl::SwitchOpened(EventUpdate update) {
+void ClientConnection::SwitchOpened(EventUpdate update) {
     if (!switching_)
         return;
     switching_ = false;
@@ -352,29 +380,27 @@ void ClientSystemImpl::SwitchOpened(EventUpdate update) {
     const QString target = switchLocation_;
     const bool wasConnected = IsConnected();
     // The working event goes (its log flushed), the opened link serves on.
-    CloseConnection();
+    Close();
     std::swap(link_, spare_);
-    // The list kept current belongs to the link's thread; the jobs still
-    // queued on the other link keep the one they hold.
-    liveResults_ = std::make_shared<LiveResultList>();
+    listener_.LinkReplaced();
     if (wasConnected) {
-        emit Disconnected();
+        listener_.RaiseDisconnected();
         // A handler may have connected again meanwhile.
-        if (state_ != kStateDisconnected)
+        if (state_ != ClientSystem::kStateDisconnected)
             return;
     }
-    state_ = kStateConnecting;
+    state_ = ClientSystem::kStateConnecting;
     connectOption_ = switchOption_;
     location_ = target;
     const quint64 attempt = ++generation_;
-    emit Connecting();
+    listener_.RaiseConnecting();
     if (StillCurrent(attempt))
         LinkOpened(std::move(update));
 }
 
 // `target`: the event as this client names it, or "" for a name that is no
 // event (never quoted: it may hold a password).
-void ClientSystemImpl::SwitchFailed(const QString& target, const QString& reason) {
+void ClientConnection::SwitchFailed(const QString& target, const QString& reason) {
     switching_ = false;
     QString message = FailedText(reason);
     if (IsConnected() && target.isEmpty())
@@ -385,44 +411,54 @@ void ClientSystemImpl::SwitchFailed(const QString& target, const QString& reason
         message = ClientText("RES_CLIENT_OTHER_FAILED",
                              "Still connected to %3: %1 could not be opened: %2")
                       .arg(target, reason, location_);
-    SetMessage(message);
+    listener_.ConnectionMessage(message);
     LogConnection(true, message);
 }
 
-void ClientSystemImpl::PostMessage(const QString& message) {
+void ClientConnection::PostMessage(const QString& message) {
     const quint64 attempt = switchAttempt_;
     QMetaObject::invokeMethod(
-        this,
+        &context_,
         [this, attempt, message] {
             if (attempt == switchAttempt_ && switching_)
-                SetMessage(message);
+                listener_.ConnectionMessage(message);
         },
         Qt::QueuedConnection);
 }
 
 // ---- following the connection -------------------------------------------------------
 
-void ClientSystemImpl::LinkReachChanged(bool reachable, const QString& reason) {
+void ClientConnection::LinkUpdated(EventUpdate update) {
     if (!IsConnected())
         return;
-    SetMessage(
+    if (initialPending_) {
+        heldUpdates_.append(std::move(update));
+        return;
+    }
+    listener_.TakeUpdate(update);
+}
+
+void ClientConnection::LinkReachChanged(bool reachable, const QString& reason) {
+    if (!IsConnected())
+        return;
+    listener_.ConnectionMessage(
         reachable ? ClientText("RES_CLIENT_REACHABLE", "The event %1 answers again.").arg(location_)
                   : ClientText("RES_CLIENT_UNREACHABLE",
                                "The event %1 cannot be reached: %2. Changes are refused "
                                "until it answers again.")
                         .arg(location_, reason));
-    LogConnection(!reachable, message_);
-    emit OnlineChanged(reachable);
+    LogConnection(!reachable, listener_.LastConnectionMessage());
+    listener_.RaiseOnlineChanged(reachable);
 }
 
-void ClientSystemImpl::LinkGone(const QString& reason) {
+void ClientConnection::LinkGone(const QString& reason) {
     if (!IsConnected())
         return;
-    EndConnection(ClientText("RES_CLIENT_CONNECTION_LOST", "Connection lost: %1").arg(reason));
-    LogConnection(true, message_);
+    End(ClientText("RES_CLIENT_CONNECTION_LOST", "Connection lost: %1").arg(reason));
+    LogConnection(true, listener_.LastConnectionMessage());
 }
 
-void ClientSystemImpl::LogConnection(bool problem, const QString& message) const {
+void ClientConnection::LogConnection(bool problem, const QString& message) const {
     const QString line = identity_.isEmpty() ? message : identity_ + QStringLiteral(": ") + message;
     if (problem)
         qCWarning(lcKavroConnection).noquote() << line;
@@ -432,28 +468,58 @@ void ClientSystemImpl::LogConnection(bool problem, const QString& message) const
 
 // ---- disconnecting -----------------------------------------------------------
 
-void ClientSystemImpl::Disconnect() {
+void ClientConnection::Close() {
+    if (state_ == ClientSystem::kStateConnected)
+        listener_.ConnectionClosing();
+    link_->Close();
+    location_.clear();
+    listener_.ConnectionClosed();
+    state_ = ClientSystem::kStateDisconnected;
+    ++generation_;
+    initialPending_ = false;
+    heldUpdates_.clear();
+    retryAttempt_ = false;
+}
+
+void ClientConnection::StopTrying() {
+    StopRetrying();
     CancelSwitch();
-    if (state_ == kStateDisconnected) {
+}
+
+void ClientConnection::PostDisconnected() {
+    QMetaObject::invokeMethod(
+        &context_, [this] { listener_.RaiseDisconnected(); }, Qt::QueuedConnection);
+}
+
+void ClientConnection::End(const QString& message) {
+    Close();
+    listener_.ConnectionMessage(message);
+    PostDisconnected();
+}
+
+void ClientConnection::Disconnect() {
+    CancelSwitch();
+    if (state_ == ClientSystem::kStateDisconnected) {
         if (!retrying_)
             return;
         StopRetrying();
-        SetMessage(ClientText("RES_CLIENT_DISCONNECTED", "Disconnected."));
+        listener_.ConnectionMessage(ClientText("RES_CLIENT_DISCONNECTED", "Disconnected."));
         PostDisconnected();
         return;
     }
-    if (state_ == kStateConnecting) {
+    if (state_ == ClientSystem::kStateConnecting) {
         link_->Close();
         ++generation_;
         initialPending_ = false;
         heldUpdates_.clear();
-        state_ = kStateDisconnected;
-        SetMessage(ClientText("RES_CLIENT_CONNECT_CANCELLED", "Connection failed: cancelled."));
+        state_ = ClientSystem::kStateDisconnected;
+        listener_.ConnectionMessage(
+            ClientText("RES_CLIENT_CONNECT_CANCELLED", "Connection failed: cancelled."));
         QMetaObject::invokeMethod(
-            this, [this] { emit ConnectFailed(); }, Qt::QueuedConnection);
+            &context_, [this] { listener_.RaiseConnectFailed(); }, Qt::QueuedConnection);
         return;
     }
-    EndConnection(ClientText("RES_CLIENT_DISCONNECTED", "Disconnected."));
+    End(ClientText("RES_CLIENT_DISCONNECTED", "Disconnected."));
 }
 
 } // namespace kavro::client
