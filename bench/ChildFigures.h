@@ -6,7 +6,7 @@
 // "figures READY_MS GAP_MS PEAK_KIB"; the benchmark reads it back.
 
 #include "BenchMain.h"
-#include "LargeRelayEvent.h"
+#include "LargeEvent.h"
 #include "ServerTestDatabase.h"
 
 #include <QApplication>
@@ -121,35 +121,40 @@ inline QTemporaryDir& BenchFolder() {
     return folder;
 }
 
-// The large event of LargeRelayEvent in a new database of the test server
+// The large event (LargeEvent.h) in a new database of the test server
 // (KAVRO_TEST_PG), made once per process and dropped by the benchmark's main
 // at its end; empty, and the reason, when there is no server.
 inline const QString& LargeServerEvent(QString* error) {
     static QString reason;
     static const QString url = [] {
         const QString database = client::test::NewServerDatabase(&reason);
-        if (database.isEmpty() || !LargeRelayEvent::Create(database, &reason))
-            return QString();
+        if (!database.isEmpty())
+            BuildLargeEventAt(database);
         return database;
     }();
     *error = reason;
     return url;
 }
 
+// A copy of the large event file in this process's folder, made once.
+inline const QString& LargeFileEvent() {
+    static const QString path =
+        CopyOfEvent(LargeEventPath(), BenchFolder().path(), QStringLiteral("large.kavro"));
+    return path;
+}
+
 enum class EventPlace { File, Server };
 
 // The large event in an event file or on the test server; nothing, and the
-// benchmark skipped with the reason, when it cannot be had.
+// benchmark skipped with the reason, when there is no server.
 inline std::optional<QString> LargeEventIn(benchmark::State& state, EventPlace place) {
-    QString error = QStringLiteral("the large event could not be made");
-    const QString& event = place == EventPlace::File
-                               ? LargeRelayEvent::CreateOnce(BenchFolder().path())
-                               : LargeServerEvent(&error);
+    if (place == EventPlace::File)
+        return LargeFileEvent();
+    QString error;
+    const QString& event = LargeServerEvent(&error);
     if (!event.isEmpty())
         return event;
-    if (place == EventPlace::Server)
-        error = QStringLiteral("no server event: %1").arg(error);
-    state.SkipWithError(error.toStdString().c_str());
+    state.SkipWithError(QStringLiteral("no server event: %1").arg(error).toStdString().c_str());
     return std::nullopt;
 }
 

@@ -1,23 +1,14 @@
 #include "LargeEvent.h"
 
+#include "store/EventStore.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-
-extern char** environ;
+#include <cstdint>
 
 namespace kavro::bench {
 
@@ -26,39 +17,77 @@ namespace {
 using Shape = LargeEventShape;
 
 // Raised whenever what the large event holds changes.
-constexpr int kFixtureVersion = 3;
-constexpr int kToolTimeoutMs = 20 * 60 * 1000;
+constexpr int kLargeEventVersion = 4;
 
-[[noreturn]] void Stop(const QString& message) {
-    std::fprintf(stderr, "large event fixture: %s\n", qPrintable(message));
-    std::exit(2);
-}
+// One entry command: its name and its words.
+struct Command {
+    QString name;
+    QStringList words;
+};
 
-QString DataFolder() {
-    const QString folder = QStringLiteral(KAVRO_BENCH_DATA);
-    if (!QDir().mkpath(folder))
-        Stop(QStringLiteral("cannot create %1").arg(folder));
-    return folder;
-}
+// A fixed stream of entry commands over every team, the sprint runners and
+// the whole entry list, so that entries keep moving between the use tables.
+class CommandStream {
+public:
+    Command Next() {
+        ++count_;
+        const int kind = count_ % 10;
+        if (kind < 6) {
+            const int team = (count_ * 7) % Shape::kTeams + 1;
+            Command command{QStringLiteral("ENTRY_RELAY"), {TeamId(team)}};
+            for (int leg = 1; leg <= Shape::LegsOf(team); ++leg)
+                command.words.append(EntryId());
+            return command;
+        }
+        if (kind < 8)
+            return {QStringLiteral("ENTRY_INDIVIDUAL"), {SprintRunnerId(), EntryId()}};
+        if (kind < 9)
+            return {QStringLiteral("ENTRY_REMOVE_RELATION"), {SprintRunnerId(), EntryId()}};
+        return {QStringLiteral("ENTRY_CANCEL"), {EntryId()}};
+    }
 
-void WriteFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(content) != content.size())
-        Stop(QStringLiteral("cannot write %1").arg(path));
-}
+private:
+    static QString TeamId(int team) {
+        return QStringLiteral("RELAY_TEAM_") + QString::number(team);
+    }
+    QString SprintRunnerId() {
+        return QStringLiteral("RUNNER_") +
+               QString::number(Shape::SprintRunner(Random() % Shape::kSprintRunners + 1));
+    }
+    QString EntryId() {
+        return QStringLiteral("ENTRY_") + QString::number(Random() % Shape::kEntries + 1);
+    }
+    std::uint32_t Random() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return state_ >> 8;
+    }
 
-int Legs(int team) {
-    return team % 2 == 0 ? 3 : 4;
+    int count_ = 0;
+    std::uint32_t state_ = 4711;
+};
+
+// The event's own records as lines for send --file.
+QByteArray RecordCommandLines() {
+    CommandStream stream;
+    QByteArray lines;
+    lines.reserve(Shape::kRecords * 60);
+    for (int i = 0; i < Shape::kRecords; ++i) {
+        const Command command = stream.Next();
+        lines += (command.name + QLatin1Char(' ') + command.words.join(QLatin1Char(' '))).toUtf8();
+        lines += '\n';
+    }
+    return lines;
 }
 
 QByteArray TeamsCsv() {
     QByteArray csv = "number,legs,name,leg1,leg2,leg3,leg4\n";
     for (int team = 1; team <= Shape::kTeams; ++team) {
-        csv += QByteArray::number(team) + ',' + QByteArray::number(Legs(team)) + ",Team " +
+        const int legs = Shape::LegsOf(team);
+        csv += QByteArray::number(team) + ',' + QByteArray::number(legs) + ",Team " +
                QByteArray::number(team);
         for (int leg = 1; leg <= 4; ++leg)
-            csv += ',' + (leg <= Legs(team) ? QByteArray::number(team * 10 + leg) : QByteArray());
+            csv += ',' +
+                   (leg <= legs ? QByteArray::number(Shape::LegRunner(team, leg)) : QByteArray());
         csv += '\n';
     }
     return csv;
@@ -78,94 +107,86 @@ QByteArray RunnersCsv() {
     return csv;
 }
 
-// The 15 columns of the demo's entry list.
-QByteArray EntryList() {
-    QByteArray list =
-        QStringLiteral("EntryNo\t氏名\tName2\t所属\tClub2\tCountry\t学年\t性別\tCardNo\t"
-                       "CardMemo\tPhone\t備考\tClass\tT-shirt\tLunch\r\n")
-            .toUtf8();
-    list.reserve(Shape::kEntries * 110);
-    for (int entry = 1; entry <= Shape::kEntries; ++entry)
-        list +=
-            QStringLiteral("%1\t山田 太郎%2\tTaro YAMADA %2\t大学 %3\tUniversity %3\tJPN\t%4\t%5\t"
-                           "%6\t\t090-0000-%7\t\t%8\tM\tyes\r\n")
-                .arg(entry)
-                .arg(entry % 997)
-                .arg(entry % 120)
-                .arg(entry % 6 + 1)
-                .arg(entry % 2 == 0 ? QStringLiteral("女") : QStringLiteral("男"))
-                .arg(2000000 + entry)
-                .arg(entry % 10000, 4, 10, QLatin1Char('0'))
-                .arg(entry % 3 == 0 ? QStringLiteral("W") : QStringLiteral("M"))
-                .toUtf8();
-    return list;
+QString Field(int n, const char* text) {
+    return QString::fromUtf8(text) + QString::number(n);
 }
 
-bool IsCurrent(const QString& event, const QString& stamp) {
-    QFile file(stamp);
-    return QFileInfo::exists(event) && file.open(QIODevice::ReadOnly) &&
-           file.readAll().trimmed() == QByteArray::number(kFixtureVersion);
-}
-
-// Builds into a new folder and moves the finished event into place, so that
-// an interrupted build leaves nothing that looks finished.
-QString BuildOnce(const QString& name,
-                  const std::function<void(const QString&, const QString&)>& fill) {
-    const QString folder = DataFolder();
-    const QString event = QDir(folder).filePath(name);
-    const QString stamp = event + QStringLiteral(".version");
-    if (IsCurrent(event, stamp))
-        return event;
-    const QString work = QDir(folder).filePath(name + QStringLiteral(".building"));
-    QDir(work).removeRecursively();
-    if (!QDir().mkpath(work))
-        Stop(QStringLiteral("cannot create %1").arg(work));
-    std::fprintf(stderr, "large event fixture: building %s (once)\n", qPrintable(event));
-    const QString built = QDir(work).filePath(name);
-    fill(built, work);
-    QFile::remove(event);
-    QFile::remove(event + QStringLiteral("-wal"));
-    QFile::remove(event + QStringLiteral("-shm"));
-    if (!QFile::rename(built, event))
-        Stop(QStringLiteral("cannot move %1 to %2").arg(built, event));
-    QDir(work).removeRecursively();
-    WriteFile(stamp, QByteArray::number(kFixtureVersion) + '\n');
-    return event;
+// The team flag fields, as a desk's set-up commits them.
+void CommitFlagFields(const QString& event) {
+    using namespace kavro::client;
+    QString error;
+    const auto store = OpenEventStore(event, &error);
+    if (!store || !store->Commit({change::FlagFields{'A', {QStringLiteral("FRESHMEN_TEAM")}},
+                                  change::FlagFields{'B', {QStringLiteral("OVER_AGE_TEAM")}}},
+                                 QStringLiteral("bench"), QDateTime::currentDateTimeUtc(), &error))
+        StopFixture(QStringLiteral("the flag fields of %1: %2").arg(event, error));
 }
 
 void FillLargeEvent(const QString& event, const QString& work) {
     const QDir dir(work);
-    WriteFile(dir.filePath(QStringLiteral("teams.csv")), TeamsCsv());
-    WriteFile(dir.filePath(QStringLiteral("runners.csv")), RunnersCsv());
-    WriteFile(dir.filePath(QStringLiteral("Entry.dat")), EntryList());
-    WriteFile(dir.filePath(QStringLiteral("records.txt")), EntryCommandLines(Shape::kRecords, 1));
+    const QString teams = dir.filePath(QStringLiteral("teams.csv"));
+    const QString runners = dir.filePath(QStringLiteral("runners.csv"));
+    const QString entries = dir.filePath(QStringLiteral("Entry.dat"));
+    const QString records = dir.filePath(QStringLiteral("records.txt"));
+    WriteFixtureFile(teams, TeamsCsv());
+    WriteFixtureFile(runners, RunnersCsv());
+    WriteFixtureFile(entries, EntryFile());
+    WriteFixtureFile(records, RecordCommandLines());
     RunEventTool({QStringLiteral("create"), event, QStringLiteral("--name"),
                   QStringLiteral("Large Relay"), QStringLiteral("--code"),
                   QStringLiteral("LARGE")});
-    RunEventTool(
-        {QStringLiteral("import-teams"), event, dir.filePath(QStringLiteral("teams.csv"))});
-    RunEventTool(
-        {QStringLiteral("import-runners"), event, dir.filePath(QStringLiteral("runners.csv"))});
-    RunEventTool({QStringLiteral("attach"), event, QStringLiteral("ENTRY"),
-                  dir.filePath(QStringLiteral("Entry.dat"))});
+    CommitFlagFields(event);
+    RunEventTool({QStringLiteral("import-teams"), event, teams});
+    RunEventTool({QStringLiteral("import-runners"), event, runners});
+    RunEventTool({QStringLiteral("attach"), event, QStringLiteral("ENTRY"), entries});
     RunEventTool({QStringLiteral("send"), event, QStringLiteral("ENTRY"), QStringLiteral("--file"),
-                  dir.filePath(QStringLiteral("records.txt"))});
+                  records});
 }
 
 } // namespace
 
-QString EventToolPath() {
-    return QStringLiteral(KAVRO_EVENT_TOOL);
+QByteArray EntryFile(int entries) {
+    QByteArray file = "No\tName\tName2\tClub\tClub2\tCountry\tCountry2\tSex\tAge\tCard\tCardMemo\t"
+                      "Phone\tMemo\tClass\tTeam\tT-shirt\tLunch\tBus\tHotel\tFee\r\n";
+    file.reserve(static_cast<qsizetype>(entries) * 140);
+    for (int n = 1; n <= entries; ++n) {
+        const QStringList fields{QString::number(n),
+                                 Field(n, "山田 太郎 "),
+                                 Field(n, "Taro YAMADA "),
+                                 Field(n % 400, "Kyoto OC "),
+                                 QStringLiteral("Kyoto Univ."),
+                                 QStringLiteral("Japan"),
+                                 QStringLiteral("JPN"),
+                                 n % 2 ? QStringLiteral("M") : QStringLiteral("F"),
+                                 QString::number(n % 60 + 10),
+                                 QString::number(2000000 + n),
+                                 QStringLiteral("rented"),
+                                 Field(n % 10000, "090-1234-"),
+                                 QStringLiteral("arrives late"),
+                                 QStringLiteral("Men"),
+                                 Field(n % 300, "North "),
+                                 QStringLiteral("L"),
+                                 QStringLiteral("Yes"),
+                                 QStringLiteral("No"),
+                                 QStringLiteral("Hotel Kavro"),
+                                 QStringLiteral("3000")};
+        file += fields.join(QLatin1Char('\t')).toUtf8();
+        file += "\r\n";
+    }
+    return file;
 }
 
-void RunEventTool(const QStringList& arguments) {
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tool.setStandardOutputFile(QProcess::nullDevice());
-    tool.start(EventToolPath(), arguments);
-    if (!tool.waitForFinished(kToolTimeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0)
-        Stop(QStringLiteral("kavro-event %1 failed").arg(arguments.join(u' ')));
+QStringList RecordLines(int count, int firstSequence) {
+    CommandStream stream;
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const Command command = stream.Next();
+        lines.append(QString::number(firstSequence + i) +
+                     QStringLiteral(",DESK1,2026-06-01T10:00:00Z,") + command.name +
+                     QLatin1Char(',') + command.words.join(QLatin1Char(',')));
+    }
+    return lines;
 }
 
 QByteArray EntryCommandLines(int count, int firstEntry) {
@@ -185,7 +206,7 @@ QByteArray EntryCommandLines(int count, int firstEntry) {
         }
         const int team = i % Shape::kTeams + 1;
         lines += "ENTRY_RELAY RELAY_TEAM_" + QByteArray::number(team);
-        for (int leg = 1; leg <= Legs(team); ++leg)
+        for (int leg = 1; leg <= Shape::LegsOf(team); ++leg)
             lines += " ENTRY_" + nextEntry();
         lines += '\n';
     }
@@ -193,106 +214,33 @@ QByteArray EntryCommandLines(int count, int firstEntry) {
 }
 
 QString LargeEventPath() {
-    return BuildOnce(QStringLiteral("large-event.kavro"), FillLargeEvent);
-}
-
-QString HugeCommandFilePath() {
-    const QString path = QDir(DataFolder()).filePath(QStringLiteral("huge-commands.txt"));
-    const QByteArray lines = EntryCommandLines(kHugeAddedCommands, 11);
-    QFile file(path);
-    if (file.size() != lines.size())
-        WriteFile(path, lines);
-    return path;
-}
-
-QString HugeEventPath() {
-    const QString large = LargeEventPath();
-    return BuildOnce(QStringLiteral("huge-event.kavro"),
-                     [&large](const QString& event, const QString&) {
-                         if (!QFile::copy(large, event))
-                             Stop(QStringLiteral("cannot copy %1 to %2").arg(large, event));
-                         QFile::setPermissions(event, QFile::ReadOwner | QFile::WriteOwner);
-                         RunEventTool({QStringLiteral("send"), event, QStringLiteral("ENTRY"),
-                                       QStringLiteral("--file"), HugeCommandFilePath()});
-                     });
-}
-
-namespace {
-double WallSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-} // namespace
-
-// Run under /usr/bin/time, which starts the tool from a small process of its
-// own and gives its peak memory: that of a process started straight from
-// this one would count this one's as well (Linux keeps the memory of the
-// process it was made from in its peak). The CPU time is that of
-// /usr/bin/time with the tool it waited for, to the microsecond.
-ToolRun RunEventToolMeasured(const QStringList& arguments) {
-    QTemporaryDir folder;
-    const QString report = folder.filePath(QStringLiteral("time.txt"));
-    std::vector<QByteArray> words{QByteArrayLiteral("/usr/bin/time"),
-                                  QByteArrayLiteral("-f"),
-                                  QByteArrayLiteral("%M"),
-                                  QByteArrayLiteral("-o"),
-                                  report.toLocal8Bit(),
-                                  EventToolPath().toLocal8Bit()};
-    for (const QString& argument : arguments)
-        words.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const double start = WallSeconds();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        Stop(QStringLiteral("/usr/bin/time cannot be started (scripts/setup installs it)"));
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Stop(QStringLiteral("kavro-event %1 failed").arg(arguments.join(u' ')));
-    ToolRun run;
-    run.wallSeconds = WallSeconds() - start;
-    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    QFile file(report);
-    const QList<QByteArray> figures =
-        file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split(' ') : QList<QByteArray>();
-    if (figures.size() != 1)
-        Stop(QStringLiteral("no figures from /usr/bin/time"));
-    run.peakMib = figures[0].toDouble() / 1024.0;
-    return run;
-}
-
-QString DemoEventPath() {
-    return BuildOnce(QStringLiteral("demo-event.kavro"), [](const QString& event, const QString&) {
-        RunEventTool({QStringLiteral("demo"), event});
-    });
+    return BuiltOnce(QStringLiteral("large-event.kavro"), kLargeEventVersion, FillLargeEvent);
 }
 
 void BuildLargeEventAt(const QString& location) {
     QTemporaryDir work;
     if (!work.isValid())
-        Stop(QStringLiteral("cannot create a temporary folder"));
+        StopFixture(QStringLiteral("cannot create a temporary folder"));
     FillLargeEvent(location, work.path());
 }
 
-QString CopyOfEvent(const QString& event, const QString& folder, const QString& name) {
-    const QString copy = QDir(folder).filePath(name);
-    QFile::remove(copy);
-    QFile::remove(copy + QStringLiteral("-wal"));
-    QFile::remove(copy + QStringLiteral("-shm"));
-    if (!QFile::copy(event, copy))
-        Stop(QStringLiteral("cannot copy %1 to %2").arg(event, copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    return copy;
+QString HugeCommandFilePath() {
+    const QString path = BenchDataPath(QStringLiteral("huge-commands.txt"));
+    const QByteArray lines = EntryCommandLines(kHugeAddedCommands, 11);
+    QFile file(path);
+    if (file.size() != lines.size())
+        WriteFixtureFile(path, lines);
+    return path;
+}
+
+QString HugeEventPath() {
+    const QString large = LargeEventPath();
+    return BuiltOnce(QStringLiteral("huge-event.kavro"), kLargeEventVersion,
+                     [&large](const QString& event, const QString&) {
+                         CopyOfEvent(large, QFileInfo(event).path(), QFileInfo(event).fileName());
+                         RunEventTool({QStringLiteral("send"), event, QStringLiteral("ENTRY"),
+                                       QStringLiteral("--file"), HugeCommandFilePath()});
+                     });
 }
 
 } // namespace kavro::bench

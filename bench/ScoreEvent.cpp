@@ -1,16 +1,10 @@
 #include "ScoreEvent.h"
 
-#include "LargeEvent.h"
+#include "EventFixture.h"
 #include "results/ScoreRules.h"
 #include "store/CardStore.h"
 #include "store/EventLocation.h"
 #include "store/SqlEventStore.h"
-
-#include <QDir>
-#include <QFile>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace kavro::bench {
 
@@ -23,12 +17,7 @@ constexpr double kStart = 46000.0 + 10.0 / 24.0;
 const QString kTerminal = QStringLiteral("BENCH-STATION");
 // Raised whenever what the events hold, or the schema they are built at,
 // changes.
-constexpr const char* kFixtureVersion = "2";
-
-[[noreturn]] void Stop(const QString& message) {
-    std::fprintf(stderr, "Score-O event fixture: %s\n", qPrintable(message));
-    std::exit(2);
-}
+constexpr int kScoreEventVersion = 2;
 
 ScoreCourse Course() {
     ScoreCourse course;
@@ -79,10 +68,10 @@ void Fill(const QString& path, int runners) {
                                                   QStringLiteral("SCORE"), &error)
                           : nullptr;
     if (!store)
-        Stop(error);
+        StopFixture(error);
     // Built once: the fixture need not survive a power cut while it is made.
     if (!store->Connection().Exec(QStringLiteral("PRAGMA synchronous = OFF"), &error))
-        Stop(error);
+        StopFixture(error);
     QList<RunnerRow> rows;
     for (int n = 1; n <= runners; ++n) {
         RunnerRow row;
@@ -95,37 +84,17 @@ void Fill(const QString& path, int runners) {
     CardStore cards(store->SharedConnection());
     const ScoreCourse course = Course();
     if (!store->Import({}, rows, &error) || !cards.SetScoreCourse(course, &error))
-        Stop(error);
+        StopFixture(error);
     for (int n = 1; n <= runners; ++n)
         if (!Register(cards, course, n, 0, &error))
-            Stop(error);
+            StopFixture(error);
 }
 
 } // namespace
 
 QString ScoreEventPath(int runners) {
-    const QString folder = QStringLiteral(KAVRO_BENCH_DATA);
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QStringLiteral("score-%1.kavro").arg(runners));
-    const QString stamp = path + QStringLiteral(".version");
-    QFile version(stamp);
-    if (QFile::exists(path) && version.open(QIODevice::ReadOnly) &&
-        version.readAll().trimmed() == kFixtureVersion)
-        return path;
-    version.close();
-    std::fprintf(stderr, "Score-O event fixture: building %s (once)\n", qPrintable(path));
-    const QString building = path + QStringLiteral(".building");
-    for (const QString& name :
-         {building, building + QStringLiteral("-wal"), building + QStringLiteral("-shm"), path,
-          path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
-        QFile::remove(name);
-    Fill(building, runners);
-    if (!QFile::rename(building, path))
-        Stop(QStringLiteral("cannot move %1 to %2").arg(building, path));
-    if (!version.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        version.write(QByteArray(kFixtureVersion) + "\n") < 0)
-        Stop(QStringLiteral("cannot write %1").arg(stamp));
-    return path;
+    return BuiltOnce(QStringLiteral("score-%1.kavro").arg(runners), kScoreEventVersion,
+                     [runners](const QString& event, const QString&) { Fill(event, runners); });
 }
 
 bool RegisterScoreReadout(const QString& event, int runner, int variant, QString* error) {

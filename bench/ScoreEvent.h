@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventFixture.h"
+
 #include <QString>
 
 namespace kavro::bench {

@@ -1,7 +1,7 @@
 // The twin card reader on a large event.
 //
 //   StationStart   the station window started in a process of its own and
-//                  connected twice to the large event of LargeRelayEvent
+//                  connected twice to the large event of LargeEvent.h
 //                  (20,000 runners, 5,000 teams, 50,000 records), as its
 //                  Foot-O and its Score-O event, until both connections have
 //                  delivered their data; against a bare Qt window started the
@@ -16,7 +16,6 @@
 #include "ChildFigures.h"
 #include "ClientSystem.h"
 #include "CommonSettings.h"
-#include "LargeRelayEvent.h"
 #include "TextResources.h"
 #include "frmCardpairMain.h"
 

@@ -1,4 +1,4 @@
-// The client library on the large relay event (LargeRelayEvent.h):
+// The client library on the large relay event (LargeEvent.h):
 // connecting and initialising 20,000 runners, 5,000 relay teams, a
 // 100,000-line entry list and 50,000 stored change records, one relay
 // registration commit, and the time from a commit on one client to its
@@ -17,7 +17,6 @@
 #include "ChangesData.h"
 #include "ExtraDataSystem.h"
 #include "LargeEvent.h"
-#include "LargeRelayEvent.h"
 #include "ScoreEvent.h"
 #include "ServerTestDatabase.h"
 #include "impl/ClientSystemImpl.h"
@@ -30,7 +29,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -48,18 +46,10 @@ namespace {
 using namespace kavro;
 using namespace kavro::client;
 
-using kavro::bench::LargeRelayEvent;
-constexpr int kTeams = LargeRelayEvent::kTeams;
-constexpr int kRecords = LargeRelayEvent::kRecords;
-constexpr int kEntries = LargeRelayEvent::kEntries;
-
-// Builds the large event at the path or URL; gives it back.
-QString BuildEvent(const QString& location) {
-    QString error;
-    if (!LargeRelayEvent::Create(location, &error))
-        qFatal("%s", qPrintable(error));
-    return location;
-}
+using kavro::bench::LargeEventShape;
+constexpr int kTeams = LargeEventShape::kTeams;
+constexpr int kRecords = LargeEventShape::kRecords;
+constexpr int kEntries = LargeEventShape::kEntries;
 
 QTemporaryDir& Folder() {
     static QTemporaryDir folder;
@@ -68,19 +58,16 @@ QTemporaryDir& Folder() {
 
 enum Backend { kFile = 0, kServer = 1 };
 
-// The large event for one benchmark: a copy of the event file built on first
-// use, or a new server database built for it. "" and the reason when there
-// is no server.
+// The large event for one benchmark: a copy of the event file, or a new
+// server database built for it. "" and the reason when there is no server.
 QString LargeEvent(Backend backend, const QString& name, QString* error) {
     if (backend == kServer) {
         const QString url = test::NewServerDatabase(error);
-        return url.isEmpty() ? QString() : BuildEvent(url);
+        if (!url.isEmpty())
+            kavro::bench::BuildLargeEventAt(url);
+        return url;
     }
-    static const QString original = BuildEvent(Folder().filePath(QStringLiteral("large.kavro")));
-    const QString copy = Folder().filePath(name);
-    QFile::remove(copy);
-    QFile::copy(original, copy);
-    return copy;
+    return kavro::bench::CopyOfEvent(kavro::bench::LargeEventPath(), Folder().path(), name);
 }
 
 void SetBackendLabel(benchmark::State& state) {
@@ -129,7 +116,7 @@ void BM_ConnectAndInitialise(benchmark::State& state) {
         client.Disconnect(); // closing is not part of the figure
         state.ResumeTiming();
     }
-    state.counters["runners"] = 20000;
+    state.counters["runners"] = LargeEventShape::kRunners;
     state.counters["teams"] = kTeams;
     state.counters["records"] = kRecords;
 }
@@ -157,10 +144,10 @@ void BM_RelayRegistrationCommit(benchmark::State& state) {
     int team = 1;
     for (auto _ : state) {
         team = team % kTeams + 1;
-        const int legs = LargeRelayEvent::LegsOf(team);
+        const int legs = LargeEventShape::LegsOf(team);
         QString data = QStringLiteral("RELAY_TEAM_%1").arg(team);
         for (int leg = 1; leg <= legs; ++leg) {
-            const int number = LargeRelayEvent::LegRunner(team, leg);
+            const int number = LargeEventShape::LegRunner(team, leg);
             const QString runner = QStringLiteral("RUNNER_%1").arg(number);
             changes->ChangeRunnerPersonal(runner, QStringLiteral("佐藤 翔太"),
                                           QStringLiteral("Shota SATO"), QStringLiteral("東京大学"),

@@ -22,7 +22,7 @@
 
 #include "BenchMain.h"
 #include "FakeClient.h"
-#include "LargeRelayEvent.h"
+#include "LargeEvent.h"
 #include "clsEntryData.h"
 #include "clsEntrySystem.h"
 #include "text/TextDecoding.h"
@@ -40,7 +40,7 @@
 #include <vector>
 
 using namespace kavro;
-using kavro::bench::LargeRelayEvent;
+using kavro::bench::LargeEventShape;
 
 namespace {
 
@@ -77,7 +77,7 @@ qsizetype PlainReadAndSplit(const QByteArray& file, QStringList* lines) {
 
 void LoadEntryList(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const QByteArray file = LargeRelayEvent::EntryFile(count);
+    const QByteArray file = kavro::bench::EntryFile(count);
     clsEntryData store;
     store.SetShowDataErrorWindow(false);
     double desk = 0, plain = 0;
@@ -110,14 +110,14 @@ void LoadEntryList(benchmark::State& state) {
 // A client with the event's teams and sprint runners, and the entry list.
 struct ReplayEvent {
     ReplayEvent() {
-        for (int n = 1; n <= LargeRelayEvent::kSprintRunners; ++n)
-            client.AddRunner(LargeRelayEvent::kSprintBase + n,
+        for (int n = 1; n <= LargeEventShape::kSprintRunners; ++n)
+            client.AddRunner(LargeEventShape::SprintRunner(n),
                              QStringLiteral("Runner ") + QString::number(n));
-        for (int n = 1; n <= LargeRelayEvent::kTeams; ++n)
+        for (int n = 1; n <= LargeEventShape::kTeams; ++n)
             client.AddTeam(n, QStringLiteral("Team ") + QString::number(n),
-                           LargeRelayEvent::LegsOf(n));
+                           LargeEventShape::LegsOf(n));
         QString error;
-        client::DecodeFileLines(LargeRelayEvent::EntryFile(), &client.EntryLines(), &error);
+        client::DecodeFileLines(kavro::bench::EntryFile(), &client.EntryLines(), &error);
         root.Init(&client, nullptr);
         root.EntryDataObject()->SetShowDataErrorWindow(false);
     }
@@ -177,7 +177,7 @@ void ReplayRecords(benchmark::State& state) {
     static ReplayEvent event;
     clsEntryData& store = *event.root.EntryDataObject();
     const int count = static_cast<int>(state.range(0));
-    const QStringList records = LargeRelayEvent::RecordLines(count);
+    const QStringList records = kavro::bench::RecordLines(count);
     const QString entryClass = QStringLiteral("ENTRY");
     double desk = 0, plain = 0;
     // The two replays take turns a part of the records at a time, so that
@@ -187,7 +187,7 @@ void ReplayRecords(benchmark::State& state) {
         state.PauseTiming();
         emit event.client.eventSystem.FinishInitData();
         store.FinishPendingWork();
-        PlainHashReplay baseline(LargeRelayEvent::kEntries);
+        PlainHashReplay baseline(LargeEventShape::kEntries);
         state.ResumeTiming();
         for (qsizetype from = 0; from < records.size(); from += kPart) {
             const qsizetype to = std::min(records.size(), from + kPart);

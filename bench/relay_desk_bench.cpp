@@ -13,7 +13,7 @@
 //                       entries): the window lists everyone again at the end
 //                       of the batch (target: under 50 ms).
 //   DeskStart           the desk started on the large event of
-//                       LargeRelayEvent (20,000 runners, 5,000 teams, 100,000
+//                       LargeEvent.h (20,000 runners, 5,000 teams, 100,000
 //                       entries, 50,000 records) until its inputs are
 //                       enabled, in a process of its own, against a bare Qt
 //                       window started the same way. Counters: desk_s and
@@ -33,7 +33,7 @@
 #include "ChildFigures.h"
 #include "CommonSettings.h"
 #include "FakeClient.h"
-#include "LargeRelayEvent.h"
+#include "LargeEvent.h"
 #include "TextResources.h"
 #include "clsEntryData.h"
 #include "clsEntrySystem.h"
@@ -45,7 +45,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -56,7 +55,7 @@
 #include <memory>
 
 using namespace kavro;
-using kavro::bench::LargeRelayEvent;
+using kavro::bench::LargeEventShape;
 using namespace kavro::bench;
 
 namespace {
@@ -66,16 +65,15 @@ namespace {
 // A desk's entry data on a fake client with the event's sprint runners.
 struct EntryData {
     explicit EntryData(int entries) {
-        for (int n = 1; n <= LargeRelayEvent::kSprintRunners; ++n)
-            client.AddRunner(LargeRelayEvent::kSprintBase + n, QStringLiteral("Runner %1").arg(n));
+        for (int n = 1; n <= LargeEventShape::kSprintRunners; ++n)
+            client.AddRunner(LargeEventShape::SprintRunner(n), QStringLiteral("Runner %1").arg(n));
         system.Init(&client, nullptr);
         clsEntryData& store = Store();
         store.SetShowDataErrorWindow(false);
-        QStringList lines =
-            QString::fromUtf8(LargeRelayEvent::EntryFile(entries)).split(QStringLiteral("\r\n"));
+        QStringList lines = QString::fromUtf8(EntryFile(entries)).split(QStringLiteral("\r\n"));
         store.ReloadEntryList(lines);
         // Half of the sprint runners use an entry.
-        for (int n = 1; n <= LargeRelayEvent::kSprintRunners / 2; ++n)
+        for (int n = 1; n <= LargeEventShape::kSprintRunners / 2; ++n)
             Register(n, n * 7);
         store.mDataSystem_FinishRefreshEvent();
     }
@@ -83,7 +81,7 @@ struct EntryData {
     void Register(int runner, int entry) {
         client.Changes().SendEntryRecord(
             QStringLiteral("ENTRY_INDIVIDUAL"),
-            {QStringLiteral("RUNNER_%1").arg(LargeRelayEvent::kSprintBase + runner),
+            {QStringLiteral("RUNNER_%1").arg(LargeEventShape::SprintRunner(runner)),
              QStringLiteral("ENTRY_%1").arg(entry)});
     }
     test::FakeClientLibrary library;
@@ -105,7 +103,7 @@ void UseListUpdate(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         ++step;
-        data.Register(step % LargeRelayEvent::kSprintRunners + 1, (step * 13) % entries + 1);
+        data.Register(step % LargeEventShape::kSprintRunners + 1, (step * 13) % entries + 1);
         data.Store().mDataSystem_FinishRefreshEvent();
         state.PauseTiming();
         QApplication::processEvents(); // paint outside the figure
@@ -130,9 +128,9 @@ void UseListUpdate(benchmark::State& state) {
 
 void MissingOrdersUpdate(benchmark::State& state) {
     EntryData data(100000);
-    for (int team = 1; team <= LargeRelayEvent::kTeams; ++team)
+    for (int team = 1; team <= LargeEventShape::kTeams; ++team)
         data.client.AddTeam(team, QStringLiteral("Team %1").arg(team),
-                            LargeRelayEvent::LegsOf(team));
+                            LargeEventShape::LegsOf(team));
     frmMissingOrders window;
     window.DataSet(&data.client, &data.system);
     window.show();
@@ -140,14 +138,14 @@ void MissingOrdersUpdate(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         ++step;
-        data.Register(step % LargeRelayEvent::kSprintRunners + 1, (step * 13) % 100000 + 1);
+        data.Register(step % LargeEventShape::kSprintRunners + 1, (step * 13) % 100000 + 1);
         data.Store().mDataSystem_FinishRefreshEvent();
         state.PauseTiming();
         QApplication::processEvents(); // paint outside the figure
         state.ResumeTiming();
     }
-    if (window.Listed().teams.size() != LargeRelayEvent::kTeams ||
-        window.Listed().sprintRunners.size() >= LargeRelayEvent::kSprintRunners)
+    if (window.Listed().teams.size() != LargeEventShape::kTeams ||
+        window.Listed().sprintRunners.size() >= LargeEventShape::kSprintRunners)
         state.SkipWithError("the window does not list the teams and runners without an order");
 }
 
@@ -196,15 +194,10 @@ void DeskStartServer(benchmark::State& state) {
 
 // ---- the demo event ----------------------------------------------------------
 
-// The demo event of the event tool, created once.
+// A copy of the demo event of the event tool, made once.
 const QString& DemoEvent() {
-    static const QString path = [] {
-        const QString event = BenchFolder().filePath(QStringLiteral("relay.kavro"));
-        QProcess tool;
-        tool.start(QStringLiteral(KAVRO_EVENT_TOOL), {QStringLiteral("demo"), event});
-        tool.waitForFinished(60000);
-        return tool.exitCode() == 0 ? event : QString();
-    }();
+    static const QString path =
+        CopyOfEvent(DemoEventPath(), BenchFolder().path(), QStringLiteral("relay.kavro"));
     return path;
 }
 
@@ -221,10 +214,6 @@ bool WaitForCounts(const frmICRelayOrder& window) {
 }
 
 void StartWindow(benchmark::State& state, bool untilConnected) {
-    if (DemoEvent().isEmpty()) {
-        state.SkipWithError("the demo event could not be made");
-        return;
-    }
     SetProgramArgumentsOverride(QStringLiteral("/server:") + DemoEvent());
     for (auto _ : state) {
         auto window = std::make_unique<frmICRelayOrder>();

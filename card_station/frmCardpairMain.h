@@ -126,6 +126,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The colour of the pending count while the journal is on disk.
+    static constexpr quint32 kPendingColour = 0x00000080;
+
+    // Controls and places (frmCardpairMain_Layout.cpp).
     void BuildLayout();
     void BuildTicketControls();
     void PlaceTicketStatus();
