@@ -33,6 +33,11 @@ QRect TicketStrip() {
     return TwipsRect(3540, 2970, 4020, 270);
 }
 
+// Where the pending count stands, right-aligned, at the strip's right end.
+QRect PendingArea() {
+    return TwipsRect(7620, 2970, 3555, 270);
+}
+
 QFrame* FilledFrame(QWidget* parent, const QRect& rect, quint32 bgr) {
     auto* frame = new QFrame(parent);
     frame->setGeometry(rect);
@@ -175,7 +180,7 @@ void frmCardpairMain::BuildLayout() {
     // buttons.
     lblPending = new QLabel(this);
     lblPending->setObjectName(QStringLiteral("lblPending"));
-    lblPending->setGeometry(TwipsRect(7620, 2970, 3555, 270));
+    lblPending->setGeometry(PendingArea());
     lblPending->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetForeColor(lblPending, kPendingColour);
     lblPending->hide();
@@ -211,9 +216,23 @@ void frmCardpairMain::BuildTicketControls() {
 
 // The ask-again button and the last ticket's status share the strip left of
 // the pending count: the button as wide as its text, the status in the rest,
-// cut to fit with the whole text as its tool tip.
+// cut to fit with the whole text as its tool tip. The pending count on show
+// is as wide as its text at the strip's right end, so that the status has
+// the room the count leaves.
 void frmCardpairMain::PlaceTicketStatus() {
     const QRect strip = TicketStrip();
+    const QRect pending = PendingArea();
+    int right = pending.right();
+    if (lblPending->isHidden()) {
+        lblPending->setGeometry(pending);
+    } else {
+        const int width = std::min(pending.width(),
+                                   lblPending->fontMetrics().horizontalAdvance(lblPending->text()) +
+                                       TwipsToPixels(60));
+        lblPending->setGeometry(pending.right() + 1 - width, pending.top(), width,
+                                pending.height());
+        right = std::max(strip.right(), lblPending->x() - 1 - TwipsToPixels(120));
+    }
     int left = strip.left();
     if (!cmdAskAgain->isHidden()) {
         const int textWidth =
@@ -223,7 +242,7 @@ void frmCardpairMain::PlaceTicketStatus() {
         cmdAskAgain->setGeometry(strip.left(), strip.top(), width, strip.height());
         left += width + TwipsToPixels(60);
     }
-    lblTicketStatus->setGeometry(left, strip.top(), strip.right() + 1 - left, strip.height());
+    lblTicketStatus->setGeometry(left, strip.top(), right + 1 - left, strip.height());
     const QString status = lblTicketStatus->toolTip();
     if (!status.isEmpty())
         lblTicketStatus->setText(lblTicketStatus->fontMetrics().elidedText(

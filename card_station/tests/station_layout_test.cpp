@@ -15,6 +15,7 @@
 #include "StationEmulator.h"
 #include "StationTestSupport.h"
 #include "TextResources.h"
+#include "WindowHelpers.h"
 #include "frmCardpairMain.h"
 #include "frmSelectEvent.h"
 
@@ -252,6 +253,12 @@ TEST_P(StationLayout, EveryTextIsWhole) {
             << Describe(other);
     ExpectClearOfSiblings(window.lblTicketStatus);
     SaveScreenshot(&window, "station-tickets-" + language + ".png");
+    // The status, cut, has all the room up to the pending count's text.
+    ASSERT_TRUE(window.lblPending->isVisible());
+    const int pendingText =
+        window.lblPending->geometry().right() -
+        window.lblPending->fontMetrics().horizontalAdvance(window.lblPending->text());
+    EXPECT_LE(pendingText - window.lblTicketStatus->geometry().right(), TwipsToPixels(240));
 
     // The result list window with a list of each status on show.
     controls::ResultListWindow results(nullptr, &window);
