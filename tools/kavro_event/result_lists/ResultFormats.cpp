@@ -1,7 +1,6 @@
 #include "result_lists/ResultFormats.h"
 
 #include "ResultListHtml.h"
-#include "results/ScoreRules.h"
 
 namespace kavro::tool {
 
@@ -30,21 +29,6 @@ QByteArray FormatResultList(const ResultList& list, ResultFormat format,
         return controls::ResultListPage(list, options.refreshSeconds).toUtf8();
     }
     return QByteArray();
-}
-
-QString RunningTimeText(int seconds) {
-    if (seconds < 0)
-        return QString();
-    const int hours = seconds / 3600;
-    const int minutes = seconds / 60 % 60;
-    const QString rest = QStringLiteral("%1:%2")
-                             .arg(minutes, hours > 0 ? 2 : 1, 10, QChar(u'0'))
-                             .arg(seconds % 60, 2, 10, QChar(u'0'));
-    return hours > 0 ? QStringLiteral("%1:%2").arg(hours).arg(rest) : rest;
-}
-
-QString PointsText(float points) {
-    return points == kNoNumber ? QString() : client::PointText(points);
 }
 
 QString PlaceText(const ResultListRow& row) {

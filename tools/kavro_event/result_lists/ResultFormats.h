@@ -36,10 +36,11 @@ QByteArray ResultListIof(const ResultList& list);
 
 // ---- shared by the forms ----------------------------------------------------------
 
-// A running time as "41:12" or "1:02:03"; empty when unknown.
-QString RunningTimeText(int seconds);
-// Points in their shortest form; empty when absent.
-QString PointsText(float points);
+// A running time as "41:12" or "1:02:03", points in their shortest form;
+// empty when unknown or absent (the control library's, which its grid, print
+// and split ticket show).
+using controls::PointsText;
+using controls::RunningTimeText;
 // The place, or empty for a row without one.
 QString PlaceText(const ResultListRow& row);
 // What the time column shows: the running time of a placed row, else the
