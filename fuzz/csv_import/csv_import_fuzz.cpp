@@ -3,8 +3,8 @@
 // in the heading line and the splitting into quoted fields, which may run
 // over several lines.
 
-#include "CsvFile.h"
 #include "FuzzSupport.h"
+#include "imports/CsvFile.h"
 
 using namespace kavro;
 

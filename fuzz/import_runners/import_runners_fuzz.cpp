@@ -5,12 +5,12 @@
 // a free leg of a team that has it, values in their ranges), and written out
 // with the tool's own columns it imports again the same.
 
-#include "CsvFile.h"
 #include "FuzzEventStore.h"
 #include "FuzzSupport.h"
-#include "ImportBatch.h"
-#include "ImportRow.h"
-#include "RunnerImportLines.h"
+#include "imports/CsvFile.h"
+#include "imports/ImportBatch.h"
+#include "imports/ImportRow.h"
+#include "imports/RunnerImportLines.h"
 
 #include <QDate>
 #include <QSet>

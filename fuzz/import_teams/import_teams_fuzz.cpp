@@ -4,12 +4,12 @@
 // the event's rules (each number once, a runner on a leg of its own team),
 // and written out again it imports the same.
 
-#include "CsvFile.h"
 #include "FuzzEventStore.h"
 #include "FuzzSupport.h"
-#include "ImportBatch.h"
-#include "ImportRow.h"
-#include "TeamImportLines.h"
+#include "imports/CsvFile.h"
+#include "imports/ImportBatch.h"
+#include "imports/ImportRow.h"
+#include "imports/TeamImportLines.h"
 
 #include <QMap>
 #include <QSet>

@@ -2,7 +2,7 @@
 // streaming reader, its refusals and the competitors and teams it gives.
 
 #include "FuzzSupport.h"
-#include "IofEntryReader.h"
+#include "imports/IofEntryReader.h"
 
 using namespace kavro;
 

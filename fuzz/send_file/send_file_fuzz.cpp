@@ -3,9 +3,9 @@
 // that the event store takes, and its words come back as sent; the commands
 // written out again read back the same.
 
-#include "EntryCommandFile.h"
 #include "FuzzSupport.h"
 #include "clsEntryData.h"
+#include "entries/EntryCommandFile.h"
 #include "text/LineData.h"
 
 using namespace kavro;

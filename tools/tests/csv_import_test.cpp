@@ -1,10 +1,10 @@
 // The reading side of the CSV imports: separators, quoted fields over several
 // lines, the headings of the start list export, and start times.
 
-#include "CsvFile.h"
-#include "ImportColumns.h"
 #include "StartListExport.h"
-#include "StartTimeValue.h"
+#include "imports/CsvFile.h"
+#include "imports/ImportColumns.h"
+#include "imports/StartTimeValue.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

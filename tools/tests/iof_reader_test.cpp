@@ -1,8 +1,8 @@
 // The IOF XML 3.0 reader of import-iof: what it takes from entry and start
 // lists, what it refuses as not IOF XML 3.0, and the errors it names by line.
 
-#include "IofEntryReader.h"
 #include "IofTestFiles.h"
+#include "imports/IofEntryReader.h"
 
 #include <gtest/gtest.h>
 
