@@ -206,13 +206,6 @@ ExportFormat ExportFormatFor(const QString& path, const QString& selectedFilter)
                : ExportFormat::Csv;
 }
 
-QStringList TeamFlagTexts(const StartListTeam& team) {
-    QStringList texts;
-    for (const QString& field : team.flagsSet)
-        texts.append(TeamFlagText(field));
-    return texts;
-}
-
 const QStringList& StartListCsvHeadingKeys() {
     static const QStringList keys = [] {
         QStringList list;
