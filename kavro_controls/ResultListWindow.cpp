@@ -120,8 +120,7 @@ void ResultListWindow::ShowStatus(const QString& text) {
 }
 
 void ResultListWindow::UpdateTitle(const QString& eventName) {
-    const QString title = ResourceText(texts::kResultsTitle);
-    setWindowTitle(eventName.isEmpty() ? title : title + QStringLiteral(" - ") + eventName);
+    setWindowTitle(ResultListTitle(eventName));
 }
 
 void ResultListWindow::Refresh() {
