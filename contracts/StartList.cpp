@@ -53,6 +53,13 @@ QString TeamFlagText(const QString& fieldName) {
     return words.isEmpty() ? fieldName : words.left(1).toUpper() + words.mid(1);
 }
 
+QStringList TeamFlagTexts(const StartListTeam& team) {
+    QStringList texts;
+    for (const QString& field : team.flagsSet)
+        texts.append(TeamFlagText(field));
+    return texts;
+}
+
 StartList StartList::Build(const QString& eventName, const QList<RelayTeamPtr>& teams,
                            const QList<RunnerPtr>& runners, const QStringList& flagFieldsA,
                            const QStringList& flagFieldsB) {
@@ -101,12 +108,8 @@ QStringList StartList::TextLines() const {
     for (const StartListTeam& team : teams) {
         QString heading =
             FormatNumberPicture(team.number, QStringLiteral("\\[00\\]")) + u' ' + team.name;
-        if (!team.flagsSet.isEmpty()) {
-            QStringList flags;
-            for (const QString& field : team.flagsSet)
-                flags.append(TeamFlagText(field));
-            heading += QStringLiteral("  (%1)").arg(flags.join(QStringLiteral(", ")));
-        }
+        if (!team.flagsSet.isEmpty())
+            heading += QStringLiteral("  (%1)").arg(TeamFlagTexts(team).join(QStringLiteral(", ")));
         lines << heading;
         for (const StartListLeg& leg : team.legs) {
             lines << QStringLiteral("    %1  %2")

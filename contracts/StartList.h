@@ -45,6 +45,8 @@ struct StartListTeam {
 // ("RES_CTL_FLAG_" + the field name), else the field name's words
 // ("WOMEN_TEAM" is "Women team"), never the bare field name.
 QString TeamFlagText(const QString& fieldName);
+// The team flags that are set, as their texts (TeamFlagText).
+QStringList TeamFlagTexts(const StartListTeam& team);
 
 // The start list that a client system's OutputList prepares for the print
 // dialog (and that the controls print and export): relay teams with one place per leg, then the

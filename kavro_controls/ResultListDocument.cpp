@@ -7,13 +7,15 @@
 
 namespace kavro::controls {
 
+QString ResultListTitle(const QString& eventName) {
+    const QString title = ResourceText(texts::kResultsTitle);
+    return eventName.isEmpty() ? title : title + QStringLiteral(" - ") + eventName;
+}
+
 std::unique_ptr<QTextDocument> ResultListDocument(const kavro::ResultList& list) {
     auto document = std::make_unique<QTextDocument>();
     document->setHtml(ResultListHtml(list));
-    const QString title = ResourceText(texts::kResultsTitle);
-    document->setMetaInformation(
-        QTextDocument::DocumentTitle,
-        list.eventName.isEmpty() ? title : title + QStringLiteral(" - ") + list.eventName);
+    document->setMetaInformation(QTextDocument::DocumentTitle, ResultListTitle(list.eventName));
     return document;
 }
 

@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTimer>
@@ -120,8 +121,7 @@ void ResultListWindow::ShowStatus(const QString& text) {
 }
 
 void ResultListWindow::UpdateTitle(const QString& eventName) {
-    const QString title = ResourceText(texts::kResultsTitle);
-    setWindowTitle(eventName.isEmpty() ? title : title + QStringLiteral(" - ") + eventName);
+    setWindowTitle(ResultListTitle(eventName));
 }
 
 void ResultListWindow::Refresh() {
@@ -182,9 +182,9 @@ void ResultListWindow::ShowList(const kavro::ResultList& list) {
     hasList_ = true;
     // The rows selected and the current one, by runner, and the scroll
     // position stay as they were.
-    QStringList selected;
+    QSet<QString> selected;
     for (const QModelIndex& index : grid_->selectionModel()->selectedRows())
-        selected.append(model_.RowKey(index.row()));
+        selected.insert(model_.RowKey(index.row()));
     const QModelIndex current = grid_->currentIndex();
     const QString currentKey = current.isValid() ? model_.RowKey(current.row()) : QString();
     const int scroll = grid_->verticalScrollBar()->value();

@@ -3,6 +3,7 @@
 #include "CommonSettings.h"
 #include "ControlTexts.h"
 #include "NumberText.h"
+#include "PlainTextTable.h"
 #include "ResultListModel.h"
 #include "TextResources.h"
 #include "WholeFile.h"
@@ -102,53 +103,14 @@ QList<QPair<QString, QString>> PointLines(const kavro::ResultListRow& row) {
 
 // ---- plain text ---------------------------------------------------------------
 
-bool IsWide(char32_t code) {
-    return (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
-           (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
-           (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
-           (code >= 0xFFE0 && code <= 0xFFE6) || (code >= 0x20000 && code <= 0x3FFFD);
-}
-
-int TextWidth(const QString& text) {
-    int width = 0;
-    for (const char32_t code : text.toUcs4())
-        width += IsWide(code) ? 2 : 1;
-    return width;
-}
-
-QString Padded(const QString& text, int width, bool right) {
-    const QString fill(std::max(0, width - TextWidth(text)), u' ');
-    return right ? fill + text : text + fill;
-}
-
 void AppendPairs(QString* text, const QList<QPair<QString, QString>>& pairs) {
     int labelWidth = 0;
     for (const auto& pair : pairs)
-        labelWidth = std::max(labelWidth, TextWidth(pair.first));
+        labelWidth = std::max(labelWidth, DisplayWidth(pair.first));
     for (const auto& pair : pairs)
         *text += pair.second.isEmpty() ? pair.first + u'\n'
-                                       : Padded(pair.first, labelWidth, false) +
+                                       : PadToDisplayWidth(pair.first, labelWidth, false) +
                                              QStringLiteral("  ") + pair.second + u'\n';
-}
-
-QList<int> ColumnWidths(const SplitTicketContent& content) {
-    QList<int> widths;
-    for (const QString& heading : content.columns)
-        widths.append(TextWidth(heading));
-    for (const QStringList& row : content.rows)
-        for (qsizetype i = 0; i < row.size() && i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], TextWidth(row[i]));
-    return widths;
-}
-
-QString TableLine(const QStringList& cells, const QList<int>& widths) {
-    QStringList padded;
-    for (qsizetype i = 0; i < widths.size(); ++i)
-        padded.append(Padded(i < cells.size() ? cells[i] : QString(), widths[i], true));
-    QString line = padded.join(QStringLiteral("  "));
-    while (line.endsWith(u' '))
-        line.chop(1);
-    return line;
 }
 
 // ---- painting -----------------------------------------------------------------
@@ -368,10 +330,11 @@ QString SplitTicketText(const kavro::SplitTicket& ticket) {
     QString text = content.title + u'\n';
     AppendPairs(&text, content.head);
     text += u'\n';
-    const QList<int> widths = ColumnWidths(content);
-    text += TableLine(content.columns, widths) + u'\n';
-    for (const QStringList& row : content.rows)
-        text += TableLine(row, widths) + u'\n';
+    // The table: the headings, then the rows, every column right-aligned.
+    const QList<QStringList> table = QList<QStringList>{content.columns} + content.rows;
+    const QList<bool> right(content.columns.size(), true);
+    for (const QString& line : PlainTextTableLines(table, right))
+        text += line + u'\n';
     if (!content.foot.isEmpty()) {
         text += u'\n';
         AppendPairs(&text, content.foot);

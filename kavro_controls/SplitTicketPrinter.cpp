@@ -40,7 +40,7 @@ TicketSettings ReadTicketSettings() {
 
 // The tickets waiting for the printing thread. `owner` is read and written
 // on the window thread only: the answers are delivered there.
-struct SplitTicketPrinter::Shared {
+struct SplitTicketPrinter::Shared : std::enable_shared_from_this<Shared> {
     struct Job {
         kavro::SplitTicket ticket;
         SplitTicketContent content;
@@ -79,7 +79,7 @@ struct SplitTicketPrinter::Shared {
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
-        std::shared_ptr<Shared> self = Self();
+        std::shared_ptr<Shared> self = shared_from_this();
         QMetaObject::invokeMethod(
             application,
             [self, cardNumber, error] {
@@ -88,15 +88,11 @@ struct SplitTicketPrinter::Shared {
             },
             Qt::QueuedConnection);
     }
-
-    std::weak_ptr<Shared> weakSelf;
-    std::shared_ptr<Shared> Self() const { return weakSelf.lock(); }
 };
 
 SplitTicketPrinter::SplitTicketPrinter(QObject* parent)
     : kavro::TicketPrinter(parent), shared_(std::make_shared<Shared>()),
       output_(&SplitTicketPrinter::PrintOnSystemPrinter) {
-    shared_->weakSelf = shared_;
     shared_->owner = this;
     std::shared_ptr<Shared> shared = shared_;
     thread_.reset(QThread::create([shared] { shared->Run(); }));

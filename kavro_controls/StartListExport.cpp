@@ -8,7 +8,7 @@
 #include "WholeFile.h"
 
 #include <QFileInfo>
-#include <QHash>
+#include <QList>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -19,9 +19,15 @@ namespace {
 const QString kRelayClassKey = QStringLiteral("RES_CTL_CLASS_RELAY");
 const QString kSprintClassKey = QStringLiteral("RES_CTL_CLASS_SPRINT");
 
-// The CSV headings in English, for a tool run without language files.
-const QHash<QString, QString>& EnglishHeadings() {
-    static const QHash<QString, QString> headings = {
+// The CSV headings in column order, each with its English text for a tool
+// run without language files.
+struct CsvHeading {
+    QString key;
+    QString english;
+};
+
+const QList<CsvHeading>& CsvHeadings() {
+    static const QList<CsvHeading> headings = {
         {texts::kColumnTeamNumber, QStringLiteral("Team No.")},
         {texts::kColumnTeamName, QStringLiteral("Team name")},
         {texts::kColumnLeg, QStringLiteral("Leg")},
@@ -200,20 +206,13 @@ ExportFormat ExportFormatFor(const QString& path, const QString& selectedFilter)
                : ExportFormat::Csv;
 }
 
-QStringList TeamFlagTexts(const StartListTeam& team) {
-    QStringList texts;
-    for (const QString& field : team.flagsSet)
-        texts.append(TeamFlagText(field));
-    return texts;
-}
-
 const QStringList& StartListCsvHeadingKeys() {
-    static const QStringList keys = {
-        texts::kColumnTeamNumber,   texts::kColumnTeamName, texts::kColumnLeg,
-        texts::kColumnRunnerNumber, texts::kColumnName,     texts::kColumnFamilyName,
-        texts::kColumnGivenName,    texts::kColumnClub,     texts::kColumnCountry,
-        texts::kColumnSex,          texts::kColumnAge,      texts::kColumnCard,
-        texts::kColumnStart,        texts::kColumnTeamFlags};
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const CsvHeading& heading : CsvHeadings())
+            list.append(heading.key);
+        return list;
+    }();
     return keys;
 }
 
@@ -226,9 +225,9 @@ QString ExportClassName(const StartList& list, const QString& partKey) {
 
 QByteArray StartListCsv(const StartList& list) {
     QStringList headings;
-    for (const QString& key : StartListCsvHeadingKeys()) {
-        const QString text = ResourceText(key);
-        headings.append(text.isEmpty() ? EnglishHeadings().value(key) : text);
+    for (const CsvHeading& heading : CsvHeadings()) {
+        const QString text = ResourceText(heading.key);
+        headings.append(text.isEmpty() ? heading.english : text);
     }
     QString csv = CsvLine(headings);
     for (const StartListTeam& team : list.teams) {

@@ -19,9 +19,6 @@ ExportFormat ExportFormatForPath(const QString& path);
 // when no filter is known.
 ExportFormat ExportFormatFor(const QString& path, const QString& selectedFilter);
 
-// The team flags that are set, as language texts (TeamFlagText).
-QStringList TeamFlagTexts(const StartListTeam& team);
-
 // The text resource keys of the CSV export's headings, in column order:
 // team number, team name, leg, runner number, name, family name, given name,
 // club, country, sex, age, card, start and team flags.
