@@ -98,10 +98,6 @@ bool CardStore::NoteChange(SqlConnection& connection, CardChange::Kind kind, qin
     return q != nullptr;
 }
 
-bool CardStore::KeepsChanges(bool* keeps, QString* error) {
-    return EventKeepsChanges(*connection_, keeps, error);
-}
-
 bool CardStore::Begin(QString* error) {
     return connection_->BeginWrite(error);
 }
@@ -242,7 +238,7 @@ bool CardStore::ReadRaceClosed(int schemaVersion, QString* closedAt, QString* er
 
 bool CardStore::ReadCardMarks(CardMarks* marks, QString* error) {
     bool keeps = false;
-    if (!KeepsChanges(&keeps, error))
+    if (!EventKeepsChanges(*connection_, &keeps, error))
         return false;
     QSqlQuery* q = Run(keeps ? QStringLiteral("SELECT (SELECT max(seq) FROM readouts),"
                                               " (SELECT max(seq) FROM score_results),"
