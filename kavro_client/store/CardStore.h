@@ -221,10 +221,14 @@ public:
     bool ReadCardMarks(CardMarks* marks, QString* error);
     bool ReadCardChanges(qint64 afterSequence, QList<CardChange>* out, QString* error);
     // Notes a change of the card side within an open write transaction;
-    // nothing for an event older than the changes. Also for the event store,
-    // which sets runners' starts when it imports them.
+    // nothing for an event older than the changes.
     static bool NoteChange(SqlConnection& connection, CardChange::Kind kind, qint64 item,
                            QString* error);
+    // The same for several items of one kind, in their order, with one look
+    // at the event's version: for the event store, which sets runners'
+    // starts when it imports them.
+    static bool NoteChanges(SqlConnection& connection, CardChange::Kind kind,
+                            const QList<qint64>& items, QString* error);
 
 private:
     // Statements and transactions (CardStore.cpp)
