@@ -77,6 +77,8 @@ public:
     // for none.
     int RunnerOfCard(int cardNumber) const;
     const StoredReadout* Readout(qint64 id) const;
+    // The latest readout of the card, whoever's it is.
+    const StoredReadout* LatestReadoutOfCard(int cardNumber) const;
     qsizetype ScoreResultCount() const { return scoreCount_; }
     // The runner's latest Score-O result.
     const ScoreResultRow* LatestScoreResult(int runner) const;
