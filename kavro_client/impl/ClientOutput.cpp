@@ -47,14 +47,12 @@ struct TicketMade {
     QString reason;
 };
 
-TicketMade MakeTicket(EventWriter& writer, int cardNumber, QString* error) {
-    SqlEventStore* events = writer.Events(error);
-    CardStore* cards = events ? writer.Cards(error) : nullptr;
-    ResultSource source;
+// From the same list, brought up to date with the readout just stored.
+TicketMade MakeTicket(EventWriter& writer, LiveResultList& live, int cardNumber, QString* error) {
     TicketMade made;
-    if (!cards || !ReadResultSource(*events, *cards, &source, error))
+    if (!ReadLive(writer, live, error))
         return made;
-    made.ticket = BuildSplitTicket(source, cardNumber, &made.reason);
+    made.ticket = BuildSplitTicket(live.Index(), live.List(), cardNumber, &made.reason);
     return made;
 }
 
@@ -179,8 +177,8 @@ void ClientOutput::PrepareSplitTicket(int cardNumber) {
     }
     const quint64 connection = connection_.Generation();
     connection_.Link().CallLater<TicketMade>(
-        [cardNumber](EventWriter& writer, QString* jobError) {
-            return MakeTicket(writer, cardNumber, jobError);
+        [cardNumber, live = liveResults_](EventWriter& writer, QString* jobError) {
+            return MakeTicket(writer, *live, cardNumber, jobError);
         },
         &client_,
         [this, cardNumber, connection, notConnected](bool ran, const TicketMade& made,

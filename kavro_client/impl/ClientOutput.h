@@ -56,7 +56,8 @@ private:
     StartList preparedList_;
     std::optional<ResultList> preparedResult_;
     // The event's result list kept current on the writer's thread, so that
-    // preparing it again costs what changed since.
+    // preparing it again, counting from it or making a split ticket from it
+    // costs what changed since.
     std::shared_ptr<LiveResultList> liveResults_;
     quint64 resultRequest_ = 0; // the latest result list asked for
 };

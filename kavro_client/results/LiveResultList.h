@@ -44,6 +44,8 @@ public:
     void SetFinal(bool final);
 
     const ResultList& List() const { return list_; }
+    // What the list is made from, as it stands.
+    const ResultIndex& Index() const { return index_; }
     // Whether the last Read changed the list (a whole read always does);
     // its time of preparation is then that of the Read.
     bool Changed() const { return changed_; }

@@ -236,6 +236,11 @@ const StoredReadout* ResultIndex::Readout(qint64 id) const {
     return it == readoutAt_.cend() ? nullptr : &readoutRows_.at(*it);
 }
 
+const StoredReadout* ResultIndex::LatestReadoutOfCard(int cardNumber) const {
+    const auto ids = readoutsOfCard_.constFind(cardNumber);
+    return ids == readoutsOfCard_.cend() || ids->isEmpty() ? nullptr : Readout(ids->last());
+}
+
 qsizetype ResultIndex::PositionOf(qint64 readout) const {
     return readoutAt_.value(readout, -1);
 }

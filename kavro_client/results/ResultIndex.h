@@ -66,19 +66,19 @@ public:
     // The part of a Foot-O list for a course name; -1 for none.
     qsizetype PartOfCourse(const QString& name) const { return partOfCourse_.value(name, -1); }
     const ScoreSide& Side() const { return side_; }
-    QList<int> RunnerNumbers() const { return runnerAt_.keys(); }
     // Every runner once, in the order they were added.
     template <typename Visit> void ForEachRunner(Visit visit) const {
         for (qsizetype i = 0; i < runnerRows_.size(); ++i)
             if (runnerAt_.value(runnerRows_.at(i).number, -1) == i)
                 visit(runnerRows_.at(i));
     }
-    qsizetype RunnerCount() const { return runnerAt_.size(); }
     const RunnerRow* Runner(int number) const;
     // The runner of a card: the lowest number of the runners who have it; 0
     // for none.
     int RunnerOfCard(int cardNumber) const;
     const StoredReadout* Readout(qint64 id) const;
+    // The latest readout of the card, whoever's it is.
+    const StoredReadout* LatestReadoutOfCard(int cardNumber) const;
     qsizetype ScoreResultCount() const { return scoreCount_; }
     // The runner's latest Score-O result.
     const ScoreResultRow* LatestScoreResult(int runner) const;

@@ -1,7 +1,6 @@
 #include "results/ScoreRules.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -50,15 +49,6 @@ QString PointText(float value) {
     return QString::number(static_cast<double>(value), 'g', 7);
 }
 
-QSet<int> CountingPunches(const QList<CardPunch>& punches) {
-    QSet<int> counting;
-    const QVarLengthArray<bool, 64> flags = CountingPunchFlags(punches);
-    for (int i = 0; i < flags.size(); ++i)
-        if (flags[i])
-            counting.insert(i);
-    return counting;
-}
-
 // Each punch replaces the one kept for its control when it is earlier.
 QVarLengthArray<bool, 64> CountingPunchFlags(const QList<CardPunch>& punches) {
     QVarLengthArray<std::pair<int, int>, 64> first; // control code, index of its earliest punch
@@ -79,7 +69,7 @@ QVarLengthArray<bool, 64> CountingPunchFlags(const QList<CardPunch>& punches) {
 
 ScoreOutcome EvaluateScore(const ScoreCourse& course, const ScoreInput& input) {
     ScoreOutcome outcome;
-    const QSet<int> counting = CountingPunches(input.punches);
+    const QVarLengthArray<bool, 64> counting = CountingPunchFlags(input.punches);
     float raw = 0.0f;
     int number = 0;
     for (int i = 0; i < input.punches.size(); ++i) {
@@ -89,7 +79,7 @@ ScoreOutcome EvaluateScore(const ScoreCourse& course, const ScoreInput& input) {
         row.PunchNumber = ++number;
         row.PunchTime = card.time;
         row.Point = 0.0f;
-        if (course.points.contains(card.controlCode) && counting.contains(i)) {
+        if (course.points.contains(card.controlCode) && counting[i]) {
             row.Point = course.points.value(card.controlCode);
             raw += row.Point;
         }

@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QVarLengthArray>
 
@@ -52,11 +51,10 @@ qint64 WholeSeconds(double dateTime);
 // either is absent or the finish lies before the start.
 int RunningSeconds(double startTime, double finishTime);
 
-// The indexes of the punches that count: for each control code its earliest
-// punch in time (a punch with a time before one without, the card's order
-// among equal times), whatever its place in the card's list.
-QSet<int> CountingPunches(const QList<CardPunch>& punches);
-// The same as one flag a punch, without allocating for a card of up to 64.
+// The punches that count, one flag a punch: for each control code its
+// earliest punch in time (a punch with a time before one without, the card's
+// order among equal times), whatever its place in the card's list. A card of
+// up to 64 punches needs no allocation.
 QVarLengthArray<bool, 64> CountingPunchFlags(const QList<CardPunch>& punches);
 
 // Each control counts once, on its earliest punch; raw points are the sum of the

@@ -12,15 +12,6 @@ namespace kavro::client {
 
 namespace {
 
-const StoredReadout* LatestReadoutOf(const ResultSource& source, int cardNumber) {
-    const StoredReadout* latest = nullptr;
-    for (const StoredReadout& readout : source.readouts) {
-        if (readout.values.cardNumber == cardNumber)
-            latest = &readout;
-    }
-    return latest;
-}
-
 struct RowInList {
     const ResultListPart* part = nullptr;
     const ResultListRow* row = nullptr;
@@ -139,14 +130,20 @@ QList<SplitTicketLine> ScoreLines(const ResultListRow& row, const StoredReadout&
 
 std::optional<SplitTicket> BuildSplitTicket(const ResultSource& source, int cardNumber,
                                             QString* reason) {
-    const StoredReadout* readout = LatestReadoutOf(source, cardNumber);
+    const ResultIndex index(source);
+    return BuildSplitTicket(index, BuildResultList(index, QDateTime::currentDateTime()), cardNumber,
+                            reason);
+}
+
+std::optional<SplitTicket> BuildSplitTicket(const ResultIndex& index, const ResultList& list,
+                                            int cardNumber, QString* reason) {
+    const StoredReadout* readout = index.LatestReadoutOfCard(cardNumber);
     if (!readout) {
         *reason =
             ClientText("RES_CLIENT_TICKET_NO_READOUT", "the event holds no readout of card %1")
                 .arg(cardNumber);
         return std::nullopt;
     }
-    const ResultList list = BuildResultList(source, QDateTime::currentDateTime());
     const RowInList found = RowOfReadout(list, readout->id);
     if (!found.row) {
         *reason = ClientText("RES_CLIENT_TICKET_NO_RUNNER",
@@ -160,7 +157,7 @@ std::optional<SplitTicket> BuildSplitTicket(const ResultSource& source, int card
     ticket.courseName = found.part->name;
     ticket.result = *found.row;
     ticket.lines = list.kind == ResultList::Kind::Score
-                       ? ScoreLines(*found.row, *readout, source.scoreSide.course)
+                       ? ScoreLines(*found.row, *readout, index.Side().course)
                        : FootLines(*found.row, *found.part);
     return ticket;
 }

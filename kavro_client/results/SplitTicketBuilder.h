@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ResultList.h"
 #include "SplitTicket.h"
+#include "results/ResultIndex.h"
 #include "results/ResultSource.h"
 
 #include <QDateTime>
@@ -26,5 +28,9 @@ namespace kavro::client {
 // uses, a runner without a course, a runner whose later readout counts).
 std::optional<SplitTicket> BuildSplitTicket(const ResultSource& source, int cardNumber,
                                             QString* reason);
+// The same from a list and the index it was made from (a list kept current,
+// LiveResultList).
+std::optional<SplitTicket> BuildSplitTicket(const ResultIndex& index, const ResultList& list,
+                                            int cardNumber, QString* reason);
 
 } // namespace kavro::client

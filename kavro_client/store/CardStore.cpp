@@ -85,21 +85,27 @@ bool CardStore::WriteNoted(const QString& sql, std::initializer_list<QVariant> v
 
 bool CardStore::NoteChange(SqlConnection& connection, CardChange::Kind kind, qint64 item,
                            QString* error) {
+    return NoteChanges(connection, kind, {item}, error);
+}
+
+bool CardStore::NoteChanges(SqlConnection& connection, CardChange::Kind kind,
+                            const QList<qint64>& items, QString* error) {
+    if (items.isEmpty())
+        return true;
     bool keeps = false;
     if (!EventKeepsChanges(connection, &keeps, error))
         return false;
     if (!keeps)
         return true;
-    QSqlQuery* q =
-        connection.Run(QStringLiteral("INSERT INTO card_changes (kind, item) VALUES (?, ?)"),
-                       {ChangeKindName(kind), item}, error);
-    if (q)
+    for (const qint64 item : items) {
+        QSqlQuery* q =
+            connection.Run(QStringLiteral("INSERT INTO card_changes (kind, item) VALUES (?, ?)"),
+                           {ChangeKindName(kind), item}, error);
+        if (!q)
+            return false;
         q->finish();
-    return q != nullptr;
-}
-
-bool CardStore::KeepsChanges(bool* keeps, QString* error) {
-    return EventKeepsChanges(*connection_, keeps, error);
+    }
+    return true;
 }
 
 bool CardStore::Begin(QString* error) {
@@ -242,7 +248,7 @@ bool CardStore::ReadRaceClosed(int schemaVersion, QString* closedAt, QString* er
 
 bool CardStore::ReadCardMarks(CardMarks* marks, QString* error) {
     bool keeps = false;
-    if (!KeepsChanges(&keeps, error))
+    if (!EventKeepsChanges(*connection_, &keeps, error))
         return false;
     QSqlQuery* q = Run(keeps ? QStringLiteral("SELECT (SELECT max(seq) FROM readouts),"
                                               " (SELECT max(seq) FROM score_results),"

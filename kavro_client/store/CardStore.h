@@ -184,7 +184,6 @@ public:
     bool SetScoreCourse(const ScoreCourse& course, QString* error);
     bool ReadScoreCourse(ScoreCourse* course, QString* error);
     bool SetManualScore(int runner, const ManualScore& manual, QString* error);
-    ManualScore ReadManualScore(int runner);
     bool SetRunnerStart(int runner, double startTime, QString* error);
     // The runner's start in the event; kNoDateTime when it has none.
     bool ReadRunnerStart(int runner, double* startTime, QString* error);
@@ -221,13 +220,15 @@ public:
     // noted after `afterSequence`.
     bool ReadCardMarks(CardMarks* marks, QString* error);
     bool ReadCardChanges(qint64 afterSequence, QList<CardChange>* out, QString* error);
-    // Whether the event keeps its card side's changes (card_changes).
-    bool KeepsChanges(bool* keeps, QString* error);
     // Notes a change of the card side within an open write transaction;
-    // nothing for an event older than the changes. Also for the event store,
-    // which sets runners' starts when it imports them.
+    // nothing for an event older than the changes.
     static bool NoteChange(SqlConnection& connection, CardChange::Kind kind, qint64 item,
                            QString* error);
+    // The same for several items of one kind, in their order, with one look
+    // at the event's version: for the event store, which sets runners'
+    // starts when it imports them.
+    static bool NoteChanges(SqlConnection& connection, CardChange::Kind kind,
+                            const QList<qint64>& items, QString* error);
 
 private:
     // Statements and transactions (CardStore.cpp)

@@ -21,6 +21,16 @@ QList<int> ControlsFromText(const QString& codes) {
     return controls;
 }
 
+// A Foot-O result with its readout's card number: the columns, then the row.
+const QString kFootResultSelect =
+    QStringLiteral("SELECT f.readout, r.card_number, f.runner, f.status, f.running_seconds"
+                   " FROM foot_results f JOIN readouts r ON r.seq = f.readout");
+
+FootResultRow FootResultFrom(const QSqlQuery& q) {
+    return FootResultRow{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toInt(),
+                         q.value(3).toString(), q.value(4).toInt()};
+}
+
 const QString kSaveFootResult =
     QStringLiteral("INSERT INTO foot_results (readout, runner, status, running_seconds)"
                    " VALUES (?, ?, ?, ?) ON CONFLICT (readout) DO UPDATE SET"
@@ -125,31 +135,23 @@ bool CardStore::EarlierFootResult(int runner, qint64 readout, std::optional<Repl
 }
 
 bool CardStore::ReadFootResults(QList<FootResultRow>* out, QString* error) {
-    QSqlQuery* q = Run(QStringLiteral("SELECT f.readout, r.card_number, f.runner, f.status,"
-                                      " f.running_seconds FROM foot_results f"
-                                      " JOIN readouts r ON r.seq = f.readout ORDER BY f.readout"),
-                       {}, error);
+    QSqlQuery* q = Run(kFootResultSelect + QStringLiteral(" ORDER BY f.readout"), {}, error);
     if (!q)
         return false;
     while (q->next())
-        out->append(FootResultRow{q->value(0).toLongLong(), q->value(1).toInt(),
-                                  q->value(2).toInt(), q->value(3).toString(),
-                                  q->value(4).toInt()});
+        out->append(FootResultFrom(*q));
     q->finish();
     return true;
 }
 
 bool CardStore::ReadFootResult(qint64 readout, std::optional<FootResultRow>* out, QString* error) {
-    QSqlQuery* q = Run(QStringLiteral("SELECT f.readout, r.card_number, f.runner, f.status,"
-                                      " f.running_seconds FROM foot_results f"
-                                      " JOIN readouts r ON r.seq = f.readout WHERE f.readout = ?"),
-                       {readout}, error);
+    QSqlQuery* q =
+        Run(kFootResultSelect + QStringLiteral(" WHERE f.readout = ?"), {readout}, error);
     if (!q)
         return false;
     out->reset();
     if (q->next())
-        *out = FootResultRow{q->value(0).toLongLong(), q->value(1).toInt(), q->value(2).toInt(),
-                             q->value(3).toString(), q->value(4).toInt()};
+        *out = FootResultFrom(*q);
     q->finish();
     return true;
 }

@@ -19,7 +19,16 @@ QVariant OptionalNumber(float value) {
     return value == kNoNumber ? sql::NullDouble() : QVariant(double(value));
 }
 
-// The stored names of the kinds of card changes.
+// The manual values in the row's columns `first` (raw) and `first + 1`
+// (adjustment); NULL is a value not set.
+ManualScore ManualScoreFrom(const QSqlQuery& q, int first) {
+    ManualScore manual;
+    if (!q.value(first).isNull())
+        manual.rawPoint = q.value(first).toFloat();
+    if (!q.value(first + 1).isNull())
+        manual.adjustPoint = q.value(first + 1).toFloat();
+    return manual;
+}
 
 } // namespace
 
@@ -67,23 +76,6 @@ bool CardStore::SetManualScore(int runner, const ManualScore& manual, QString* e
                                      " adjust_point = excluded.adjust_point"),
                       {runner, OptionalNumber(manual.rawPoint), OptionalNumber(manual.adjustPoint)},
                       CardChange::Kind::Manual, runner, error);
-}
-
-ManualScore CardStore::ReadManualScore(int runner) {
-    ManualScore manual;
-    QString error;
-    QSqlQuery* q =
-        Run(QStringLiteral("SELECT raw_point, adjust_point FROM score_manual WHERE runner = ?"),
-            {runner}, &error);
-    if (q && q->next()) {
-        if (!q->value(0).isNull())
-            manual.rawPoint = q->value(0).toFloat();
-        if (!q->value(1).isNull())
-            manual.adjustPoint = q->value(1).toFloat();
-    }
-    if (q)
-        q->finish();
-    return manual;
 }
 
 bool CardStore::SaveScoreResult(const ScoreResultRow& row, const QString& terminal,
@@ -185,14 +177,8 @@ bool CardStore::ReadScoreSide(bool withStarts, ScoreSide* side, QString* error) 
         Run(QStringLiteral("SELECT runner, raw_point, adjust_point FROM score_manual"), {}, error);
     if (!q)
         return false;
-    while (q->next()) {
-        ManualScore manual;
-        if (!q->value(1).isNull())
-            manual.rawPoint = q->value(1).toFloat();
-        if (!q->value(2).isNull())
-            manual.adjustPoint = q->value(2).toFloat();
-        side->manual.insert(q->value(0).toInt(), manual);
-    }
+    while (q->next())
+        side->manual.insert(q->value(0).toInt(), ManualScoreFrom(*q, 1));
     q->finish();
     if (!withStarts)
         return true;
@@ -246,14 +232,8 @@ bool CardStore::ReadManual(int runner, std::optional<ManualScore>* manual, QStri
     if (!q)
         return false;
     manual->reset();
-    if (q->next()) {
-        ManualScore values;
-        if (!q->value(0).isNull())
-            values.rawPoint = q->value(0).toFloat();
-        if (!q->value(1).isNull())
-            values.adjustPoint = q->value(1).toFloat();
-        *manual = values;
-    }
+    if (q->next())
+        *manual = ManualScoreFrom(*q, 0);
     q->finish();
     return true;
 }

@@ -321,8 +321,7 @@ bool SqlEventStore::ImportStart(const RunnerStartRow& start, QString* error) {
     return Run(QStringLiteral("INSERT INTO runner_starts (runner, start_time) VALUES (?, ?)"
                               " ON CONFLICT (runner) DO UPDATE SET"
                               " start_time = excluded.start_time"),
-               {start.runner, start.startTime}, error) != nullptr &&
-           CardStore::NoteChange(*connection_, CardChange::Kind::RunnerStart, start.runner, error);
+               {start.runner, start.startTime}, error) != nullptr;
 }
 
 bool SqlEventStore::Import(const ImportRows& rows, QString* error) {
@@ -339,8 +338,14 @@ bool SqlEventStore::Import(const ImportRows& rows, QString* error) {
         ok = ImportRunner(rows.runners[i], revision, error);
     for (qsizetype i = 0; ok && i < rows.runnerUpdates.size(); ++i)
         ok = UpdateImportedRunner(rows.runnerUpdates[i], revision, error);
-    for (qsizetype i = 0; ok && i < rows.starts.size(); ++i)
+    QList<qint64> startRunners;
+    startRunners.reserve(rows.starts.size());
+    for (qsizetype i = 0; ok && i < rows.starts.size(); ++i) {
         ok = ImportStart(rows.starts[i], error);
+        startRunners.append(rows.starts[i].runner);
+    }
+    ok = ok &&
+         CardStore::NoteChanges(*connection_, CardChange::Kind::RunnerStart, startRunners, error);
     return connection_->Finish(ok, error);
 }
 
