@@ -10,7 +10,6 @@
 #include "ClientLibrary.h"
 #include "ClientSystem.h"
 #include "Controls.h"
-#include "DataSystem.h"
 #include "EventInfo.h"
 #include "EventSystem.h"
 #include "FontHelpers.h"
@@ -250,12 +249,9 @@ void frmCardpairMain::ShowPendingCount(const QString& reason) {
         tip << problem;
     if (pending != 0 && !pendingReason_.isEmpty())
         tip << pendingReason_;
-    const int undecided =
-        journal.IsOpen()
-            ? static_cast<int>(journal.Pending(StationEvent::Undecided, QString()).size())
-            : 0;
-    if (undecided != 0)
-        tip << ResourceText(QStringLiteral("RES_SELECT_WAITING")).arg(undecided);
+    const QList<JournalEntry> undecided = UndecidedReadouts();
+    if (!undecided.isEmpty())
+        tip << ResourceText(QStringLiteral("RES_SELECT_WAITING")).arg(undecided.size());
     if (!journal.MovedAside().isEmpty())
         tip << ResourceText(QStringLiteral("RES_SCORE_JOURNAL_MOVED")).arg(journal.MovedAside());
     if (!problem.isEmpty())
@@ -270,7 +266,7 @@ void frmCardpairMain::ShowPendingCount(const QString& reason) {
     font.setBold(!problem.isEmpty());
     lblPending->setFont(font);
     lblPending->setVisible(!lblPending->text().isEmpty());
-    ShowAskAgain();
+    ShowAskAgain(undecided);
 }
 
 CardReaderChannel* frmCardpairMain::ChannelForReader() const {

@@ -146,7 +146,11 @@ private:
     void ShowPendingCount(const QString& reason);
     void AskForEvent(const PhysicalCardDataPtr& readout, qint64 journalEntry);
     void AskForUndecidedReadouts();
-    void ShowAskAgain();
+    // The journal's readouts whose event is not chosen, oldest first.
+    QList<JournalEntry> UndecidedReadouts();
+    // Of those readouts, the ones that no open dialog asks for.
+    QList<JournalEntry> WithoutOpenChoice(const QList<JournalEntry>& undecided) const;
+    void ShowAskAgain(const QList<JournalEntry>& undecided);
     CardReaderChannel* ChannelForReader() const;
 
     std::unique_ptr<ClientSystem> mClientSystem1;

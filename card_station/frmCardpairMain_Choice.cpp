@@ -4,8 +4,6 @@
 
 #include "frmCardpairMain.h"
 
-#include <algorithm>
-
 #include "ClientLibrary.h"
 #include "ClientSystem.h"
 #include "DataSystem.h"
@@ -20,18 +18,27 @@
 
 namespace kavro {
 
+QList<JournalEntry> frmCardpairMain::UndecidedReadouts() {
+    ReadoutJournal& journal = pnlScoreReader->Journal();
+    return journal.IsOpen() ? journal.Pending(StationEvent::Undecided, QString())
+                            : QList<JournalEntry>();
+}
+
+QList<JournalEntry> frmCardpairMain::WithoutOpenChoice(const QList<JournalEntry>& undecided) const {
+    QList<qint64> asked;
+    for (const frmSelectEvent* dialog : OpenChoices())
+        asked.append(dialog->JournalEntry());
+    QList<JournalEntry> unasked;
+    for (const JournalEntry& entry : undecided)
+        if (!asked.contains(entry.seq))
+            unasked.append(entry);
+    return unasked;
+}
+
 // The button names how many readouts wait for their event without a dialog
 // open for them.
-void frmCardpairMain::ShowAskAgain() {
-    ReadoutJournal& journal = pnlScoreReader->Journal();
-    int waiting = 0;
-    if (journal.IsOpen()) {
-        QList<qint64> asked;
-        for (const frmSelectEvent* dialog : OpenChoices())
-            asked.append(dialog->JournalEntry());
-        for (const JournalEntry& entry : journal.Pending(StationEvent::Undecided, QString()))
-            waiting += asked.contains(entry.seq) ? 0 : 1;
-    }
+void frmCardpairMain::ShowAskAgain(const QList<JournalEntry>& undecided) {
+    const qsizetype waiting = WithoutOpenChoice(undecided).size();
     if (waiting != 0)
         cmdAskAgain->setText(ResourceText(QStringLiteral("RES_SELECT_ASK_AGAIN")).arg(waiting));
     cmdAskAgain->setVisible(waiting != 0);
@@ -80,7 +87,7 @@ void frmCardpairMain::AskForEvent(const PhysicalCardDataPtr& readout, qint64 jou
     choices_.removeAll(nullptr);
     choices_.append(dialog);
     // A question put away leaves its readout waiting: the button says so.
-    connect(dialog, &QObject::destroyed, this, [this] { ShowAskAgain(); });
+    connect(dialog, &QObject::destroyed, this, [this] { ShowAskAgain(UndecidedReadouts()); });
     dialog->show();
 }
 
@@ -88,19 +95,14 @@ void frmCardpairMain::AskForEvent(const PhysicalCardDataPtr& readout, qint64 jou
 // those of a station that ended before the choice, and those whose question
 // was put away.
 void frmCardpairMain::AskForUndecidedReadouts() {
-    ReadoutJournal& journal = pnlScoreReader->Journal();
-    QList<qint64> asked;
-    for (const frmSelectEvent* dialog : OpenChoices())
-        asked.append(dialog->JournalEntry());
-    for (const JournalEntry& entry : journal.Pending(StationEvent::Undecided, QString())) {
-        if (asked.contains(entry.seq))
-            continue;
+    const QList<JournalEntry> undecided = UndecidedReadouts();
+    for (const JournalEntry& entry : WithoutOpenChoice(undecided)) {
         const PhysicalCardDataPtr readout = Client().NewReadout(
             entry.cardKind, entry.cardNumber, entry.startTime, entry.finishTime, entry.punches);
         if (readout)
             AskForEvent(readout, entry.seq);
     }
-    ShowAskAgain();
+    ShowAskAgain(undecided);
 }
 
 } // namespace kavro

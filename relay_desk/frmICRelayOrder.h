@@ -233,10 +233,13 @@ private:
     EntryItemPtr EntryOfBox(int index) const;
     // The runner whose number the sprint runner box holds.
     RunnerPtr SprintRunnerOfBox() const;
+    // The runner that the entry of a leg box or of the sprint entry box is
+    // given to: the leg's runner of the accepted team, or the sprint runner.
+    RunnerPtr RunnerOfBox(int index) const;
     void RejectCode(int index, RejectReason reason);
     void MarkBox(int index, BoxMark mark);
     void UpdateLegUseMarks();
-    void NoteEntryUse(int index, const clsEntryItem& entry, const QString& runnerId);
+    void NoteEntryUse(int index, const clsEntryItem& entry);
     QString OtherRunnerOf(const clsEntryItem& entry, const QString& runnerId) const;
     int LegWithSameEntry(int index) const;
     void TextLengthChanged(int index);

@@ -158,6 +158,13 @@ RunnerPtr frmICRelayOrder::SprintRunnerOfBox() const {
                        : nullptr;
 }
 
+RunnerPtr frmICRelayOrder::RunnerOfBox(int index) const {
+    if (index == kSprintEntryBox)
+        return SprintRunnerOfBox();
+    const RelayTeamPtr team = TeamFromCode(txtData[0]->text());
+    return team ? team->Member(index) : nullptr;
+}
+
 void frmICRelayOrder::RejectCode(int index, RejectReason reason) {
     PlatformBeep();
     QLineEdit* box = txtData[static_cast<std::size_t>(index)];
@@ -199,9 +206,7 @@ void frmICRelayOrder::LegEntryEntered(int index) {
         return;
     }
     lblData[static_cast<std::size_t>(index)]->setText(EntryCaption(*entry));
-    const RelayTeamPtr team = TeamFromCode(txtData[0]->text());
-    const RunnerPtr legRunner = team ? team->Member(index) : nullptr;
-    NoteEntryUse(index, *entry, legRunner ? legRunner->ObjectId() : QString());
+    NoteEntryUse(index, *entry);
     UpdateLegUseMarks();
     const bool lastLeg =
         index == kLegBoxCount || txtData[static_cast<std::size_t>(index + 1)]->isHidden();
@@ -255,8 +260,7 @@ void frmICRelayOrder::SprintEntryEntered() {
         return;
     }
     lblData[kSprintEntryBox]->setText(EntryCaption(*entry));
-    const RunnerPtr runner = SprintRunnerOfBox();
-    NoteEntryUse(kSprintEntryBox, *entry, runner ? runner->ObjectId() : QString());
+    NoteEntryUse(kSprintEntryBox, *entry);
     TrySetFocus(cmdRegister[kSprintButton]);
 }
 
@@ -293,7 +297,9 @@ void frmICRelayOrder::UpdateLegUseMarks() {
 
 // Says so when the entry of the box is used by a runner other than the one it
 // is being registered for, or is given for another leg too.
-void frmICRelayOrder::NoteEntryUse(int index, const clsEntryItem& entry, const QString& runnerId) {
+void frmICRelayOrder::NoteEntryUse(int index, const clsEntryItem& entry) {
+    const RunnerPtr runner = RunnerOfBox(index);
+    const QString runnerId = runner ? runner->ObjectId() : QString();
     const QString number = txtData[static_cast<std::size_t>(index)]->text();
     const int otherLeg = index <= kLegBoxCount ? LegWithSameEntry(index) : 0;
     const QString otherRunner = OtherRunnerOf(entry, runnerId);

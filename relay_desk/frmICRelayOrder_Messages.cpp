@@ -9,8 +9,6 @@
 #include "CommandLineOptions.h"
 #include "LogCategories.h"
 #include "ProgramCommandLine.h"
-#include "RelayTeam.h"
-#include "Runner.h"
 #include "TextResources.h"
 #include "WindowHelpers.h"
 #include "clsEntryData.h"
@@ -171,7 +169,6 @@ bool frmICRelayOrder::FeedbackIsAbout(int box) const {
 void frmICRelayOrder::ShowUseNoticeOfMarkedBoxes() {
     if (mShowingFeedback)
         return;
-    const RelayTeamPtr team = TeamFromCode(txtData[0]->text());
     for (int index : {1, 2, 3, 4, kSprintEntryBox}) {
         const auto at = static_cast<std::size_t>(index);
         if (txtData[at]->isHidden() || mBoxMarks[at] != BoxMark::OverUse)
@@ -179,12 +176,7 @@ void frmICRelayOrder::ShowUseNoticeOfMarkedBoxes() {
         const EntryItemPtr entry = EntryOfBox(index);
         if (!entry)
             continue;
-        RunnerPtr runner;
-        if (index == kSprintEntryBox)
-            runner = SprintRunnerOfBox();
-        else if (team)
-            runner = team->Member(index);
-        NoteEntryUse(index, *entry, runner ? runner->ObjectId() : QString());
+        NoteEntryUse(index, *entry);
         return;
     }
 }
