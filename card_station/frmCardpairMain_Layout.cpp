@@ -223,9 +223,7 @@ void frmCardpairMain::PlaceTicketStatus() {
     const QRect strip = TicketStrip();
     const QRect pending = PendingArea();
     int right = pending.right();
-    if (lblPending->isHidden()) {
-        lblPending->setGeometry(pending);
-    } else {
+    if (!lblPending->isHidden()) {
         const int width = std::min(pending.width(),
                                    lblPending->fontMetrics().horizontalAdvance(lblPending->text()) +
                                        TwipsToPixels(60));
