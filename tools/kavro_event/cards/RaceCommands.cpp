@@ -2,6 +2,7 @@
 // runs, the officials' mark that it is over, and a readout stored as a
 // station stores it (for a check or a demonstration without a reader).
 
+#include "IofXml.h"
 #include "NumberText.h"
 #include "ReadoutLine.h"
 #include "ToolSupport.h"
@@ -94,11 +95,7 @@ int CloseRace(const QStringList& words) {
         return exitCode;
     client::CardStore cards(store->SharedConnection());
     const bool reopen = args.Has(QStringLiteral("reopen"));
-    const QString closedAt =
-        reopen ? QString()
-               : QDateTime::currentDateTime()
-                     .toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
-                     .toString(Qt::ISODate);
+    const QString closedAt = reopen ? QString() : IofDateTime(QDateTime::currentDateTime());
     if (!cards.SetRaceClosed(closedAt, &error))
         return Fail(kExitFailed, error);
     Print(reopen ? QStringLiteral("The race runs again: runners without a readout are still out.")

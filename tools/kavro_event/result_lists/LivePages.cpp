@@ -1,6 +1,7 @@
 #include "result_lists/LivePages.h"
 
 #include "CommonSettings.h"
+#include "IofXml.h"
 #include "NumberText.h"
 #include "ResultListHtml.h"
 #include "ResultListModel.h"
@@ -236,8 +237,7 @@ QString SplitsBlock(const ResultListPart& part) {
 QJsonValue TimeValue(double dateTime) {
     if (dateTime == kNoDateTime)
         return QJsonValue::Null;
-    const QDateTime time = DateTimeOfValue(dateTime);
-    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
+    return IofDateTime(DateTimeOfValue(dateTime));
 }
 
 QJsonValue PointsValue(float points) {
@@ -345,8 +345,7 @@ QByteArray EventJson(const ResultList& list, const ServedEvent& event, quint64 v
         {QStringLiteral("kind"),
          list.kind == ResultList::Kind::Score ? QStringLiteral("score") : QStringLiteral("foot")},
         {QStringLiteral("version"), static_cast<qint64>(version)},
-        {QStringLiteral("prepared"),
-         list.prepared.toOffsetFromUtc(list.prepared.offsetFromUtc()).toString(Qt::ISODate)},
+        {QStringLiteral("prepared"), IofDateTime(list.prepared)},
         {QStringLiteral("closed"), list.closed},
         {QStringLiteral("parts"), parts},
         {QStringLiteral("latest"), latest},
