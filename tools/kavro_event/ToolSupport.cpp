@@ -31,9 +31,9 @@ void Print(const QString& line) {
     std::fflush(stdout);
 }
 
-void PrintBytes(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+bool PrintBytes(const QByteArray& bytes) {
+    const auto size = static_cast<std::size_t>(bytes.size());
+    return std::fwrite(bytes.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0;
 }
 
 void PrintError(const QString& line) {

@@ -25,8 +25,9 @@ int Fail(int code, const QString& message);
 int UsageFail(const QString& usage, const QString& reason);
 // Prints a line to standard output.
 void Print(const QString& line);
-// Writes bytes (whole lines) to standard output at once.
-void PrintBytes(const QByteArray& bytes);
+// Writes bytes (whole lines) to standard output at once; false when not
+// all of them could be written (errno says why).
+bool PrintBytes(const QByteArray& bytes);
 // Prints a line to standard error as it stands.
 void PrintError(const QString& line);
 // Prints "kavro-event: warning: MESSAGE" to standard error.
