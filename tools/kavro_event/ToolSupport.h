@@ -61,9 +61,10 @@ enum class EventAccess { Read, Write };
 
 // Opens an existing event; nullptr after printing the error.
 std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path, EventAccess access);
-// The same, read-only, as the SQL store whose connection the card store can
-// share; nullptr after printing the error, with the exit code in `exitCode`.
-std::unique_ptr<client::SqlEventStore> OpenSqlEventToRead(const QString& event, int* exitCode);
+// The same as the SQL store whose connection the card store can share;
+// nullptr after printing the error, with the exit code in `exitCode`.
+std::unique_ptr<client::SqlEventStore> OpenSqlEvent(const QString& event, EventAccess access,
+                                                    int* exitCode);
 // What the result lists of a card event are made from (runners and card
 // side), read in one read-only opening; nothing after printing the error,
 // with the exit code in `exitCode`.

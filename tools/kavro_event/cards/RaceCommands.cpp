@@ -72,15 +72,7 @@ std::unique_ptr<client::SqlEventStore> OpenToWrite(const QString& event, int* ex
         *exitCode = *unreadable;
         return nullptr;
     }
-    QString error;
-    const auto location = client::EventLocation::Parse(event, &error);
-    std::unique_ptr<client::SqlEventStore> store =
-        location ? client::SqlEventStore::Open(*location, &error) : nullptr;
-    if (!store) {
-        Fail(kExitFailed, error);
-        *exitCode = OpenEventExitCode(event);
-    }
-    return store;
+    return OpenSqlEvent(event, EventAccess::Write, exitCode);
 }
 
 int CloseRace(const QStringList& words) {

@@ -65,7 +65,8 @@ qsizetype RowCount(const ResultList& list) {
 int WriteOnce(const ResultsRequest& request) {
     QString error;
     int exitCode = kExitFailed;
-    std::unique_ptr<client::SqlEventStore> store = OpenSqlEventToRead(request.event, &exitCode);
+    std::unique_ptr<client::SqlEventStore> store =
+        OpenSqlEvent(request.event, EventAccess::Read, &exitCode);
     if (!store)
         return exitCode;
     ResultList list;
