@@ -151,10 +151,7 @@ QString StillOutSection(const ResultList& list) {
     const QList<StillOutRunner> out = StillOutRunners(list);
     QString html =
         QStringLiteral("<section class=\"out\">\n<h2>%1</h2>\n")
-            .arg(Escaped(
-                ResourceText(QStringLiteral("RES_STATION_STILL_OUT")).isEmpty()
-                    ? QStringLiteral("Still out: %1").arg(out.size())
-                    : ResourceText(QStringLiteral("RES_STATION_STILL_OUT")).arg(out.size())));
+            .arg(Escaped(Text("RES_STATION_STILL_OUT", "Still out: %1").arg(out.size())));
     if (list.closed)
         html += QStringLiteral("<p class=\"closed\">%1</p>\n")
                     .arg(Escaped(Text("RES_WEB_CLOSED", "The race is closed: runners without a "
