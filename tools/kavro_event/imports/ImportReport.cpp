@@ -4,11 +4,11 @@
 
 namespace kavro::tool {
 
-namespace {
-
-QString Counted(int count, const char* one, const char* many) {
+QString Counted(qsizetype count, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
 }
+
+namespace {
 
 QString Quoted(const QString& text) {
     return text.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(text);

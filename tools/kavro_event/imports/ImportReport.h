@@ -54,4 +54,7 @@ private:
 // "club", "card", "start", "leg", ...).
 QStringList ChangedRunnerValues(const client::RunnerRow& before, const client::RunnerRow& after);
 
+// A count with its noun: "1 runner", "3 runners".
+QString Counted(qsizetype count, const char* one, const char* many);
+
 } // namespace kavro::tool
