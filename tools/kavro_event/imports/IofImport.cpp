@@ -1,5 +1,6 @@
 #include "imports/IofImport.h"
 
+#include "NumberText.h"
 #include "PersonName.h"
 #include "imports/ImportRow.h"
 #include "imports/StartTimeValue.h"
@@ -339,7 +340,7 @@ bool IofImport::PlaceRunner(const IofCompetitor& competitor, std::optional<int> 
     runner.teamNumber = teamNumber;
     runner.leg = leg;
     if (competitor.startTime)
-        runner.startTime = DateTimeValueOf(*competitor.startTime);
+        runner.startTime = ValueOfDateTime(*competitor.startTime);
     QString reason;
     const bool placed = match.runner != 0 ? batch_->UpdateRunner(runner, &reason)
                                           : batch_->AddRunner(runner, &reason);
