@@ -31,9 +31,9 @@ void Print(const QString& line) {
     std::fflush(stdout);
 }
 
-void PrintBytes(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+bool PrintBytes(const QByteArray& bytes) {
+    const auto size = static_cast<std::size_t>(bytes.size());
+    return std::fwrite(bytes.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0;
 }
 
 void PrintError(const QString& line) {
@@ -90,25 +90,32 @@ bool NamesServer(const QString& event) {
     return location && location->IsServer();
 }
 
+namespace {
+
+client::EventLocation::Access LocationAccess(EventAccess access) {
+    return access == EventAccess::Read ? client::EventLocation::Access::ReadOnly
+                                       : client::EventLocation::Access::ReadWrite;
+}
+
+} // namespace
+
 std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path, EventAccess access) {
     QString error;
-    auto store = client::OpenEventStore(path, &error,
-                                        access == EventAccess::Read
-                                            ? client::EventLocation::Access::ReadOnly
-                                            : client::EventLocation::Access::ReadWrite);
+    auto store = client::OpenEventStore(path, &error, LocationAccess(access));
     if (!store)
         Fail(kExitFailed, error);
     return store;
 }
 
-std::unique_ptr<client::SqlEventStore> OpenSqlEventToRead(const QString& event, int* exitCode) {
+std::unique_ptr<client::SqlEventStore> OpenSqlEvent(const QString& event, EventAccess access,
+                                                    int* exitCode) {
     QString error;
     auto location = client::EventLocation::Parse(event, &error);
     if (!location) {
         *exitCode = Fail(kExitUsage, error);
         return nullptr;
     }
-    location->access = client::EventLocation::Access::ReadOnly;
+    location->access = LocationAccess(access);
     std::unique_ptr<client::SqlEventStore> store = client::SqlEventStore::Open(*location, &error);
     if (!store) {
         Fail(kExitFailed, error);
@@ -118,7 +125,7 @@ std::unique_ptr<client::SqlEventStore> OpenSqlEventToRead(const QString& event, 
 }
 
 std::optional<client::ResultSource> ReadEventResultSource(const QString& event, int* exitCode) {
-    std::unique_ptr<client::SqlEventStore> store = OpenSqlEventToRead(event, exitCode);
+    std::unique_ptr<client::SqlEventStore> store = OpenSqlEvent(event, EventAccess::Read, exitCode);
     if (!store)
         return std::nullopt;
     client::CardStore cards(store->SharedConnection());

@@ -25,8 +25,9 @@ int Fail(int code, const QString& message);
 int UsageFail(const QString& usage, const QString& reason);
 // Prints a line to standard output.
 void Print(const QString& line);
-// Writes bytes (whole lines) to standard output at once.
-void PrintBytes(const QByteArray& bytes);
+// Writes bytes (whole lines) to standard output at once; false when not
+// all of them could be written (errno says why).
+bool PrintBytes(const QByteArray& bytes);
 // Prints a line to standard error as it stands.
 void PrintError(const QString& line);
 // Prints "kavro-event: warning: MESSAGE" to standard error.
@@ -60,9 +61,10 @@ enum class EventAccess { Read, Write };
 
 // Opens an existing event; nullptr after printing the error.
 std::unique_ptr<client::EventStore> OpenEventOrFail(const QString& path, EventAccess access);
-// The same, read-only, as the SQL store whose connection the card store can
-// share; nullptr after printing the error, with the exit code in `exitCode`.
-std::unique_ptr<client::SqlEventStore> OpenSqlEventToRead(const QString& event, int* exitCode);
+// The same as the SQL store whose connection the card store can share;
+// nullptr after printing the error, with the exit code in `exitCode`.
+std::unique_ptr<client::SqlEventStore> OpenSqlEvent(const QString& event, EventAccess access,
+                                                    int* exitCode);
 // What the result lists of a card event are made from (runners and card
 // side), read in one read-only opening; nothing after printing the error,
 // with the exit code in `exitCode`.

@@ -2,6 +2,7 @@
 // runs, the officials' mark that it is over, and a readout stored as a
 // station stores it (for a check or a demonstration without a reader).
 
+#include "IofXml.h"
 #include "NumberText.h"
 #include "ReadoutLine.h"
 #include "ToolSupport.h"
@@ -71,15 +72,7 @@ std::unique_ptr<client::SqlEventStore> OpenToWrite(const QString& event, int* ex
         *exitCode = *unreadable;
         return nullptr;
     }
-    QString error;
-    const auto location = client::EventLocation::Parse(event, &error);
-    std::unique_ptr<client::SqlEventStore> store =
-        location ? client::SqlEventStore::Open(*location, &error) : nullptr;
-    if (!store) {
-        Fail(kExitFailed, error);
-        *exitCode = OpenEventExitCode(event);
-    }
-    return store;
+    return OpenSqlEvent(event, EventAccess::Write, exitCode);
 }
 
 int CloseRace(const QStringList& words) {
@@ -94,11 +87,7 @@ int CloseRace(const QStringList& words) {
         return exitCode;
     client::CardStore cards(store->SharedConnection());
     const bool reopen = args.Has(QStringLiteral("reopen"));
-    const QString closedAt =
-        reopen ? QString()
-               : QDateTime::currentDateTime()
-                     .toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
-                     .toString(Qt::ISODate);
+    const QString closedAt = reopen ? QString() : IofDateTime(QDateTime::currentDateTime());
     if (!cards.SetRaceClosed(closedAt, &error))
         return Fail(kExitFailed, error);
     Print(reopen ? QStringLiteral("The race runs again: runners without a readout are still out.")

@@ -7,7 +7,6 @@
 #include "results/ResultSource.h"
 #include "results/ScoreRules.h"
 #include "store/CardStore.h"
-#include "store/SqlEventStore.h"
 
 #include <QHash>
 

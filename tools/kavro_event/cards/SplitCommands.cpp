@@ -9,8 +9,6 @@
 #include "WholeFile.h"
 #include "results/SplitTicketBuilder.h"
 
-#include <cstdio>
-
 namespace kavro::tool {
 
 namespace {
@@ -24,9 +22,7 @@ bool IsPdfName(const QString& path) {
 int WriteTicket(const SplitTicket& ticket, const QString& output) {
     QString error;
     if (output.isEmpty()) {
-        const QByteArray bytes = controls::SplitTicketText(ticket).toUtf8();
-        const auto size = static_cast<std::size_t>(bytes.size());
-        if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+        if (!PrintBytes(controls::SplitTicketText(ticket).toUtf8()))
             return Fail(kExitFailed,
                         QStringLiteral("the ticket cannot be written to standard output"));
         return kExitOk;

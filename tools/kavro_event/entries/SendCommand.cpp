@@ -137,27 +137,39 @@ private:
 using CommandVisitor = std::function<bool(const EntryCommand&, QString* error)>;
 using CommandSource = std::function<bool(const CommandVisitor& visit, QString* error)>;
 
+// What a first reading of the commands gives: what they name, how many
+// there are and the first of them (for the message).
+struct CommandsRead {
+    NamedObjects objects;
+    qsizetype count = 0;
+    EntryCommand first;
+};
+
+bool ReadCommands(const CommandSource& commands, CommandsRead* read, QString* error) {
+    return commands(
+        [read](const EntryCommand& command, QString*) {
+            if (read->count++ == 0)
+                read->first = command;
+            read->objects.Note(command);
+            return true;
+        },
+        error);
+}
+
 // Checks the commands against the event and stores them all in one
 // transaction, or none: the event is asked for what they name, then each
 // command is checked and stored as it is read again. `source` names the
-// command file ("" for one command from the command line); `count` and
-// `first` are for the message.
-int StoreCommands(const QString& event, const CommandSource& commands, qsizetype count,
-                  const EntryCommand& first, const QString& source) {
+// command file ("" for one command from the command line).
+int StoreCommands(const QString& event, const CommandSource& commands, CommandsRead& read,
+                  const QString& source) {
     if (const std::optional<int> code = UnreadableEventFile(event))
         return *code;
     auto store = OpenEventOrFail(event, EventAccess::Write);
     if (!store)
         return OpenEventExitCode(event);
     QString error;
-    NamedObjects objects;
-    const bool noted = commands(
-        [&objects](const EntryCommand& command, QString*) {
-            objects.Note(command);
-            return true;
-        },
-        &error);
-    if (!noted || !objects.Read(*store, &error))
+    NamedObjects& objects = read.objects;
+    if (!objects.Read(*store, &error))
         return Fail(kExitFailed, error);
     const auto storeEach = [&](const client::ChangeSink& apply, QString* storeError) {
         return commands(
@@ -184,10 +196,11 @@ int StoreCommands(const QString& event, const CommandSource& commands, qsizetype
                            QDateTime::currentDateTimeUtc(), &error))
         return Fail(kExitFailed, error);
     if (source.isEmpty())
-        Print(QStringLiteral("Stored %1 %2 in %3").arg(first.name, first.words.join(u' '), event));
+        Print(QStringLiteral("Stored %1 %2 in %3")
+                  .arg(read.first.name, read.first.words.join(u' '), event));
     else
         Print(QStringLiteral("Stored %1 entry command(s) from %2 in %3")
-                  .arg(count)
+                  .arg(read.count)
                   .arg(source, event));
     return kExitOk;
 }
@@ -216,22 +229,15 @@ int SendFile(const QStringList& words) {
     const CommandSource commands = [&content, &path](const CommandVisitor& visit, QString* e) {
         return ForEachEntryCommand(content, path, visit, e);
     };
-    // A first reading checks every line and counts the commands.
-    qsizetype count = 0;
-    EntryCommand first;
-    const bool read = commands(
-        [&](const EntryCommand& command, QString*) {
-            if (count++ == 0)
-                first = command;
-            return true;
-        },
-        &error);
-    if (!read)
+    // A first reading checks every line, counts the commands and notes what
+    // they name.
+    CommandsRead read;
+    if (!ReadCommands(commands, &read, &error))
         return Fail(kExitFailed, error);
-    if (count == 0)
+    if (read.count == 0)
         return Fail(kExitFailed,
                     QStringLiteral("%1 holds no command; nothing was stored").arg(path));
-    return StoreCommands(words[0], commands, count, first, path);
+    return StoreCommands(words[0], commands, read, path);
 }
 
 int Send(const QStringList& words) {
@@ -249,7 +255,10 @@ int Send(const QStringList& words) {
     const CommandSource one = [&command](const CommandVisitor& visit, QString* e) {
         return visit(command, e);
     };
-    return StoreCommands(words[0], one, 1, command, QString());
+    CommandsRead read;
+    QString error;
+    ReadCommands(one, &read, &error); // one command, read already
+    return StoreCommands(words[0], one, read, QString());
 }
 
 } // namespace

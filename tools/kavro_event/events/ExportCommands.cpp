@@ -9,7 +9,6 @@
 #include "sync/EventMirror.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace kavro::tool {
@@ -69,8 +68,7 @@ int Export(const QStringList& words) {
     const QByteArray bytes = controls::StartListFileContent(
         list, format == u"iof" ? controls::ExportFormat::IofXml : controls::ExportFormat::Csv);
     if (output.isEmpty()) {
-        const std::size_t size = static_cast<std::size_t>(bytes.size());
-        if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+        if (!PrintBytes(bytes))
             return Fail(kExitFailed, QStringLiteral("the start list cannot be written to "
                                                     "standard output: %1")
                                          .arg(QString::fromLocal8Bit(std::strerror(errno))));

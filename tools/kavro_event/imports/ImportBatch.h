@@ -23,7 +23,6 @@ public:
     // Reads the runners and relay teams the event holds.
     bool ReadEvent(client::EventStore& store, QString* error);
 
-    bool HasRunner(int number) const { return runners_.contains(number); }
     bool HasTeam(int number) const { return teams_.contains(number); }
     // A runner or team that the event held before the import.
     bool InEvent(int runner) const { return eventRunners_.contains(runner); }

@@ -4,18 +4,18 @@
 
 namespace kavro::tool {
 
-namespace {
-
-QString Counted(int count, const char* one, const char* many) {
+QString Counted(qsizetype count, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
 }
+
+namespace {
 
 QString Quoted(const QString& text) {
     return text.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(text);
 }
 
-} // namespace
-
+// The names of the values that differ between two rows of a runner ("name",
+// "club", "card", "start", "leg", ...).
 QStringList ChangedRunnerValues(const client::RunnerRow& before, const client::RunnerRow& after) {
     QStringList changed;
     const auto note = [&changed](bool differs, const char* what) {
@@ -40,6 +40,8 @@ QStringList ChangedRunnerValues(const client::RunnerRow& before, const client::R
     note(before.startTime != after.startTime, "start");
     return changed;
 }
+
+} // namespace
 
 void ImportReport::Skip(int line, const QString& what, const QString& why) {
     lines_.append(QStringLiteral("skipped %1: %2: %3").arg(At(line), what, why));

@@ -50,8 +50,7 @@ private:
     QList<QPair<int, int>> placed_; // (line, runner) in file order
 };
 
-// The names of the values that differ between two rows of a runner ("name",
-// "club", "card", "start", "leg", ...).
-QStringList ChangedRunnerValues(const client::RunnerRow& before, const client::RunnerRow& after);
+// A count with its noun: "1 runner", "3 runners".
+QString Counted(qsizetype count, const char* one, const char* many);
 
 } // namespace kavro::tool

@@ -1,6 +1,8 @@
 #include "imports/IofImport.h"
 
+#include "NumberText.h"
 #include "PersonName.h"
+#include "imports/ImportRow.h"
 #include "imports/StartTimeValue.h"
 
 #include <QDate>
@@ -12,7 +14,6 @@ namespace kavro::tool {
 
 namespace {
 
-constexpr int kMaxLegs = 99;
 constexpr int kMaxAge = 999;
 
 // A bib or card number that is a whole number from 1; nothing otherwise.
@@ -102,7 +103,7 @@ QList<int> IofImport::MemberLegs(const IofTeam& team) {
     QList<int> legs;
     int previous = 0;
     for (const IofCompetitor& member : team.members) {
-        previous = member.leg > 0 ? member.leg : std::min(previous, kMaxLegs) + 1;
+        previous = member.leg > 0 ? member.leg : std::min(previous, kMaxImportLegs) + 1;
         legs.append(previous);
     }
     return legs;
@@ -140,12 +141,12 @@ bool IofImport::AddTeam(const IofTeam& team, QString* error) {
                       QStringLiteral("no legs known (no members, and its class declares no legs)"));
         return true;
     }
-    if (legs > kMaxLegs)
+    if (legs > kMaxImportLegs)
         return Fail(team.line,
                     QStringLiteral("%1 has %2 legs; a relay team has at most %3")
                         .arg(described)
                         .arg(legs)
-                        .arg(kMaxLegs),
+                        .arg(kMaxImportLegs),
                     error);
     const std::optional<Match> teamMatch = MatchTeam(team, error);
     if (!teamMatch)
@@ -339,7 +340,7 @@ bool IofImport::PlaceRunner(const IofCompetitor& competitor, std::optional<int> 
     runner.teamNumber = teamNumber;
     runner.leg = leg;
     if (competitor.startTime)
-        runner.startTime = DateTimeValueOf(*competitor.startTime);
+        runner.startTime = ValueOfDateTime(*competitor.startTime);
     QString reason;
     const bool placed = match.runner != 0 ? batch_->UpdateRunner(runner, &reason)
                                           : batch_->AddRunner(runner, &reason);

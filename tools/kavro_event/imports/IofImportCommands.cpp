@@ -20,10 +20,6 @@ QString NumberRange(const QString& what, const QList<int>& numbers) {
     return QStringLiteral("%1 %2 to %3").arg(what).arg(numbers.first()).arg(numbers.last());
 }
 
-QString Counted(qsizetype count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
-}
-
 void PrintReport(const ImportReport& report, const IofImportCounts& counts,
                  const ImportBatch& batch, const QString& location) {
     for (const QString& line : report.Lines())

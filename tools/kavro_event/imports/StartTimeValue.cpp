@@ -1,5 +1,8 @@
 #include "imports/StartTimeValue.h"
 
+#include "NumberText.h"
+
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -15,11 +18,6 @@ double DateTimeValueOf(const QDate& date, const QTime& time) {
 }
 
 } // namespace
-
-double DateTimeValueOf(const QDateTime& time) {
-    const QDateTime local = time.timeSpec() == Qt::LocalTime ? time : time.toLocalTime();
-    return DateTimeValueOf(local.date(), local.time());
-}
 
 std::optional<double> ReadStartTimeValue(const QString& text, const QDate& day) {
     static const QRegularExpression clock(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}$"));
@@ -39,7 +37,7 @@ std::optional<double> ReadStartTimeValue(const QString& text, const QDate& day) 
         QDateTime::fromString(match.captured(1) + u'T' + match.captured(2), Qt::ISODateWithMs);
     if (!time.isValid())
         return std::nullopt;
-    return DateTimeValueOf(time);
+    return ValueOfDateTime(time);
 }
 
 } // namespace kavro::tool

@@ -1,6 +1,7 @@
 #include "result_lists/LivePages.h"
 
 #include "CommonSettings.h"
+#include "IofXml.h"
 #include "NumberText.h"
 #include "ResultListHtml.h"
 #include "ResultListModel.h"
@@ -150,10 +151,7 @@ QString StillOutSection(const ResultList& list) {
     const QList<StillOutRunner> out = StillOutRunners(list);
     QString html =
         QStringLiteral("<section class=\"out\">\n<h2>%1</h2>\n")
-            .arg(Escaped(
-                ResourceText(QStringLiteral("RES_STATION_STILL_OUT")).isEmpty()
-                    ? QStringLiteral("Still out: %1").arg(out.size())
-                    : ResourceText(QStringLiteral("RES_STATION_STILL_OUT")).arg(out.size())));
+            .arg(Escaped(Text("RES_STATION_STILL_OUT", "Still out: %1").arg(out.size())));
     if (list.closed)
         html += QStringLiteral("<p class=\"closed\">%1</p>\n")
                     .arg(Escaped(Text("RES_WEB_CLOSED", "The race is closed: runners without a "
@@ -236,8 +234,7 @@ QString SplitsBlock(const ResultListPart& part) {
 QJsonValue TimeValue(double dateTime) {
     if (dateTime == kNoDateTime)
         return QJsonValue::Null;
-    const QDateTime time = DateTimeOfValue(dateTime);
-    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
+    return IofDateTime(DateTimeOfValue(dateTime));
 }
 
 QJsonValue PointsValue(float points) {
@@ -345,8 +342,7 @@ QByteArray EventJson(const ResultList& list, const ServedEvent& event, quint64 v
         {QStringLiteral("kind"),
          list.kind == ResultList::Kind::Score ? QStringLiteral("score") : QStringLiteral("foot")},
         {QStringLiteral("version"), static_cast<qint64>(version)},
-        {QStringLiteral("prepared"),
-         list.prepared.toOffsetFromUtc(list.prepared.offsetFromUtc()).toString(Qt::ISODate)},
+        {QStringLiteral("prepared"), IofDateTime(list.prepared)},
         {QStringLiteral("closed"), list.closed},
         {QStringLiteral("parts"), parts},
         {QStringLiteral("latest"), latest},

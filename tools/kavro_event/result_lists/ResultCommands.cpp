@@ -65,7 +65,8 @@ qsizetype RowCount(const ResultList& list) {
 int WriteOnce(const ResultsRequest& request) {
     QString error;
     int exitCode = kExitFailed;
-    std::unique_ptr<client::SqlEventStore> store = OpenSqlEventToRead(request.event, &exitCode);
+    std::unique_ptr<client::SqlEventStore> store =
+        OpenSqlEvent(request.event, EventAccess::Read, &exitCode);
     if (!store)
         return exitCode;
     ResultList list;
@@ -73,8 +74,7 @@ int WriteOnce(const ResultsRequest& request) {
         return Fail(kExitFailed, error);
     const QByteArray bytes = FormatResultList(list, request.format);
     if (request.output.isEmpty()) {
-        const std::size_t size = static_cast<std::size_t>(bytes.size());
-        if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+        if (!PrintBytes(bytes))
             return Fail(kExitFailed, QStringLiteral("the result list cannot be written to "
                                                     "standard output: %1")
                                          .arg(QString::fromLocal8Bit(std::strerror(errno))));

@@ -3,13 +3,12 @@
 // schema sets.
 
 #include "IofXml.h"
+#include "NumberText.h"
 #include "result_lists/ResultFormats.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
-
-#include <cmath>
 
 namespace kavro::tool {
 
@@ -18,9 +17,7 @@ namespace {
 // A date-time value (days since 1899-12-30, local time) with its offset
 // from UTC, as xs:dateTime wants it.
 QString DateTimeText(double value) {
-    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
-    const QDateTime local = base.addMSecs(std::llround(value * 86400000.0));
-    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
+    return IofDateTime(DateTimeOfValue(value));
 }
 
 // The family and given names are the roles of the runner's name

@@ -155,13 +155,6 @@ quint16 ResultService::Port() const {
     return tcp_->serverPort();
 }
 
-int ResultService::StreamCount() const {
-    int count = 0;
-    for (const auto& streams : streams_)
-        count += static_cast<int>(streams.size());
-    return count;
-}
-
 QByteArray ResultService::ETagOf(const Served& served) const {
     return '"' + QByteArray::number(started_, 36) + '-' +
            QByteArray::number(served.results->Version()) + '"';

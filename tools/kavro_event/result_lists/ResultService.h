@@ -71,8 +71,6 @@ public:
     // Listens on the address and port (0: any free one); false and the reason.
     bool Listen(const QHostAddress& address, quint16 port, QString* error);
     quint16 Port() const;
-    // The clients following an event's changes, for all events.
-    int StreamCount() const;
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
