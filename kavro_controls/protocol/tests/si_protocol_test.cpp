@@ -42,7 +42,7 @@ TEST(SiFrameTest, SplitJoinedJunkAndCorruptFrames) {
     const Case cases[] = {
         {"whole", {}},
         {"byte by byte", QList<int>(stream.size() - 1, 1)},
-        {"64-byte chunks", {64, 64}},
+        {"64-byte chunks", {64}}, // the stream is 65 bytes: one chunk of 64, then the rest
         {"odd chunks", {3, 7, 1, 13, 2}},
     };
     for (const Case& c : cases) {
