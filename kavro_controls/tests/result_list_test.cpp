@@ -13,8 +13,6 @@
 #include "ResultListWindow.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -116,11 +114,7 @@ class ResultListTest : public kavro::testing::ControlsFixture {
 protected:
     void SetUp() override {
         ControlsFixture::SetUp();
-        const QString shipped =
-            QFileInfo(QStringLiteral(KAVRO_EVENT_TOOL)).absolutePath() + "/resource-en.txt";
-        const QString installed = ExeFolder() + "/resource-en.txt";
-        QFile::remove(installed);
-        ASSERT_TRUE(QFile::copy(shipped, installed)) << shipped.toStdString();
+        InstallShippedTexts(QStringLiteral("en"));
         ASSERT_TRUE(dir.isValid());
         launcher.SetClientSystem(&client);
     }
