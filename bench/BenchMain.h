@@ -4,7 +4,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace kavro::bench {
+
+// CPU time of this thread, in seconds: other work on the machine does not
+// count.
+inline double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // Runs the benchmarks that the command line selects, as Google Benchmark's
 // own main does; the caller makes the Qt application object first. The

@@ -37,7 +37,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -47,6 +46,7 @@ using namespace kavro;
 using namespace kavro::client;
 
 using kavro::bench::LargeEventShape;
+using kavro::bench::ThreadSeconds;
 constexpr int kTeams = LargeEventShape::kTeams;
 constexpr int kRecords = LargeEventShape::kRecords;
 constexpr int kEntries = LargeEventShape::kEntries;
@@ -289,12 +289,6 @@ void BM_ScoreResultList(benchmark::State& state) {
     state.counters["runners"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ScoreResultList)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
-
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // A reader of a copy of the Score-O event of N runners, read-only as
 // results --watch opens it, with its list kept current.

@@ -36,20 +36,13 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 using namespace kavro;
 using kavro::bench::LargeEventShape;
+using kavro::bench::ThreadSeconds;
 
 namespace {
-
-// CPU time of this thread, in seconds.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 double SecondsSince(double start) {
     return ThreadSeconds() - start;

@@ -89,6 +89,21 @@ struct EntryData {
     clsEntrySystem system;
 };
 
+// One sprint registration an iteration, each ending its batch, of a runner
+// after another on the entries up to `entries`; the open windows paint
+// outside the figure.
+void RegisterInTurn(benchmark::State& state, EntryData& data, int entries) {
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        data.Register(step % LargeEventShape::kSprintRunners + 1, (step * 13) % entries + 1);
+        data.Store().mDataSystem_FinishRefreshEvent();
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 void UseListUpdate(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     EntryData data(entries);
@@ -100,15 +115,7 @@ void UseListUpdate(benchmark::State& state) {
     unused.show();
     usedOnce.show();
     QApplication::processEvents();
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
-        data.Register(step % LargeEventShape::kSprintRunners + 1, (step * 13) % entries + 1);
-        data.Store().mDataSystem_FinishRefreshEvent();
-        state.PauseTiming();
-        QApplication::processEvents(); // paint outside the figure
-        state.ResumeTiming();
-    }
+    RegisterInTurn(state, data, entries);
     if (unused.Model()->EntryCount() != data.Store().NoUseEntryTable().Count() ||
         usedOnce.Model()->EntryCount() != data.Store().OneUseEntryTable().Count() ||
         unused.Model()->RefillCount() != 1)
@@ -127,7 +134,8 @@ void UseListUpdate(benchmark::State& state) {
 }
 
 void MissingOrdersUpdate(benchmark::State& state) {
-    EntryData data(100000);
+    constexpr int kEntries = 100000;
+    EntryData data(kEntries);
     for (int team = 1; team <= LargeEventShape::kTeams; ++team)
         data.client.AddTeam(team, QStringLiteral("Team %1").arg(team),
                             LargeEventShape::LegsOf(team));
@@ -135,15 +143,7 @@ void MissingOrdersUpdate(benchmark::State& state) {
     window.DataSet(&data.client, &data.system);
     window.show();
     QApplication::processEvents();
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
-        data.Register(step % LargeEventShape::kSprintRunners + 1, (step * 13) % 100000 + 1);
-        data.Store().mDataSystem_FinishRefreshEvent();
-        state.PauseTiming();
-        QApplication::processEvents(); // paint outside the figure
-        state.ResumeTiming();
-    }
+    RegisterInTurn(state, data, kEntries);
     if (window.Listed().teams.size() != LargeEventShape::kTeams ||
         window.Listed().sprintRunners.size() >= LargeEventShape::kSprintRunners)
         state.SkipWithError("the window does not list the teams and runners without an order");

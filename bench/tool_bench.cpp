@@ -30,8 +30,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 #include <optional>
 #include <utility>
 
@@ -200,12 +198,6 @@ void SendFileMemory450000(benchmark::State& state) {
     state.counters["commands"] = kHugeAddedCommands;
 }
 BENCHMARK(SendFileMemory450000)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // A plain replay of an event's entry data, written apart from the desk: the
 // entry list read from the event file, decoded and split into fields, then

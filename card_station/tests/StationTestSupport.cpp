@@ -14,6 +14,19 @@ namespace {
 constexpr double kStart = 46000.0 + 10.0 / 24.0;
 constexpr double kSecond = 1.0 / 86400.0;
 constexpr int kWaitMs = 20000;
+
+// Runner n "Runner n" with the card, for each (number, card).
+QList<client::RunnerRow> RunnerRows(const QList<std::pair<int, int>>& runnersAndCards) {
+    QList<client::RunnerRow> rows;
+    for (const auto& [number, card] : runnersAndCards) {
+        client::RunnerRow row;
+        row.number = number;
+        row.name1 = QStringLiteral("Runner %1").arg(number);
+        row.cardNumber = card;
+        rows.append(row);
+    }
+    return rows;
+}
 } // namespace
 
 void StationTest::SetUp() {
@@ -47,15 +60,7 @@ QString StationTest::CreateEvent(const QString& name,
     QString error;
     auto store = client::CreateEventStore(path, name, QStringLiteral("T"), &error);
     EXPECT_TRUE(store) << error.toStdString();
-    QList<client::RunnerRow> runners;
-    for (const auto& [number, card] : runnersAndCards) {
-        client::RunnerRow row;
-        row.number = number;
-        row.name1 = QStringLiteral("Runner %1").arg(number);
-        row.cardNumber = card;
-        runners.append(row);
-    }
-    EXPECT_TRUE(store->Import({}, runners, &error)) << error.toStdString();
+    EXPECT_TRUE(store->Import({}, RunnerRows(runnersAndCards), &error)) << error.toStdString();
     store.reset();
     auto cards = client::CardStore::Open(path, &error);
     EXPECT_TRUE(cards) << error.toStdString();
@@ -79,15 +84,7 @@ void StationTest::AddRunners(const QString& path, ClientSystem* client,
     QString error;
     auto store = client::OpenEventStore(path, &error);
     ASSERT_TRUE(store) << error.toStdString();
-    QList<client::RunnerRow> rows;
-    for (const auto& [number, card] : runnersAndCards) {
-        client::RunnerRow row;
-        row.number = number;
-        row.name1 = QStringLiteral("Runner %1").arg(number);
-        row.cardNumber = card;
-        rows.append(row);
-    }
-    ASSERT_TRUE(store->Import({}, rows, &error)) << error.toStdString();
+    ASSERT_TRUE(store->Import({}, RunnerRows(runnersAndCards), &error)) << error.toStdString();
     store.reset();
     if (withCourse) {
         auto cards = client::CardStore::Open(path, &error);

@@ -60,6 +60,12 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+// The whole file; empty when it cannot be read.
+inline QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Text as UTF-16LE with byte-order mark.
 inline QByteArray Utf16Bom(const QString& text) {
     QStringEncoder encoder(QStringEncoder::Utf16LE);

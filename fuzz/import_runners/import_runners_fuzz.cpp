@@ -186,6 +186,14 @@ QByteArray RunnerLine(const client::RunnerRow& runner, const QString& teamName,
                             relay ? QString::number(runner.leg) : QString(), teamName, start});
 }
 
+// The batch's start times by runner.
+QHash<int, double> StartsByRunner(const tool::ImportBatch& batch) {
+    QHash<int, double> starts;
+    for (const client::RunnerStartRow& start : batch.Starts())
+        starts.insert(start.runner, start.startTime);
+    return starts;
+}
+
 // What the batch added, as a file with the tool's own columns: the leg
 // place lines, then a line a runner. Nothing when a start time cannot be
 // written.
@@ -193,9 +201,7 @@ std::optional<QByteArray> FileOf(const tool::ImportBatch& batch) {
     QHash<int, QString> teamNames;
     for (const client::TeamRow& team : batch.Teams() + batch.TeamUpdates())
         teamNames.insert(team.number, team.name);
-    QHash<int, double> starts;
-    for (const client::RunnerStartRow& start : batch.Starts())
-        starts.insert(start.runner, start.startTime);
+    const QHash<int, double> starts = StartsByRunner(batch);
     QByteArray file = HeadingLine() + PlaceLines(batch);
     for (const client::RunnerRow& runner : batch.RunnerUpdates() + batch.Runners()) {
         std::optional<QString> start = QString();
@@ -247,14 +253,9 @@ void CheckWrittenAgain(const tool::ImportBatch& batch) {
         fuzz::Require(SameRunner(again.Runners()[i], batch.Runners()[i]),
                       "each runner comes back the same");
     // The written file lists the updated runners first: starts by runner.
-    const auto startsOf = [](const tool::ImportBatch& of) {
-        QHash<int, double> starts;
-        for (const client::RunnerStartRow& start : of.Starts())
-            starts.insert(start.runner, start.startTime);
-        return starts;
-    };
     fuzz::Require(again.Starts().size() == batch.Starts().size(), "the same number of starts");
-    fuzz::Require(startsOf(again) == startsOf(batch), "each start time comes back the same");
+    fuzz::Require(StartsByRunner(again) == StartsByRunner(batch),
+                  "each start time comes back the same");
 }
 
 } // namespace

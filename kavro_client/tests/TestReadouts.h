@@ -11,6 +11,11 @@ namespace kavro::client::test {
 inline constexpr double kSecond = 1.0 / 86400.0;
 inline constexpr double kStart = 46000.0 + 10.0 / 24.0;
 
+// The date-time value `seconds` after kStart.
+inline double At(int seconds) {
+    return kStart + seconds * kSecond;
+}
+
 // A readout of `card`: started at `base` (without a start time when
 // withStart is false), finished finishSeconds after it, with one punch of
 // each code every stepSeconds after it, in order.

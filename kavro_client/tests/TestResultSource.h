@@ -3,6 +3,7 @@
 // Runners and stored readouts of a result source, for the tests of the
 // result lists and the split tickets.
 
+#include "TestReadouts.h"
 #include "store/CardStore.h"
 #include "store/StoreTypes.h"
 
@@ -12,15 +13,6 @@
 #include <utility>
 
 namespace kavro::client::test {
-
-inline constexpr double kSourceSecond = 1.0 / 86400.0;
-// 10:00:00 on the day of the readouts.
-inline constexpr double kSourceStart = 46000.0 + 10.0 / 24.0;
-
-// The date-time value `seconds` after kSourceStart.
-inline double At(int seconds) {
-    return kSourceStart + seconds * kSourceSecond;
-}
 
 // Runner `number` "name" of "Club <number>" (country JPN) with the card.
 inline RunnerRow Runner(int number, const char* name, int card) {
@@ -33,7 +25,7 @@ inline RunnerRow Runner(int number, const char* name, int card) {
     return runner;
 }
 
-// A readout started at kSourceStart; -1 seconds leaves the finish (or a
+// A readout started at kStart; -1 seconds leaves the finish (or a
 // punch time) out, a start of -1 the start.
 inline StoredReadout Readout(qint64 id, int card, int finish,
                              const QList<std::pair<int, int>>& punches, int start = 0) {

@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 
 #include <functional>
+#include <utility>
 
 namespace kavro::client::test {
 
@@ -26,6 +27,13 @@ protected:
     // tool starts (for example to limit its memory).
     ToolRun Tool(const QStringList& arguments, const QHash<QString, QString>& environment = {},
                  std::function<void()> childSetup = {}) {
+        return ToolAt(QStringLiteral(KAVRO_EVENT_TOOL), arguments, environment,
+                      std::move(childSetup));
+    }
+    // The same with `program`, a copy of the tool installed elsewhere.
+    ToolRun ToolAt(const QString& program, const QStringList& arguments,
+                   const QHash<QString, QString>& environment = {},
+                   std::function<void()> childSetup = {}) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
@@ -39,7 +47,7 @@ protected:
         process.setWorkingDirectory(dir_.path());
         if (childSetup)
             process.setChildProcessModifier(childSetup);
-        process.start(QStringLiteral(KAVRO_EVENT_TOOL), arguments);
+        process.start(program, arguments);
         if (!process.waitForFinished(120000)) {
             process.kill();
             process.waitForFinished();

@@ -119,7 +119,7 @@ TEST_F(ScoreResultListTest, RowsCarryTheStationsValuesAndTheCountingPunches) {
     EXPECT_EQ(doi.cardNumber, 104);
     EXPECT_EQ(doi.rawPoint, 70.0f);
     EXPECT_EQ(doi.adjustPoint, -20.0f);
-    EXPECT_DOUBLE_EQ(doi.startTime, test::kSourceStart);
+    EXPECT_DOUBLE_EQ(doi.startTime, test::kStart);
     EXPECT_DOUBLE_EQ(doi.finishTime, At(2341));
 
     // Evaluated here: 31 and 32 count once each, 32 on its first punch.
@@ -276,7 +276,7 @@ TEST(ResultListWithoutReadout, StillOutUntilTheRaceIsClosed) {
     const QDateTime now = DateTimeOfValue(At(3600)); // an hour after the first start
     struct Case {
         const char* what;
-        int startSeconds; // after kSourceStart; -1: no start in the event
+        int startSeconds; // after kStart; -1: no start in the event
         bool closed;
         bool final;
         ResultStatus status;

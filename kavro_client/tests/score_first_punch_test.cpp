@@ -9,12 +9,8 @@
 namespace kavro::client {
 namespace {
 
-using test::kSecond;
+using test::At;
 using test::kStart;
-
-double At(int seconds) {
-    return kStart + seconds * kSecond;
-}
 
 TEST(ScoreFirstPunchTest, EarliestPunchInTimeCountsNotTheFirstInTheList) {
     struct Case {

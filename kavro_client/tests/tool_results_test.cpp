@@ -320,13 +320,11 @@ TEST_F(ToolResultsTest, TheHtmlPageFollowsTheProgramsLanguage) {
     settings.write("LANGUAGE=ja\r\n");
     settings.close();
 
-    QProcess tool;
-    tool.start(
+    const ToolRun run = ToolAt(
         bin + QStringLiteral("/kavro-event"),
         {QStringLiteral("results"), score_, QStringLiteral("--format"), QStringLiteral("html")});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    const QString page = QString::fromUtf8(tool.readAllStandardOutput());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString& page = run.out;
     EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"ja\">")));
     EXPECT_TRUE(page.contains(QStringLiteral("<th>氏名</th>"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("<td class=\"status\">途中棄権</td>")));

@@ -140,15 +140,9 @@ TEST_F(ToolTest, ErrorsAreInOneLanguageWhateverTheProgramsSpeak) {
          {QStringList{QStringLiteral("entry-use"), QStringLiteral("notes.kavro")},
           QStringList{QStringLiteral("results"), QStringLiteral("notes.kavro"),
                       QStringLiteral("--format"), QStringLiteral("html")}}) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir_.path());
-        process.start(tool, arguments);
-        ASSERT_TRUE(process.waitForFinished(60000));
-        const QString err = QString::fromUtf8(process.readAllStandardError());
-        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        const ToolRun run = ToolAt(tool, arguments);
+        const QString& err = run.err;
+        EXPECT_EQ(run.exitCode, 1) << err.toStdString();
         EXPECT_TRUE(err.startsWith(QStringLiteral("kavro-event: error: "))) << err.toStdString();
         EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
         EXPECT_TRUE(std::all_of(err.begin(), err.end(), [](QChar ch) {

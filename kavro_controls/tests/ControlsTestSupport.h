@@ -6,6 +6,8 @@
 #include "CommonTestSupport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +30,15 @@ protected:
                    "RES_CTL_PRINT_EMPTY_LEG\t(no runner)", "RES_CTL_COLUMN_LEG\tLeg",
                    "RES_CTL_EXPORT_DONE\tWritten to %1.", "RES_CTL_NOT_CONNECTED\tNot connected.",
                    "RES_CTL_TEAM_NAMES_FAILED\tNot saved.", "RES_CTL_OPERATION_EVENT\tEvent:"});
+    }
+    // The language file of `language` as the build ships it (beside the built
+    // tool) in the installation, in place of the fixture's few texts, so that
+    // a key missing from it shows up as an empty text.
+    void InstallShippedTexts(const QString& language) {
+        const QString name = QStringLiteral("/resource-%1.txt").arg(language);
+        const QString shipped = QFileInfo(QStringLiteral(KAVRO_EVENT_TOOL)).absolutePath() + name;
+        QFile::remove(ExeFolder() + name);
+        ASSERT_TRUE(QFile::copy(shipped, ExeFolder() + name)) << shipped.toStdString();
     }
 };
 

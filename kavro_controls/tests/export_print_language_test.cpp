@@ -15,7 +15,6 @@
 #include "impl/OperationLogImpl.h"
 
 #include <QDomDocument>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +24,7 @@
 namespace kavro::controls {
 namespace {
 
+using kavro::test::ReadBytes;
 using kavro::testing::FakeClientSystem;
 
 class LanguageExportTest : public kavro::testing::ControlsFixture {
@@ -39,10 +39,6 @@ protected:
                    "RES_CTL_COLUMN_TEAM_FLAGS\tチーム区分", "RES_CTL_PRINT_RELAY_TEAMS\tリレー",
                    "RES_CTL_EXPORT_DONE\t%1 に書き出しました。"});
         ASSERT_TRUE(dir.isValid());
-    }
-    static QByteArray ReadAll(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     static StartListTeam FlaggedTeam() {
         StartListTeam team;
@@ -147,7 +143,7 @@ TEST_F(LanguageExportTest, TheExportFormatFollowsTheSelectedFilterForANameWithou
     answers.QueueFileName(path, xmlFilter);
     launcher.ShowExport();
     QDomDocument xml;
-    ASSERT_TRUE(xml.setContent(ReadAll(path), true));
+    ASSERT_TRUE(xml.setContent(ReadBytes(path), true));
     EXPECT_EQ(xml.documentElement().localName(), QStringLiteral("StartList"));
 }
 
@@ -177,7 +173,7 @@ TEST_F(LanguageExportTest, PreviewAndPdfHaveTheSamePages) {
         answers.QueueFileName(path);
         ASSERT_TRUE(preview.SavePdf());
     }
-    const QByteArray pdf = ReadAll(path);
+    const QByteArray pdf = ReadBytes(path);
     const qsizetype pdfPages =
         QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")));
     EXPECT_EQ(pdfPages, preview.PreviewPageCount());

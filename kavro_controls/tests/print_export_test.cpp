@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QDomDocument>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 namespace kavro::controls {
 namespace {
 
+using kavro::test::ReadBytes;
 using kavro::testing::FakeClientSystem;
 
 class PrintExportTest : public kavro::testing::ControlsFixture {
@@ -27,10 +27,6 @@ protected:
         launcher.SetClientSystem(&client);
     }
     StartList List() { return CollectStartList(client.events); }
-    static QByteArray ReadAll(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     QTemporaryDir dir;
     FakeClientSystem client;
@@ -80,7 +76,7 @@ TEST_F(PrintExportTest, PreviewSavesAPdfToTheChosenFile) {
         ASSERT_EQ(answers.Questions().size(), 1u);
         EXPECT_EQ(answers.Questions().front().kind, ModalQuestion::Kind::SaveFile);
     }
-    const QByteArray pdf = ReadAll(path);
+    const QByteArray pdf = ReadBytes(path);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_GT(pdf.size(), 1000);
 
@@ -128,9 +124,9 @@ TEST_F(PrintExportTest, ShowExportWritesTheFormatOfTheChosenName) {
         EXPECT_EQ(answers.Questions().at(0).kind, ModalQuestion::Kind::SaveFile);
         EXPECT_EQ(answers.Questions().at(1).text, QStringLiteral("Written to %1.").arg(path));
     }
-    EXPECT_EQ(ReadAll(csvPath), StartListCsv(List()));
+    EXPECT_EQ(ReadBytes(csvPath), StartListCsv(List()));
     QDomDocument xml;
-    ASSERT_TRUE(xml.setContent(ReadAll(xmlPath), true));
+    ASSERT_TRUE(xml.setContent(ReadBytes(xmlPath), true));
     EXPECT_EQ(xml.documentElement().localName(), QStringLiteral("StartList"));
     EXPECT_EQ(xml.documentElement().elementsByTagName(QStringLiteral("TeamMemberStart")).size(), 6);
     EXPECT_EQ(xml.documentElement().elementsByTagName(QStringLiteral("PersonStart")).size(), 2);

@@ -13,8 +13,6 @@
 #include "ResultListWindow.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -28,6 +26,7 @@
 namespace kavro::controls {
 namespace {
 
+using kavro::test::ReadBytes;
 using kavro::testing::FakeClientSystem;
 
 ResultListRow Row(int place, const QString& name, ResultStatus status, int seconds) {
@@ -109,22 +108,13 @@ QList<QStringList> Cells(const ResultListModel& model) {
     return rows;
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The shipped English texts, so that a key missing from the language file
 // shows up as an empty heading or status.
 class ResultListTest : public kavro::testing::ControlsFixture {
 protected:
     void SetUp() override {
         ControlsFixture::SetUp();
-        const QString shipped =
-            QFileInfo(QStringLiteral(KAVRO_EVENT_TOOL)).absolutePath() + "/resource-en.txt";
-        const QString installed = ExeFolder() + "/resource-en.txt";
-        QFile::remove(installed);
-        ASSERT_TRUE(QFile::copy(shipped, installed)) << shipped.toStdString();
+        InstallShippedTexts(QStringLiteral("en"));
         ASSERT_TRUE(dir.isValid());
         launcher.SetClientSystem(&client);
     }
@@ -393,7 +383,7 @@ TEST_F(ResultListTest, WindowUsesTheProgramsFontAndItsPdfHasATitle) {
     answers.QueueFileName(path);
     ASSERT_TRUE(window->SavePdf());
     // The PDF's information names the list, in UTF-16 with byte-order mark.
-    const QByteArray pdf = ReadAll(path);
+    const QByteArray pdf = ReadBytes(path);
     QByteArray title = "\xFE\xFF";
     for (char c : QByteArrayLiteral("Result list - Score <Cup>"))
         title += QByteArray(1, '\0') + QByteArray(1, c);
@@ -446,7 +436,7 @@ TEST_F(ResultListTest, SavePdfWritesTheListOnShowToTheChosenFile) {
         EXPECT_EQ(answers.Questions().front().kind, ModalQuestion::Kind::SaveFile);
         EXPECT_EQ(answers.Questions().front().filter, QStringLiteral("PDF files (*.pdf)"));
     }
-    const QByteArray pdf = ReadAll(path);
+    const QByteArray pdf = ReadBytes(path);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_GT(pdf.size(), 1000);
 
@@ -491,7 +481,7 @@ TEST_F(ResultListTest, PrintGoesToThePrinterChosenInThePrintDialog) {
     });
     EXPECT_TRUE(window->Print());
     EXPECT_TRUE(sawDialog);
-    EXPECT_TRUE(ReadAll(path).startsWith("%PDF-"));
+    EXPECT_TRUE(ReadBytes(path).startsWith("%PDF-"));
 
     kavro::testing::WhenModalOpens([](QWidget* modal) { modal->close(); });
     EXPECT_FALSE(window->Print()); // cancelled: nothing printed

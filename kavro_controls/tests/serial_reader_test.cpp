@@ -27,6 +27,8 @@
 namespace kavro::controls {
 namespace {
 
+using kavro::test::ReadBytes;
+
 constexpr int kWaitMs = 15000;
 
 reader::CardReadout Line(const char* text) {
@@ -34,11 +36,6 @@ reader::CardReadout Line(const char* text) {
     const auto readout = reader::ParseReadoutLine(QString::fromLatin1(text), &error);
     EXPECT_TRUE(readout) << text << error.toStdString();
     return readout.value_or(reader::CardReadout());
-}
-
-QString ReadBytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 class SerialReaderTest : public kavro::testing::ControlsFixture {
@@ -394,7 +391,7 @@ TEST_F(SerialReaderTest, PortNumbersMapOntoDevicesAndSimulatorPorts) {
 }
 
 TEST_F(SerialReaderTest, TheNextReaderStartsWithTheTypeAndDeviceLastOpened) {
-    const QString installation = ReadBytesOf(ExeFolder() + "/Kavro2.ini");
+    const QByteArray installation = ReadBytes(ExeFolder() + "/Kavro2.ini");
     {
         SimpleCardReader fresh; // nothing opened yet: the defaults
         EXPECT_EQ(fresh.ReaderType(), 0);
@@ -426,7 +423,7 @@ TEST_F(SerialReaderTest, TheNextReaderStartsWithTheTypeAndDeviceLastOpened) {
     EXPECT_EQ(file.value("CardReader/Type").toInt(), 2);
     EXPECT_EQ(file.value("CardReader/Device").toString(), emulator.DevicePath());
     EXPECT_TRUE(ReaderPortMap::FilePath().startsWith(AppData()));
-    EXPECT_EQ(ReadBytesOf(ExeFolder() + "/Kavro2.ini"), installation);
+    EXPECT_EQ(ReadBytes(ExeFolder() + "/Kavro2.ini"), installation);
 }
 
 // The status line shows whole lines from its top; a text longer than its

@@ -13,7 +13,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -88,10 +87,7 @@ protected:
     void UseLanguage(const QString& language) {
         WriteCrLf(ExeFolder() + "/Kavro2.ini",
                   {"LANGUAGE=" + language, "FONT_NAME=IPAGothic", "FONT_SIZE=11,12,15,18,36"});
-        const QString name = QStringLiteral("/resource-%1.txt").arg(language);
-        const QString shipped = QFileInfo(QStringLiteral(KAVRO_EVENT_TOOL)).absolutePath() + name;
-        QFile::remove(ExeFolder() + name);
-        ASSERT_TRUE(QFile::copy(shipped, ExeFolder() + name)) << shipped.toStdString();
+        InstallShippedTexts(language);
     }
     void SetUp() override {
         ControlsFixture::SetUp();

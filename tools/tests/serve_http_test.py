@@ -6,6 +6,7 @@ input) in its pages and JSON, and that it never writes to the event.
 Run as: /usr/bin/python3 serve_http_test.py KAVRO_EVENT_TOOL
 """
 
+import contextlib
 import hashlib
 import json
 import os
@@ -26,6 +27,28 @@ def run(tool, env, *arguments):
                           timeout=120)
     assert done.returncode == 0, "kavro-event %s: %s" % (" ".join(arguments), done.stderr)
     return done.stdout
+
+
+@contextlib.contextmanager
+def serving(command, env):
+    """The server of `command` (the tool, serve and its arguments) while the
+    block runs; gives its first line ("Serving ... on http://127.0.0.1:PORT/
+    ...")."""
+    server = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, text=True)
+    try:
+        yield server.stdout.readline()
+    finally:
+        server.terminate()
+        server.wait(10)
+
+
+def root_of(first):
+    """The address the first line names: http://127.0.0.1:PORT."""
+    return first.split(" on ")[1].split("/ ")[0]
+
+
+def port_of(first):
+    return int(root_of(first).rsplit(":", 1)[1])
 
 
 def request(url, method="GET", headers=None):
@@ -97,10 +120,8 @@ def on_server(tool, check):
             env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"))
             foot, score = (base + "/" + name for name in names)
             run(tool, env, "demo-cardpair", foot, score, "--with-readouts")
-            server = subprocess.Popen([tool, "serve", score, "--port", "0"], env=env,
-                                      stdout=subprocess.PIPE, text=True)
-            try:
-                port = int(server.stdout.readline().split("http://127.0.0.1:")[1].split("/")[0])
+            with serving([tool, "serve", score, "--port", "0"], env) as first:
+                port = port_of(first)
                 path = "/events/%s/stream" % names[1]
                 check(stream_sees(port, path, 1, 10), "the server event's stream")
                 run(tool, env, "store-readout", score, "0", "2013", "10:00:00", "10:40:00",
@@ -108,9 +129,6 @@ def on_server(tool, check):
                 check(stream_sees(port, path, 2, 15), "a readout stored on the server is told")
                 data = json.loads(request("http://127.0.0.1:%d/api/events/%s" % (port, names[1]))[2])
                 check(data["stillOut"] == [], "nobody out on the server event")
-            finally:
-                server.terminate()
-                server.wait(10)
     finally:
         for name in names:
             subprocess.run(["psql", url, "-q", "-c", "DROP DATABASE IF EXISTS %s" % name],
@@ -138,13 +156,10 @@ def main():
         run(tool, env, "import-runners", score, csv)
         run(tool, env, "create", other, "--name", "</title><b>Other & Co</b>")
         before = [digest(p) for p in (foot, score, other)]
-        server = subprocess.Popen([tool, "serve", foot, score, other, "--port", "0"], env=env,
-                                  stdout=subprocess.PIPE, text=True)
-        try:
-            first = server.stdout.readline()
+        with serving([tool, "serve", foot, score, other, "--port", "0"], env) as first:
             check(first.startswith("Serving 3 events on http://127.0.0.1:"), first)
-            root = first.split(" on ")[1].split("/ ")[0]
-            port = int(root.rsplit(":", 1)[1])
+            root = root_of(first)
+            port = port_of(first)
 
             # The paths: the events' pages, live parts, JSON, IOF XML.
             cases = [("/", 200, "text/html"), ("/api/events", 200, "application/json"),
@@ -199,9 +214,6 @@ def main():
             out = [row["name"] for row in data["stillOut"]]
             check(EVIL in out and "Maeda Akari" in out, "still out: %s" % out)
             check(data["kind"] == "score" and data["closed"] is False, "kind and closed")
-        finally:
-            server.terminate()
-            server.wait(10)
         check(before == [digest(p) for p in (foot, score, other)], "the events are unchanged")
 
         # Wrong command lines (2), a port already taken (1).
@@ -210,10 +222,8 @@ def main():
                  ([foot, "--listen", "finish-pc"], 2, "--listen needs an IP address"),
                  ([foot, "--port", "70000"], 2, "--port needs a number"),
                  ([foot, "--port", str(port)], 1, "cannot listen")]
-        server = subprocess.Popen([tool, "serve", foot, "--port", "0"], env=env,
-                                  stdout=subprocess.PIPE, text=True)
-        try:
-            port = int(server.stdout.readline().split(" on http://127.0.0.1:")[1].split("/")[0])
+        with serving([tool, "serve", foot, "--port", "0"], env) as first:
+            port = port_of(first)
             cases[-1] = ([foot, "--port", str(port)], 1, "cannot listen")
             for arguments, code, message in cases:
                 done = subprocess.run([tool, "serve"] + arguments, capture_output=True, text=True,
@@ -221,9 +231,6 @@ def main():
                 check(done.returncode == code and message in done.stderr
                       and done.stderr.count("\n") == 1,
                       "serve %s: %s %s" % (arguments, done.returncode, done.stderr))
-        finally:
-            server.terminate()
-            server.wait(10)
 
         # The page speaks the programs' language: a copy of the tool beside
         # settings that say Japanese.
@@ -235,20 +242,15 @@ def main():
         shutil.copy(tool, bin_ja)
         with open(os.path.join(bin_ja, "Kavro2.ini"), "wb") as settings:
             settings.write(b"LANGUAGE=ja\r\n")
-        server = subprocess.Popen([os.path.join(bin_ja, os.path.basename(tool)), "serve", foot,
-                                   "--port", "0"], env=env, stdout=subprocess.PIPE, text=True)
-        try:
-            root = server.stdout.readline().split(" on ")[1].split("/ ")[0]
-            page = request(root + "/events/foot/")[2].decode()
+        with serving([os.path.join(bin_ja, os.path.basename(tool)), "serve", foot, "--port", "0"],
+                     env) as first:
+            page = request(root_of(first) + "/events/foot/")[2].decode()
             check('<html lang="ja">' in page, "the page's language")
             for text in ("最新の読み取り", "未帰還: 1人", "<th>氏名</th>", "スプリット", "自動スクロール",
                          "途中棄権", "コース A"):
                 check(text in page, "the page says " + text)
             check("Latest readouts" not in page and "Did not finish" not in page and
                   "Course A" not in page, "no English text on the Japanese page")
-        finally:
-            server.terminate()
-            server.wait(10)
     on_server(tool, check)
     if failures:
         print("0 passed, 1 failed")
