@@ -213,6 +213,12 @@ QString DayClockText(double dateTime) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString WholeSecondClockText(double dateTime) {
+    constexpr double kSecondsPerDay = 86400.0;
+    constexpr double kHair = 1e-6;
+    return DayClockText(std::floor(dateTime * kSecondsPerDay + kHair) / kSecondsPerDay);
+}
+
 QDateTime DateTimeOfValue(double dateTime) {
     const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
     return base.addMSecs(std::llround(dateTime * 86400000.0));

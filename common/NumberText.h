@@ -44,6 +44,11 @@ QString FormatNumberPicture(std::int64_t value, const QString& picture);
 // the fraction of the day) as "hh:mm:ss", rounded to the second.
 QString DayClockText(double dateTime);
 
+// The time of day at its whole second, as running times count it
+// (10:10:00.6 is 10:10:00; a value a hair below a whole second is that
+// second), as "hh:mm:ss".
+QString WholeSecondClockText(double dateTime);
+
 // The local date and time a date-time value stands for, to the millisecond.
 QDateTime DateTimeOfValue(double dateTime);
 // The date-time value of a local date and time (the inverse of the above).

@@ -16,7 +16,6 @@
 #include <QPdfWriter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kavro::controls {
 
@@ -40,11 +39,8 @@ const QString kNone = QStringLiteral("-");
 
 // The time of day at its whole second, as running times count it.
 QString ClockText(double dateTime) {
-    if (dateTime == kavro::kNoDateTime)
-        return QStringLiteral("--:--:--");
-    constexpr double kSecondsPerDay = 86400.0;
-    constexpr double kHair = 1e-6;
-    return DayClockText(std::floor(dateTime * kSecondsPerDay + kHair) / kSecondsPerDay);
+    return dateTime == kavro::kNoDateTime ? QStringLiteral("--:--:--")
+                                          : WholeSecondClockText(dateTime);
 }
 
 QString OrNone(const QString& text) {

@@ -296,3 +296,18 @@ TEST(DayClockText, TimeOfDayRoundedToTheSecond) {
     for (const auto& c : cases)
         EXPECT_EQ(DayClockText(c.dateTime), QString::fromUtf8(c.expected)) << c.dateTime;
 }
+
+TEST(DayClockText, AtTheWholeSecondAsRunningTimesCountIt) {
+    constexpr double kSecond = 1.0 / 86400.0;
+    const struct {
+        double dateTime;
+        const char* expected;
+    } cases[] = {
+        {46000.0 + 36600.6 * kSecond, "10:10:00"},
+        {46000.0 + 36600.4 * kSecond, "10:10:00"},
+        {46000.0 + 36600 * kSecond - 1e-12, "10:10:00"}, // a hair below the second
+        {46000.0 + 86399.7 * kSecond, "23:59:59"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WholeSecondClockText(c.dateTime), QString::fromUtf8(c.expected)) << c.dateTime;
+}

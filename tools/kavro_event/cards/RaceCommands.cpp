@@ -25,7 +25,7 @@ const QString kStoreUsage =
     QStringLiteral("store-readout EVENT KIND CARD START FINISH [CODE@TIME ...] [--terminal NAME]");
 
 QString ClockOrDash(double dateTime) {
-    return dateTime == kNoDateTime ? QStringLiteral("-") : DayClockText(dateTime);
+    return dateTime == kNoDateTime ? QStringLiteral("-") : WholeSecondClockText(dateTime);
 }
 
 int StillOut(const QStringList& words) {

@@ -93,8 +93,7 @@ QString Language() {
 }
 
 QString ClockText(double dateTime) {
-    return dateTime == kNoDateTime ? QString()
-                                   : DateTimeOfValue(dateTime).toString(QStringLiteral("HH:mm:ss"));
+    return dateTime == kNoDateTime ? QString() : WholeSecondClockText(dateTime);
 }
 
 qint64 EpochMs(double dateTime) {
